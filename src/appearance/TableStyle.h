@@ -1,0 +1,65 @@
+#pragma once
+// The table style shared by every product-style table: ten colour slots and two fonts, stored in
+// the settings record as colour values and font specification texts.
+#include "NumericValue.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+#include <array>
+
+namespace kor {
+
+// A stored colour value: 0x00BBGGRR, or 0x80000000 plus a system colour index.
+constexpr quint32 kSystemColourFlag = 0x80000000u;
+
+enum SystemColour : int {
+    SysWindow = 5,
+    SysWindowText = 8,
+    SysHighlight = 13,
+    SysHighlightText = 14,
+    SysButtonFace = 15,
+    SysButtonShadow = 16,
+    SysButtonText = 18,
+};
+
+constexpr quint32 rgbValue(int r, int g, int b) { return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16); }
+constexpr quint32 systemColourValue(int index) { return kSystemColourFlag | quint32(index); }
+
+enum TableColourSlot {
+    HeadingBackground = 0,
+    HeadingForeground,
+    HeadingGrid,
+    GridColour,
+    TextBackground,
+    TextForeground,
+    TextBackAlternative,
+    SelectedBackground,
+    SelectedForeground,
+    TableBackground,
+    kTableColourSlots
+};
+
+// Button captions of the ten slots, in slot order.
+extern const std::array<const char *, kTableColourSlots> kTableColourCaptions;
+// The defaults of the ten slots.
+extern const std::array<quint32, kTableColourSlots> kDefaultTableColours;
+
+constexpr const char *kDefaultHeaderFont = "MS Sans Serif; 8 cp; Bold;";
+constexpr const char *kDefaultTableFont = "MS Sans Serif; 8 cp;";
+
+// Resolves a stored colour value: RGB as it is, a system colour through the palette role that
+// matches it.
+QColor resolveColour(quint32 value, const QPalette &palette);
+QPalette::ColorRole paletteRoleFor(int systemIndex);
+// The stored form of an RGB colour.
+quint32 colourValue(const QColor &c);
+
+// Font specification text: "<name>; <size> cp;" then " Bold;" and " Italic;" when set.
+QString FontSpecification(const QString &name, float size, bool bold, bool italic);
+QString GetFontName(const QString &spec);
+bool GetFontBold(const QString &spec);
+bool GetFontItalic(const QString &spec);
+float GetFontSize(const QString &spec);
+
+}  // namespace kor

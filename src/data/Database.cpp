@@ -1,0 +1,265 @@
+#include "Database.h"
+
+#include "Scramble.h"
+#include "Upgrade.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace kor {
+
+namespace {
+
+QString g_programFolder;
+QString g_databasePath;
+std::function<void(const QString &)> g_busyReporter;
+
+// The built-in database password, scrambled. KORLIST_DB_PASSWORD overrides it.
+constexpr const char *kStoredDatabasePassword = "KjQD{Z4.H7ptw$:WU(>+";
+
+db::Connection &sharedConnectionObject()
+{
+    static db::Connection conn;
+    return conn;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- files and folders
+
+QString programFolder()
+{
+    if (!g_programFolder.isEmpty())
+        return g_programFolder;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+void setProgramFolder(const QString &folder) { g_programFolder = folder; }
+
+QString writableFolder()
+{
+    const QString folder = programFolder();
+    const QFileInfo info(folder);
+    if (info.isDir() && info.isWritable())
+        return folder;
+    QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (appData.isEmpty())
+        appData = QDir::homePath() + QStringLiteral("/.korlist");
+    QDir().mkpath(appData);
+    return appData;
+}
+
+QString locationFilePath() { return QDir(writableFolder()).filePath(QString::fromLatin1(kLocationFileName)); }
+
+QString defaultDatabaseFile() { return QDir(programFolder()).filePath(QString::fromLatin1(kDatabaseFileName)); }
+
+QString databasePassword()
+{
+    const QByteArray env = qgetenv("KORLIST_DB_PASSWORD");
+    if (!env.isEmpty())
+        return QString::fromUtf8(env);
+    return DescrambleText(QString::fromLatin1(kStoredDatabasePassword));
+}
+
+// ---------------------------------------------------------------- shared connection
+
+QString databasePath() { return g_databasePath; }
+
+void setDatabasePath(const QString &path) { g_databasePath = path; }
+
+db::Connection &sharedConnection() { return sharedConnectionObject(); }
+
+QString openErrorText(const db::DbError &e) { return QStringLiteral("#%1: %2").arg(e.code()).arg(e.message()); }
+
+void prepareConnection(db::Connection &conn)
+{
+    // Write-ahead logging lets the main program keep reading while the updater writes.
+    // Switching fails harmlessly while another program has the file open.
+    try {
+        conn.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    } catch (const db::DbError &) {
+    }
+}
+
+bool OpenConnection(db::Connection &conn, StartupUi *ui)
+{
+    conn.close();
+    try {
+        conn.open(databasePath(), databasePassword());
+        prepareConnection(conn);
+        return true;
+    } catch (const db::DbError &e) {
+        conn.close();
+        if (ui)
+            ui->showMessage(QString::fromLatin1(kOpenErrorCaption), openErrorText(e), true);
+        return false;
+    }
+}
+
+static void writeLocationFile(const QString &path)
+{
+    QFile f(locationFilePath());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.write(path.toUtf8());
+        f.write("\r\n");
+    }
+}
+
+static QString dialogFilter()
+{
+    const QString name = QString::fromLatin1(kDatabaseFileName);
+    return QStringLiteral("Price List Database (%1) (%1)").arg(name);
+}
+
+bool LocateDatabase(StartupUi &ui)
+{
+    const QString title = QStringLiteral("Find the location of Price List database");
+    QFile loc(locationFilePath());
+    if (!loc.exists()) {
+        const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), programFolder());
+        if (!chosen)
+            return false;
+        setDatabasePath(*chosen);
+        writeLocationFile(*chosen);
+        return true;
+    }
+    QString firstLine;
+    if (loc.open(QIODevice::ReadOnly)) {
+        QTextStream in(&loc);
+        firstLine = in.readLine().trimmed();
+    }
+    setDatabasePath(firstLine);
+    if (!firstLine.isEmpty() && QFileInfo(firstLine).isFile())
+        return true;
+
+    ui.showMessage(QCoreApplication::applicationName(),
+                   QStringLiteral("Price List database is not found in the location:\n\"%1\"\n\nPlease select the "
+                                  "database location...")
+                       .arg(firstLine),
+                   false);
+    const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), programFolder());
+    if (!chosen) {
+        setDatabasePath(QString());
+        return true;
+    }
+    setDatabasePath(*chosen);
+    writeLocationFile(*chosen);
+    return true;
+}
+
+bool CleanUpDatabase(const QString &pathIn, StartupUi *ui)
+{
+    if (ui)
+        ui->beginCleanUp();
+    const QString path = pathIn.isEmpty() ? databasePath() : pathIn;
+    bool replaced = false;
+    if (QFileInfo(path).isFile()) {
+        const QString newPath = path + QStringLiteral(".new");
+        try {
+            if (QFile::exists(newPath) && !QFile::remove(newPath))
+                throw db::DbError(1, 1, QStringLiteral("cannot remove the old copy"));
+            {
+                db::Connection src;
+                src.open(path, databasePassword());
+                src.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                src.exec(QStringLiteral("ATTACH DATABASE ?1 AS compacted KEY ?2"), {newPath, databasePassword()});
+                src.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
+                src.exec(QStringLiteral("DETACH DATABASE compacted"));
+            }
+            {
+                // The copy must open with the same key and hold the same tables before it
+                // replaces anything.
+                db::Connection check;
+                check.open(newPath, databasePassword());
+                if (check.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
+                    throw db::DbError(11, 11, QStringLiteral("the compacted copy is damaged"));
+                check.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            }
+            // rename() replaces the old file in one step, so there is never a moment without it.
+            QFile::remove(path + QStringLiteral("-wal"));
+            QFile::remove(path + QStringLiteral("-shm"));
+            if (std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) == 0)
+                replaced = true;
+        } catch (const db::DbError &) {
+            // Silent: the old file stays; a half-written copy is removed by the next clean-up.
+        }
+    }
+    if (ui)
+        ui->endCleanUp();
+    return replaced;
+}
+
+OpenOutcome OpenDatabase(StartupUi &ui)
+{
+    setDatabasePath(QString());
+    if (!LocateDatabase(ui))
+        return OpenOutcome::Cancelled;
+    if (databasePath().isEmpty())
+        setDatabasePath(defaultDatabaseFile());
+
+    const QFileInfo info(databasePath());
+    if (info.isFile() && info.size() > kCleanUpThreshold)
+        CleanUpDatabase(databasePath(), &ui);
+
+    db::Connection &conn = sharedConnection();
+    try {
+        if (!info.exists())
+            throw db::DbError(14, 14, QStringLiteral("Could not find file '%1'.").arg(databasePath()));
+        conn.open(databasePath(), databasePassword());
+        prepareConnection(conn);
+    } catch (const db::DbError &e) {
+        conn.close();
+        ui.showMessage(QString::fromLatin1(kOpenErrorCaption), openErrorText(e), true);
+        return OpenOutcome::Failed;
+    }
+    UpgradeDatabase(conn);
+    return OpenOutcome::Opened;
+}
+
+// ---------------------------------------------------------------- statements
+
+QString busyMessage()
+{
+    return QStringLiteral("The price list database is busy: another program (such as the product data "
+                          "update) is changing it.\n\nYour change was not saved. Please try again in a moment.");
+}
+
+void setBusyReporter(std::function<void(const QString &)> reporter) { g_busyReporter = std::move(reporter); }
+
+void reportBusy()
+{
+    if (g_busyReporter)
+        g_busyReporter(busyMessage());
+}
+
+bool ExecuteSQL(const QString &sql, const db::Params &params, db::Connection *conn)
+{
+    db::Connection &c = conn ? *conn : sharedConnection();
+    bool ok = true;
+    try {
+        c.exec(sql, params);
+    } catch (const db::DbError &e) {
+        ok = false;
+        if (e.isBusy())
+            reportBusy();
+    }
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return ok;
+}
+
+db::ResultSet OpenRecordset(const QString &sql, const db::Params &params, db::Connection *conn)
+{
+    db::Connection &c = conn ? *conn : sharedConnection();
+    return c.query(sql, params);
+}
+
+}  // namespace kor

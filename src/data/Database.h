@@ -1,0 +1,91 @@
+#pragma once
+// The price-list database of the main program: where it is, the one connection shared by every
+// window, the start-up sequence that finds, cleans up, opens and upgrades it, and the small
+// routines through which windows run statements.
+#include "Sqlite.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace kor {
+
+// ---- Files and folders -----------------------------------------------------------------
+
+// The program's folder: the folder of the executable (tests may point it elsewhere).
+QString programFolder();
+void setProgramFolder(const QString &folder);
+// Where the program writes its own files (location file, temporary attachments): the program's
+// folder when it is writable, otherwise the user's application-data folder.
+QString writableFolder();
+// "db_location.txt" in the writable folder.
+QString locationFilePath();
+// "KorList.db" in the program's folder.
+QString defaultDatabaseFile();
+
+constexpr const char *kDatabaseFileName = "KorList.db";
+constexpr const char *kUpdateDatabaseFileName = "KorProducts.db";
+constexpr const char *kLocationFileName = "db_location.txt";
+constexpr qint64 kCleanUpThreshold = 5242880;  // bytes
+
+// The database password: KORLIST_DB_PASSWORD when set, otherwise the built-in one.
+QString databasePassword();
+
+// ---- The shared connection ------------------------------------------------------------
+
+QString databasePath();
+void setDatabasePath(const QString &path);
+db::Connection &sharedConnection();
+
+// What the start-up needs from the windows; the launcher supplies the real dialogs and tests
+// supply their own answers.
+class StartupUi {
+public:
+    virtual ~StartupUi() = default;
+    // The open-file dialog; no value when the user cancels.
+    virtual std::optional<QString> chooseDatabaseFile(const QString &title, const QString &filter,
+                                                      const QString &startFolder) = 0;
+    // A message with an OK button (error icon when `error`).
+    virtual void showMessage(const QString &caption, const QString &text, bool error) = 0;
+    // Shown while a large database is cleaned up (the launcher is disabled meanwhile).
+    virtual void beginCleanUp() {}
+    virtual void endCleanUp() {}
+};
+
+enum class OpenOutcome {
+    Opened,     // the shared connection is open and the schema current
+    Cancelled,  // the user cancelled the first-start file dialog: end without a message
+    Failed,     // the open-error message was shown: end the program
+};
+
+OpenOutcome OpenDatabase(StartupUi &ui);
+// Sets the database path from the location file or the dialog. False: end the program at once.
+bool LocateDatabase(StartupUi &ui);
+// Compacts the file into path + ".new" and puts the copy in its place. Any failure leaves the old
+// file as it was. Returns whether the file was replaced.
+bool CleanUpDatabase(const QString &path, StartupUi *ui = nullptr);
+
+// Opens a private connection on the current database path. On failure shows the open-error
+// message through `ui` (when given) and leaves the connection closed.
+bool OpenConnection(db::Connection &conn, StartupUi *ui = nullptr);
+// "#<number>: <description>", the text of the open-error message.
+QString openErrorText(const db::DbError &e);
+constexpr const char *kOpenErrorCaption = "Error attempting to open the database.";
+
+// Runs one statement on `conn` (or the shared connection). Failures are ignored and reported
+// only through the return value, except a database that stays busy past the timeout, which is
+// reported to the user through the busy reporter. Afterwards pending window events get a turn.
+bool ExecuteSQL(const QString &sql, const db::Params &params = {}, db::Connection *conn = nullptr);
+// A read-only snapshot of a query on `conn` (or the shared connection). Errors pass to the caller.
+db::ResultSet OpenRecordset(const QString &sql, const db::Params &params = {}, db::Connection *conn = nullptr);
+
+// Text shown when a write finds the file busy after the timeout.
+QString busyMessage();
+// Who tells the user about a busy database; the program installs a message box, tests a recorder.
+void setBusyReporter(std::function<void(const QString &)> reporter);
+void reportBusy();
+
+// Sets the engine options every connection of the programs uses on this file.
+void prepareConnection(db::Connection &conn);
+
+}  // namespace kor

@@ -1,0 +1,76 @@
+#include "Rounding.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace kor {
+
+double roundHalfEven(double value, int places, int significantDigits)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    if (significantDigits < 1)
+        significantDigits = 1;
+    if (significantDigits > 17)
+        significantDigits = 17;
+
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, std::fabs(value));
+    // buf is "d.ddddde[+-]xx": the digits and the decimal exponent of the first digit.
+    std::string digits;
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits.push_back(*p);
+    const int exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    // Digits kept: those down to the `places`-th decimal.
+    const long keep = static_cast<long>(exponent) + 1 + places;
+    const bool negative = value < 0;
+    if (keep >= static_cast<long>(digits.size())) {
+        // Nothing beyond the last place: the decimal text itself is the result.
+        std::string text = (negative ? "-" : "") + digits + "e" + std::to_string(exponent - static_cast<long>(digits.size()) + 1);
+        return std::strtod(text.c_str(), nullptr);
+    }
+    if (keep < 0)
+        return negative ? -0.0 : 0.0;
+
+    std::string kept = digits.substr(0, static_cast<size_t>(keep));
+    const std::string rest = digits.substr(static_cast<size_t>(keep));
+    bool up;
+    if (rest[0] > '5') {
+        up = true;
+    } else if (rest[0] < '5') {
+        up = false;
+    } else {
+        const bool exactlyHalf = rest.find_first_not_of('0', 1) == std::string::npos;
+        if (!exactlyHalf)
+            up = true;
+        else
+            up = !kept.empty() && ((kept.back() - '0') % 2 == 1);
+    }
+    if (kept.empty())
+        kept = "0";
+    // Add one at the last kept digit, carrying leftwards.
+    if (up) {
+        int i = static_cast<int>(kept.size()) - 1;
+        for (; i >= 0; --i) {
+            if (kept[i] == '9') {
+                kept[i] = '0';
+            } else {
+                ++kept[i];
+                break;
+            }
+        }
+        if (i < 0)
+            kept.insert(kept.begin(), '1');
+    }
+    std::string text = (negative ? "-" : "") + kept + "e" + std::to_string(-places);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+}  // namespace kor

@@ -1,0 +1,357 @@
+#include "Sqlite.h"
+
+#include "Rounding.h"
+
+#ifndef SQLITE_HAS_CODEC
+#define SQLITE_HAS_CODEC 1
+#endif
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace kor::db {
+
+DbError::DbError(int code, int extendedCode, const QString &message)
+    : std::runtime_error(message.toStdString()), code_(code), extendedCode_(extendedCode), message_(message)
+{
+}
+
+bool DbError::isBusy() const { return code_ == SQLITE_BUSY || code_ == SQLITE_LOCKED; }
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Connection &conn, const QString &sql) : conn_(&conn)
+{
+    if (!conn.isOpen())
+        throw DbError(SQLITE_MISUSE, SQLITE_MISUSE, QStringLiteral("The database connection is closed."));
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(conn.handle(), utf8.constData(), utf8.size(), &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        conn.throwError(rc);
+}
+
+Statement::~Statement()
+{
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement &&other) noexcept : conn_(other.conn_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+
+Statement &Statement::bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt_, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        conn_->throwError(rc);
+    return *this;
+}
+
+Statement &Statement::bindAll(const Params &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(stmt_);
+    conn_->throwError(rc);
+}
+
+int Statement::exec()
+{
+    while (step()) {
+    }
+    return sqlite3_changes(conn_->handle());
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
+
+int Statement::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+QString Statement::text(int col) const
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, col));
+    return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt_, col)) : QString();
+}
+
+double Statement::real(int col) const { return sqlite3_column_double(stmt_, col); }
+
+qint64 Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+
+QVariant Statement::value(int col) const
+{
+    switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(integer(col)));
+    case SQLITE_FLOAT:
+        return QVariant(real(col));
+    case SQLITE_TEXT:
+        return QVariant(text(col));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt_, col)), sqlite3_column_bytes(stmt_, col)));
+    default:
+        return QVariant();
+    }
+}
+
+// ---------------------------------------------------------------- ResultSet
+
+int ResultSet::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ResultSet::at(int row, const QString &column) const
+{
+    const int c = columnIndex(column);
+    if (c < 0)
+        throw DbError(SQLITE_ERROR, SQLITE_ERROR, QStringLiteral("No column named %1").arg(column));
+    return rows_[row][c];
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString &path, const QString &password, OpenMode mode)
+{
+    close();
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    }
+    const QByteArray file = path.toUtf8();
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        if (db)
+            sqlite3_close(db);
+        throw DbError(rc, ext, QStringLiteral("%1: %2").arg(msg, path));
+    }
+    db_ = db;
+    path_ = path;
+    sqlite3_extended_result_codes(db_, 1);
+    const QByteArray key = password.toUtf8();
+    if (!key.isEmpty())
+        sqlite3_key(db_, key.constData(), key.size());
+    sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
+    registerFunctions(db_);
+    try {
+        // The key is only checked when the first page is read.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (mode != OpenMode::ReadOnly && sqlite3_db_readonly(db_, "main") == 1)
+            throw DbError(SQLITE_READONLY, SQLITE_READONLY,
+                          QStringLiteral("The database file is read-only: %1").arg(path));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Connection::throwError(int rc) const
+{
+    const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DbError(rc & 0xff, ext, msg);
+}
+
+int Connection::exec(const QString &sql, const Params &params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    return st.exec();
+}
+
+void Connection::execScript(const QString &sql)
+{
+    if (!db_)
+        throw DbError(SQLITE_MISUSE, SQLITE_MISUSE, QStringLiteral("The database connection is closed."));
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DbError(rc & 0xff, rc, msg);
+    }
+}
+
+ResultSet Connection::query(const QString &sql, const Params &params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    ResultSet rs;
+    const int n = st.columnCount();
+    for (int i = 0; i < n; ++i)
+        rs.columns_ << st.columnName(i);
+    while (st.step()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = st.value(i);
+        rs.rows_.push_back(std::move(row));
+    }
+    return rs;
+}
+
+QVariant Connection::scalar(const QString &sql, const Params &params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    if (st.step())
+        return st.value(0);
+    return {};
+}
+
+qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int Connection::changes() const { return sqlite3_changes(db_); }
+
+bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+bool Connection::tableExists(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"),
+                  {table})
+               .toInt() > 0;
+}
+
+QStringList Connection::columnNames(const QString &table)
+{
+    // PRAGMA takes no parameters; the name is checked against the schema first.
+    QStringList names;
+    if (!tableExists(table))
+        return names;
+    QString quoted = table;
+    quoted.replace('"', QStringLiteral("\"\""));
+    Statement st(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    while (st.step())
+        names << st.text(1);
+    return names;
+}
+
+bool Connection::columnExists(const QString &table, const QString &column)
+{
+    return columnNames(table).contains(column, Qt::CaseInsensitive);
+}
+
+void Connection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection &conn) : conn_(conn) { conn_.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+Transaction::~Transaction()
+{
+    if (!done_) {
+        try {
+            conn_.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    conn_.exec(QStringLiteral("COMMIT"));
+    done_ = true;
+}
+
+// ---------------------------------------------------------------- functions
+
+static void sqlRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double v = sqlite3_value_double(argv[0]);
+    int places = 0;
+    if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
+        places = sqlite3_value_int(argv[1]);
+    sqlite3_result_double(ctx, kor::roundHalfEven(v, places));
+}
+
+void registerFunctions(sqlite3 *db)
+{
+    sqlite3_create_function(db, "Round", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlRound, nullptr, nullptr);
+    sqlite3_create_function(db, "Round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlRound, nullptr, nullptr);
+}
+
+}  // namespace kor::db

@@ -1,0 +1,144 @@
+#pragma once
+// A thin RAII layer over the SQLCipher C API: connections, statements with bound parameters,
+// snapshot result sets and transaction guards. Every value reaches SQL as a bound parameter.
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kor::db {
+
+// A failure reported by the engine: its primary result code, extended code and text.
+class DbError : public std::runtime_error {
+public:
+    DbError(int code, int extendedCode, const QString &message);
+    int code() const { return code_; }
+    int extendedCode() const { return extendedCode_; }
+    QString message() const { return message_; }
+    // The file is locked by another connection or program (after the busy timeout ran out).
+    bool isBusy() const;
+
+private:
+    int code_;
+    int extendedCode_;
+    QString message_;
+};
+
+using Params = QVector<QVariant>;
+
+class Connection;
+
+class Statement {
+public:
+    Statement(Connection &conn, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    Statement(Statement &&other) noexcept;
+
+    // Parameters are numbered from 1. A null QVariant binds NULL; bool binds 1 or 0.
+    Statement &bind(int index, const QVariant &value);
+    Statement &bindAll(const Params &values);
+
+    // Advances to the next row; false when the statement is done.
+    bool step();
+    // Runs the statement to completion and returns the number of rows it changed.
+    int exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int col) const;
+    int columnIndex(const QString &name) const;  // -1 when absent (case-insensitive)
+    bool isNull(int col) const;
+    QString text(int col) const;
+    double real(int col) const;
+    qint64 integer(int col) const;
+    QVariant value(int col) const;
+
+private:
+    Connection *conn_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+// A client-side snapshot of a query: every row copied into memory, columns by index or name.
+class ResultSet {
+public:
+    int rowCount() const { return rows_.size(); }
+    int columnCount() const { return columns_.size(); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    const QStringList &columns() const { return columns_; }
+    int columnIndex(const QString &name) const;
+    const QVariant &at(int row, int col) const { return rows_[row][col]; }
+    QVariant at(int row, const QString &column) const;
+    const QVector<QVariant> &row(int r) const { return rows_[r]; }
+
+private:
+    friend class Connection;
+    QStringList columns_;
+    QVector<QVector<QVariant>> rows_;
+};
+
+enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens the file with the database password, sets the busy timeout, registers the
+    // program's SQL functions and reads the schema once so that a wrong password or a file
+    // that is not a database fails here rather than at the first query.
+    void open(const QString &path, const QString &password, OpenMode mode = OpenMode::ReadWrite);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    QString path() const { return path_; }
+    sqlite3 *handle() const { return db_; }
+
+    int exec(const QString &sql, const Params &params = {});
+    // Runs several statements without parameters (schema scripts).
+    void execScript(const QString &sql);
+    ResultSet query(const QString &sql, const Params &params = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    bool inTransaction() const;
+    bool tableExists(const QString &table);
+    bool columnExists(const QString &table, const QString &column);
+    QStringList columnNames(const QString &table);
+
+    void setBusyTimeout(int milliseconds);
+    static constexpr int kDefaultBusyTimeoutMs = 3000;
+
+    [[noreturn]] void throwError(int rc) const;
+
+private:
+    sqlite3 *db_ = nullptr;
+    QString path_;
+};
+
+// BEGIN IMMEDIATE ... COMMIT, rolled back when the guard goes away without commit().
+class Transaction {
+public:
+    explicit Transaction(Connection &conn);
+    ~Transaction();
+    void commit();
+
+private:
+    Connection &conn_;
+    bool done_ = false;
+};
+
+// Registers the program's SQL functions on a connection: Round(x, places) rounds halves to
+// the even neighbour, as the price rules require.
+void registerFunctions(sqlite3 *db);
+
+}  // namespace kor::db

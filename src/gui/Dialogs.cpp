@@ -1,0 +1,152 @@
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QQueue>
+
+namespace kor {
+
+namespace {
+bool g_testMode = false;
+QQueue<QMessageBox::StandardButton> g_answers;
+QList<ShownMessage> g_shown;
+bool g_hasNextFile = false;
+QString g_nextFile;
+int g_fileDialogs = 0;
+bool g_hasNextPdf = false;
+QString g_nextPdf;
+QString g_printPdf;
+
+QMessageBox::StandardButton defaultFor(QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    if (def != QMessageBox::NoButton)
+        return def;
+    for (auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        if (buttons & b)
+            return b;
+    return QMessageBox::NoButton;
+}
+}  // namespace
+
+QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                             const QString &text, QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton)
+{
+    g_shown.append({caption, text, icon, buttons});
+    if (!g_answers.isEmpty())
+        return g_answers.dequeue();
+    if (g_testMode)
+        return defaultFor(buttons, defaultButton);
+    QMessageBox box(icon, caption, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void MessageBox::information(QWidget *parent, const QString &caption, const QString &text)
+{
+    show(parent, QMessageBox::Information, caption, text);
+}
+
+void MessageBox::warning(QWidget *parent, const QString &caption, const QString &text)
+{
+    show(parent, QMessageBox::Warning, caption, text);
+}
+
+void MessageBox::critical(QWidget *parent, const QString &caption, const QString &text)
+{
+    show(parent, QMessageBox::Critical, caption, text);
+}
+
+bool MessageBox::askYesNo(QWidget *parent, const QString &caption, const QString &text, QMessageBox::Icon icon)
+{
+    return show(parent, icon, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+}
+
+void MessageBox::setTestMode(bool on) { g_testMode = on; }
+bool MessageBox::testMode() { return g_testMode; }
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) { g_answers.enqueue(answer); }
+QList<ShownMessage> MessageBox::shown() { return g_shown; }
+ShownMessage MessageBox::lastShown() { return g_shown.isEmpty() ? ShownMessage{} : g_shown.last(); }
+void MessageBox::clearShown()
+{
+    g_shown.clear();
+    g_answers.clear();
+}
+
+static QString fileDialog(bool save, QWidget *parent, const QString &caption, const QString &folder,
+                          const QString &filter)
+{
+    ++g_fileDialogs;
+    if (g_hasNextFile) {
+        g_hasNextFile = false;
+        return g_nextFile;
+    }
+    if (MessageBox::testMode())
+        return {};
+    return save ? QFileDialog::getSaveFileName(parent, caption, folder, filter)
+                : QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString FileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                    const QString &filter)
+{
+    return fileDialog(false, parent, caption, folder, filter);
+}
+
+QString FileDialog::getSaveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                    const QString &filter)
+{
+    return fileDialog(true, parent, caption, folder, filter);
+}
+
+void FileDialog::setNextFileName(const QString &path)
+{
+    g_hasNextFile = true;
+    g_nextFile = path;
+}
+
+int FileDialog::shownCount() { return g_fileDialogs; }
+
+static void toPdf(QPrinter &printer, const QString &path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+}
+
+bool PrintDialog::exec(QPrinter &printer, QWidget *parent)
+{
+    if (g_hasNextPdf) {
+        g_hasNextPdf = false;
+        if (g_nextPdf.isEmpty())
+            return false;
+        toPdf(printer, g_nextPdf);
+        return true;
+    }
+    if (!g_printPdf.isEmpty()) {
+        toPdf(printer, g_printPdf);
+        return true;
+    }
+    if (MessageBox::testMode())
+        return false;
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void PrintDialog::setNextPdfFile(const QString &pdfPath)
+{
+    g_hasNextPdf = true;
+    g_nextPdf = pdfPath;
+}
+
+void PrintDialog::setPrintToPdfFile(const QString &pdfPath) { g_printPdf = pdfPath; }
+
+void PrintDialog::useDefaultPrinter(QPrinter &printer)
+{
+    if (!g_printPdf.isEmpty())
+        toPdf(printer, g_printPdf);
+}
+
+}  // namespace kor

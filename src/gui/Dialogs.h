@@ -1,0 +1,68 @@
+#pragma once
+// Message boxes, file dialogs and print dialogs of every window go through these calls, so that a
+// test can answer them: it queues the answer (a button, a file name, a PDF to print into) before
+// the window asks, and reads back what was shown. In test mode a question that has no queued
+// answer is not shown either: it gets its default button, so a test never hangs on a modal box.
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+
+namespace kor {
+
+struct ShownMessage {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+class MessageBox {
+public:
+    static QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                            const QString &text,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static void information(QWidget *parent, const QString &caption, const QString &text);
+    static void warning(QWidget *parent, const QString &caption, const QString &text);
+    static void critical(QWidget *parent, const QString &caption, const QString &text);
+    // Yes/No question; returns true for Yes.
+    static bool askYesNo(QWidget *parent, const QString &caption, const QString &text,
+                         QMessageBox::Icon icon = QMessageBox::Question);
+
+    // Tests.
+    static void setTestMode(bool on);
+    static bool testMode();
+    static void setNextAnswer(QMessageBox::StandardButton answer);
+    static QList<ShownMessage> shown();
+    static ShownMessage lastShown();
+    static void clearShown();
+};
+
+class FileDialog {
+public:
+    // Empty when cancelled.
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                   const QString &filter);
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                   const QString &filter);
+    // Tests: the next dialog returns `path` (empty means cancelled) without being shown.
+    static void setNextFileName(const QString &path);
+    static int shownCount();
+};
+
+class PrintDialog {
+public:
+    // Shows the print dialog for `printer`; true when the user chose to print.
+    static bool exec(QPrinter &printer, QWidget *parent);
+    // Tests: the next print dialog sends the pages to a PDF file instead (empty: cancelled).
+    static void setNextPdfFile(const QString &pdfPath);
+    // Tests: every print dialog (and default-printer print) writes PDF into this file.
+    static void setPrintToPdfFile(const QString &pdfPath);
+    // Prints without a dialog on the default printer (or the test PDF file).
+    static void useDefaultPrinter(QPrinter &printer);
+};
+
+}  // namespace kor

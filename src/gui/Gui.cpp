@@ -1,0 +1,69 @@
+#include "Gui.h"
+
+#include "BusyPointer.h"
+#include "Database.h"
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kor {
+
+static double twipsPerPixelX()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? 1440.0 / s->logicalDotsPerInchX() : 15.0;
+}
+
+static double twipsPerPixelY()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? 1440.0 / s->logicalDotsPerInchY() : 15.0;
+}
+
+static WorkArea toTwips(const QRect &r)
+{
+    WorkArea a;
+    a.left = qRound(r.left() * twipsPerPixelX());
+    a.top = qRound(r.top() * twipsPerPixelY());
+    a.width = qRound(r.width() * twipsPerPixelX());
+    a.height = qRound(r.height() * twipsPerPixelY());
+    return a;
+}
+
+WorkArea screenWorkArea()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? toTwips(s->availableGeometry()) : WorkArea{};
+}
+
+WorkArea screenArea()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? toTwips(s->geometry()) : WorkArea{};
+}
+
+int twipsToPixelsX(int twips) { return qRound(twips / twipsPerPixelX()); }
+int twipsToPixelsY(int twips) { return qRound(twips / twipsPerPixelY()); }
+
+void installGuiHooks()
+{
+    BusyPointer::setHook([](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    setBusyReporter([](const QString &text) {
+        MessageBox::warning(QApplication::activeWindow(), QStringLiteral("Database busy"), text);
+    });
+}
+
+void doEvents(int times)
+{
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
+
+}  // namespace kor

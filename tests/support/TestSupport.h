@@ -1,0 +1,26 @@
+#pragma once
+// Small helpers shared by the tests: a temporary folder per test and event pumping.
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kortest {
+
+// A fresh folder that is removed when the object goes away.
+class TempFolder {
+public:
+    TempFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString &name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Lets queued events (deferred dialogs, timers at 0 ms) run.
+void pumpEvents(int rounds = 3);
+
+// Text of a file, or empty when it cannot be read.
+QString readTextFile(const QString &path);
+
+}  // namespace kortest
