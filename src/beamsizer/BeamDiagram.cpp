@@ -143,6 +143,8 @@ void BeamDiagram::paintBeam(QPainter &p, const QRectF &panel, int fulcrums) cons
     p.setPen(QPen(QColor(120, 80, 30), 1));
     p.setBrush(wood);
     p.drawRect(beam);
+    p.save();
+    p.setClipRect(beam.adjusted(1, 1, -1, -1));
     p.setPen(QPen(QColor(170, 120, 60, 120), 0.8));
     for (int i = 0; i < 3; ++i) {
         const qreal y = beam.top() + 4 + i * 5;
@@ -151,6 +153,7 @@ void BeamDiagram::paintBeam(QPainter &p, const QRectF &panel, int fulcrums) cons
             grain.quadTo(QPointF(x + 20, y + (i % 2 ? 1.5 : -1.5)), QPointF(x + 40, y));
         p.drawPath(grain);
     }
+    p.restore();
 
     // Fulcrum positions: one at mid-span, or two splitting the bolt-to-bolt run in thirds.
     QList<qreal> tips;

@@ -42,13 +42,13 @@ std::function<void()> &beepHandler()
 
 const char *const kCaption = "Korvo Cable Truss Selection Program - August 2005";
 
-struct BoxSpec {
+struct BoxText {
     const char *label;
     const char *defaultText;
     const char *objectName;
 };
 
-constexpr BoxSpec kBoxes[frmBeamSizer::kBoxCount] = {
+constexpr BoxText kBoxes[frmBeamSizer::kBoxCount] = {
     {"Distance L (mm)", "3000", "txtDistance"},
     {"Fulcrum Height (X) (mm)", "400", "txtFulcrumHeight"},
     {"Number of Fulcrums (1 or 2)", "1", "txtFulcrumCount"},
@@ -379,7 +379,6 @@ void frmBeamSizer::ShowSizeTable()
         for (int row = 0; row < table->rowCount(); ++row)
             height += table->rowHeight(row);
         table->setFixedHeight(height);
-        table->setCurrentCell(0, 0);
         layout->addWidget(table);
 
         auto *close = new QDialogButtonBox(QDialogButtonBox::Close, frmSizeTable);
@@ -388,6 +387,12 @@ void frmBeamSizer::ShowSizeTable()
         layout->addWidget(close);
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
+    // The size the window shows, if any, is the one picked out in the table.
+    auto *table = frmSizeTable->findChild<QTableWidget *>(QStringLiteral("tblSizes"));
+    const qsizetype shown = TrussSizeCodes().indexOf(lblResult->text().trimmed());
+    table->setCurrentCell(shown < 0 ? 0 : int(shown), 0);
+    table->setFocus();
+
     // Shown without blocking: the window stays usable behind it.
     frmSizeTable->open();
 }

@@ -41,6 +41,13 @@ protected:
     QLineEdit *box(int i) const { return window->inputBox(i); }
     QString result() const { return window->resultLabel()->text(); }
     QWidget *focused() const { return QApplication::focusWidget(); }
+    // Alt and a button's underlined letter; the button is pressed once its click has shown.
+    void pressAlt(Qt::Key key)
+    {
+        QTest::keyClick(window.get(), key, Qt::AltModifier);
+        QTest::qWait(200);
+    }
+
     QPushButton *button(const char *name) const
     {
         return window->findChild<QPushButton *>(QString::fromLatin1(name));
@@ -174,13 +181,13 @@ TEST_F(BeamSizerWindowTest, KeysMoveBetweenBoxesComputeAndClearTheResult)
 TEST_F(BeamSizerWindowTest, UncomputableInputIsNamedAndSelectedAndExitWorksFromTheKeyboard)
 {
     box(1)->setText("0");
-    QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+    pressAlt(Qt::Key_C);
     EXPECT_EQ(result(), " Correct Fulcrum Height (X): it cannot be 0 mm");
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(focused(), box(1));
     EXPECT_EQ(box(1)->selectedText(), "0");
 
-    QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
+    pressAlt(Qt::Key_X);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -190,7 +197,7 @@ TEST_F(BeamSizerWindowTest, PrintWritesAnImageOfTheWindow)
     const QString pdf = folder.file("beamsizer.pdf");
     frmBeamSizer::setPrintFileName(pdf);
 
-    QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
+    pressAlt(Qt::Key_P);
 
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << pdf.toStdString();
@@ -213,7 +220,9 @@ TEST_F(BeamSizerWindowTest, PrintWritesAnImageOfTheWindow)
 
 TEST_F(BeamSizerWindowTest, TableListsEverySizeWithItsSpanWithoutBlocking)
 {
-    QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);  // returns: the table does not block
+    pressAlt(Qt::Key_C);
+    ASSERT_EQ(result(), " TSX300");
+    pressAlt(Qt::Key_T);  // returns: the table does not block
 
     auto *dialog = window->findChild<QDialog *>("frmSizeTable");
     ASSERT_NE(dialog, nullptr);
@@ -227,13 +236,16 @@ TEST_F(BeamSizerWindowTest, TableListsEverySizeWithItsSpanWithoutBlocking)
         EXPECT_EQ(table->item(row, 1)->text(), QString::number(size * 10));
     }
     EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Code");
+    EXPECT_EQ(table->currentRow(), 1);  // the size the window shows
 
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(window->isVisible());
 
     // A second press shows the same dialog again rather than a new one.
-    QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    pressAlt(Qt::Key_T);
     EXPECT_EQ(window->findChildren<QDialog *>().size(), 1);
     EXPECT_TRUE(dialog->isVisible());
 }
