@@ -167,8 +167,9 @@ bool CleanUpDatabase(const QString &pathIn, StartupUi *ui)
             if (QFile::exists(newPath) && !QFile::remove(newPath))
                 throw db::DbError(1, 1, QStringLiteral("cannot remove the old copy"));
             {
+                // Opened with the right to create files, which the copy needs.
                 db::Connection src;
-                src.open(path, databasePassword());
+                src.open(path, databasePassword(), db::OpenMode::ReadWriteCreate);
                 src.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
                 src.exec(QStringLiteral("ATTACH DATABASE ?1 AS compacted KEY ?2"), {newPath, databasePassword()});
                 src.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));

@@ -89,9 +89,9 @@ void setOfficeContact(db::Connection &c, const char *office, const QString &addr
 void FixProductData(db::Connection &c)
 {
     try {
-        c.exec(QStringLiteral("UPDATE Item SET PackedNumber=?1 WHERE ProductCode=?2"), {25, "TB150"});
+        c.exec(QStringLiteral("UPDATE Item SET PackedNumber=?1 WHERE ProductCode=?2"), {kPackCorrectionNumber, kPackCorrectionCode});
         c.exec(QStringLiteral("UPDATE Item SET [Article&Size]=?1 WHERE ProductCode=?2"),
-               {"Joist Hanger 45 x 90 mm", "JH4590"});
+               {kArticleCorrection, kArticleCorrectionCode});
         for (const Reprice &r : kStainlessPrices) {
             c.exec(QStringLiteral("UPDATE Item SET Price=?1 WHERE ProductCode=?2"), {r.price, r.code});
             const db::ResultSet rs = c.query(QStringLiteral("SELECT * FROM Item WHERE ProductCode=?1"), {r.code});
@@ -113,6 +113,35 @@ void FixProductData(db::Connection &c)
 }
 
 }  // namespace
+
+namespace upgrade_values {
+
+QVector<OfficeContact> currentOfficeContacts()
+{
+    QVector<OfficeContact> out;
+    for (const Office &o : kOffices24)
+        out.append({QString::fromUtf8(o.office), QString::fromUtf8(o.line1) + QStringLiteral("\r\n") + QString::fromUtf8(o.rest),
+                    QString::fromUtf8(o.telephone), QString::fromUtf8(o.fax), QString::fromUtf8(o.email)});
+    return out;
+}
+
+QVector<QPair<QString, double>> correctedStainlessPrices()
+{
+    QVector<QPair<QString, double>> out;
+    for (const Reprice &r : kStainlessPrices)
+        out.append({QString::fromLatin1(r.code), r.price});
+    return out;
+}
+
+QVector<CorrectionItem> correctionAddedItems()
+{
+    QVector<CorrectionItem> out;
+    for (const NewItem &n : kAddedItems)
+        out.append({QString::fromUtf8(n.article), QString::fromLatin1(n.code), n.packed, QString::fromUtf8(n.form), n.price});
+    return out;
+}
+
+}  // namespace upgrade_values
 
 void UpgradeDatabase(db::Connection &c)
 {

@@ -4,6 +4,10 @@
 // version, every statement's failure is ignored, and the version is written last.
 #include "Sqlite.h"
 
+#include <QPair>
+#include <QString>
+#include <QVector>
+
 namespace kor {
 
 constexpr int kSchemaVersion = 25;
@@ -22,6 +26,32 @@ constexpr const char *kPoaSuffix = "-SPEC";        // step 18: items quoted on a
 constexpr const char *kPoaCode = "CT-CUSTOM";      // step 18
 constexpr const char *kReshownCode = "BR-SPEC";    // step 19
 constexpr const char *kBrandPrefix = "Korvo ";     // step 21
+constexpr const char *kPackCorrectionCode = "TB150";               // product data correction
+constexpr int kPackCorrectionNumber = 25;
+constexpr const char *kArticleCorrectionCode = "JH4590";           // product data correction
+constexpr const char *kArticleCorrection = "Joist Hanger 45 x 90 mm";
+
+// The sales offices' contact details as the last correction step leaves them, in the step's
+// order (Brisbane, Melbourne, Perth, Sydney); address lines are joined by CR LF.
+struct OfficeContact {
+    QString office;
+    QString address;
+    QString telephone;
+    QString fax;
+    QString email;
+};
+QVector<OfficeContact> currentOfficeContacts();
+// The stainless nail plates the product data correction re-prices: code and new list price.
+QVector<QPair<QString, double>> correctedStainlessPrices();
+// The items the product data correction adds (to product kStep14ProductID).
+struct CorrectionItem {
+    QString article;
+    QString code;
+    int packedNumber = 0;
+    QString packedForm;
+    double price = 0;
+};
+QVector<CorrectionItem> correctionAddedItems();
 }  // namespace upgrade_values
 
 }  // namespace kor

@@ -1,0 +1,70 @@
+#include "Startup.h"
+
+#include "Dialogs.h"
+#include "Gui.h"
+#include "Settings.h"
+#include "Vizo.h"
+#include "frmCompactDBMsg.h"
+
+#include <QApplication>
+
+namespace kor {
+
+LauncherStartupUi::~LauncherStartupUi() { delete message_; }
+
+std::optional<QString> LauncherStartupUi::chooseDatabaseFile(const QString &title, const QString &filter,
+                                                             const QString &startFolder)
+{
+    const QString path = FileDialog::getOpenFileName(launcher_, title, startFolder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+void LauncherStartupUi::showMessage(const QString &caption, const QString &text, bool error)
+{
+    MessageBox::show(launcher_, error ? QMessageBox::Critical : QMessageBox::Information, caption, text);
+}
+
+void LauncherStartupUi::beginCleanUp()
+{
+    if (launcher_)
+        launcher_->setEnabled(false);
+    if (!message_)
+        message_ = new frmCompactDBMsg;
+    message_->show();
+    doEvents();
+}
+
+void LauncherStartupUi::endCleanUp()
+{
+    if (message_)
+        message_->hide();
+    if (launcher_)
+        launcher_->setEnabled(true);
+}
+
+std::unique_ptr<Vizo> runStartProcedure()
+{
+    doEvents(3);
+    auto launcher = std::make_unique<Vizo>();
+    launcher->bLoading = true;
+
+    LauncherStartupUi ui(launcher.get());
+    switch (OpenDatabase(ui)) {
+    case OpenOutcome::Opened:
+        break;
+    case OpenOutcome::Cancelled:
+    case OpenOutcome::Failed:
+        return nullptr;
+    }
+    LoadSettings(sharedConnection(), settings(), screenWorkArea(), screenArea());
+
+    launcher->show();
+    doEvents(3);
+    launcher->bLoading = false;
+    doEvents(3);
+    return launcher;
+}
+
+}  // namespace kor

@@ -1,0 +1,60 @@
+#pragma once
+// The launcher window: the manufacturer's pictures, the version line and the table of entries
+// (documents, the sales order creator, product-data update, company discounts, contacts, exit).
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QTableWidget;
+class QTimer;
+
+class Vizo : public QWidget {
+    Q_OBJECT
+public:
+    explicit Vizo(QWidget *parent = nullptr);
+
+    // True from the moment the launcher loads until the start procedure has finished.
+    bool bLoading = false;
+
+    // Acts on a click on the entry table's cell (row, column).
+    void activateCell(int row, int column);
+    // Every second a new picture; runs while the launcher is the active window.
+    int pictureCounter() const { return pictureCounter_; }
+    bool slideshowRunning() const;
+    void showNextPicture();
+
+    QTableWidget *entryTable() const { return table_; }
+
+    // Opens the sales order creator and returns it; installed once that window exists.
+    static void setCreatorFactory(std::function<QWidget *()> factory);
+    // How documents are opened and programs started (tests replace them).
+    static void setOpenDocumentHook(std::function<bool(const QString &path)> hook);
+    static void setStartProgramHook(std::function<bool(const QString &program, QString *error)> hook);
+    // Clears all discounts and discounted prices in the database.
+    static void ClearDiscounts();
+    // Opens `filetoopen` in `filepath` with the desktop's associated program; reports failure.
+    static bool OpenFile(QWidget *parent, const QString &filetoopen, const QString &filepath, const QString &fileparams);
+
+signals:
+    void creatorOpened(QWidget *creator);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildEntryTable();
+    void showPicture(int index);
+    void startProgram(const QString &program);
+    void openCreator();
+
+    QLabel *logo_ = nullptr;
+    QLabel *picture_ = nullptr;
+    QLabel *edition_ = nullptr;
+    QLabel *version_ = nullptr;
+    QLabel *notice_ = nullptr;
+    QTableWidget *table_ = nullptr;
+    QTimer *slideshow_ = nullptr;
+    int pictureCounter_ = 0;
+};

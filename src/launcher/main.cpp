@@ -1,0 +1,20 @@
+// korlist: the price-list and sales-order program.
+#include "Gui.h"
+#include "Startup.h"
+#include "Vizo.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korlist"));
+    QApplication::setOrganizationName(QStringLiteral("Korvo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvo Timber Connectors Price List"));
+    kor::installGuiHooks();
+
+    std::unique_ptr<Vizo> launcher = kor::runStartProcedure();
+    if (!launcher)
+        return 0;
+    return app.exec();
+}

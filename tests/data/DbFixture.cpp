@@ -1,0 +1,84 @@
+#include "DbFixture.h"
+
+#include "Database.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace kortest {
+
+namespace {
+
+QString schemaText()
+{
+    QFile f(QStringLiteral(KOR_SOURCE_DIR "/db/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read db/schema.sql");
+    return QString::fromUtf8(f.readAll());
+}
+
+struct AddedColumn {
+    const char *name;
+    int step;
+};
+
+// Columns that the upgrade adds, with the step that adds them.
+const AddedColumn kAdded[] = {
+    {"SortBy", 1},           {"SenderName", 1},        {"SalesEmail", 1},          {"ShowPrices", 2},
+    {"ShowStartupPrices", 3}, {"UserDefined", 4},       {"ShowDiscounts", 4},       {"StockOnHand", 5},
+    {"MinimumStock", 5},     {"ShowStockOnHand", 5},   {"ShowMinStock", 5},        {"ShowStockDiff", 5},
+    {"ShowStockWarnings", 5}, {"ShowProductCategory", 5}, {"ShowProductName", 5}, {"ShowProductArticleAndSize", 5},
+    {"ShowProductCode", 5},  {"ShowProductPackedNumber", 5}, {"ShowProductPackedForm", 5}, {"sSMTPUser", 6},
+    {"sSMTPPassword", 6},    {"bESMTPType", 11},       {"ABN", 13},                {"ShowPrice", 18},
+};
+
+const char *kData = R"SQL(
+INSERT INTO Category (CategoryID, Category) VALUES (1, 'Nail Plates'), (2, 'Joist Hangers');
+INSERT INTO Product (ProductID, CategoryID, ProductName) VALUES (1, 1, 'Korvo Nail Plate'), (2, 1, 'Stainless Nail Plate'), (3, 2, 'Joist Hanger');
+INSERT INTO Item (ItemID, ProductID, "Article&Size", ProductCode, PackedNumber, PackedForm, IDNumber, Price, CostPrice, CostPercent)
+  VALUES (1, 1, 'Korvo Nail Plate 40 x 100', 'NP0410', 200, 'Carton', '1001', 0.50, 0.40, 20),
+         (2, 1, 'Nail Plate 60 x 150', 'NP0615', 100, 'Carton', '1002', 1.00, 0.80, 20),
+         (3, 2, 'Stainless 40 x 100', 'SSNP0410', 50, 'Box', '1003', 1.50, 1.20, 20),
+         (4, 3, 'Joist Hanger 45 x 90', 'JH4590', 50, 'Carton', '1004', 2.00, 1.50, 25),
+         (5, 3, 'Joist Hanger 45 x 140', 'JH45140', 50, 'Carton', '1005', 2.50, 2.00, 20),
+         (6, 3, 'Special hanger', 'JH-SPEC', 1, 'Each', '1006', 9.00, 9.00, 0);
+INSERT INTO KorvoOffice (Office, Address, Telephone, Fax, Email) VALUES
+  ('Adelaide', 'old', '', '', ''), ('Brisbane', 'old', '', '', ''), ('Melbourne', 'old', '', '', ''),
+  ('Perth', 'old', '', '', ''), ('Sydney', 'old', '', '', '');
+INSERT INTO Company (Name) VALUES ('Korvo Customer');
+INSERT INTO OrderDetails (NearestOffice) VALUES ('Brisbane');
+)SQL";
+
+}  // namespace
+
+void openDatabase(kor::db::Connection &conn, const QString &path)
+{
+    conn.open(path, kor::databasePassword(), kor::db::OpenMode::ReadWrite);
+}
+
+static void build(const QString &path, QString schema, int version)
+{
+    QFile::remove(path);
+    if (version < 25) {
+        for (const AddedColumn &c : kAdded)
+            if (c.step >= version)
+                schema.remove(QRegularExpression(QStringLiteral("\\n\\s*%1\\s[^\\n]*").arg(QLatin1String(c.name))));
+        schema.replace(QRegularExpression(QStringLiteral(",\\s*\\n\\)")), QStringLiteral("\n)"));
+        if (version == 0)
+            schema.remove(QRegularExpression(QStringLiteral("CREATE TABLE DbInfo[^;]*;")));
+    }
+    kor::db::Connection conn;
+    conn.open(path, kor::databasePassword(), kor::db::OpenMode::ReadWriteCreate);
+    conn.execScript(schema);
+    conn.execScript(QString::fromUtf8(kData));
+    conn.exec(QStringLiteral("INSERT INTO Settings (IDVisible) VALUES (0)"));
+    if (version > 0)
+        conn.exec(QStringLiteral("INSERT INTO DbInfo (Version) VALUES (?1)"), {version});
+}
+
+void createDatabase(const QString &path) { build(path, schemaText(), 25); }
+
+void createDatabaseAtVersion(const QString &path, int version) { build(path, schemaText(), version); }
+
+}  // namespace kortest

@@ -1,0 +1,18 @@
+#pragma once
+// Small price-list databases for tests, built from the real schema.
+#include "Sqlite.h"
+
+#include <QString>
+
+namespace kortest {
+
+// Creates a database at `path` with the current schema (version 25), one Settings row, the four
+// offices and a small catalogue: 2 categories, 3 product names, 6 items (two share a code).
+void createDatabase(const QString &path);
+// Creates a database as it was at schema `version` (0 means without DbInfo): the columns that
+// later upgrade steps add are left out.
+void createDatabaseAtVersion(const QString &path, int version);
+// Opens `path` with the program's database password.
+void openDatabase(kor::db::Connection &conn, const QString &path);
+
+}  // namespace kortest

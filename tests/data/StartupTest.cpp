@@ -1,0 +1,273 @@
+// Finding, cleaning up and opening the price-list database at start-up.
+#include "Database.h"
+#include "DbFixture.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace kor;
+
+namespace {
+
+// Answers the start-up dialogs from a script and records what was shown.
+class ScriptedUi : public StartupUi {
+public:
+    std::optional<QString> answer;  // what the file dialog returns
+    int dialogs = 0;
+    QStringList messages;
+    QStringList captions;
+    int cleanUps = 0;
+
+    std::optional<QString> chooseDatabaseFile(const QString &title, const QString &filter,
+                                              const QString &) override
+    {
+        ++dialogs;
+        lastTitle = title;
+        lastFilter = filter;
+        return answer;
+    }
+    void showMessage(const QString &caption, const QString &text, bool) override
+    {
+        captions << caption;
+        messages << text;
+    }
+    void beginCleanUp() override { ++cleanUps; }
+    QString lastTitle, lastFilter;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setProgramFolder(dir.path());
+        sharedConnection().close();
+        db = dir.file(QStringLiteral("KorList.db"));
+        kortest::createDatabase(db);
+    }
+    void TearDown() override
+    {
+        sharedConnection().close();
+        setProgramFolder(QString());
+    }
+    void writeLocation(const QByteArray &content)
+    {
+        QFile f(locationFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    kortest::TempFolder dir;
+    QString db;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, FirstStartAsksEvenWhenTheDatabaseIsBesideTheProgramAndRemembersTheChoice)
+{
+    ScriptedUi ui;
+    ui.answer = db;
+    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    EXPECT_EQ(ui.dialogs, 1);
+    EXPECT_EQ(ui.lastTitle, QStringLiteral("Find the location of Price List database"));
+    EXPECT_TRUE(ui.lastFilter.contains(QStringLiteral("KorList.db")));
+    EXPECT_EQ(kortest::readTextFile(locationFilePath()), db + QStringLiteral("\r\n"));
+    EXPECT_TRUE(sharedConnection().isOpen());
+
+    sharedConnection().close();
+    ScriptedUi again;
+    ASSERT_EQ(OpenDatabase(again), OpenOutcome::Opened);
+    EXPECT_EQ(again.dialogs, 0);
+    EXPECT_TRUE(again.messages.isEmpty());
+}
+
+TEST_F(StartupTest, FirstStartCancelledEndsWithoutAMessage)
+{
+    ScriptedUi ui;
+    EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Cancelled);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(locationFilePath()));
+}
+
+TEST_F(StartupTest, AnEmptyOrWrongLocationAsksAgainAndFallsBackToTheDefaultFile)
+{
+    for (const QByteArray &content : {QByteArray(), QByteArray("\r\n"), QByteArray("\x01\x02garbage\xff\r\nmore"),
+                                      QByteArray("/nowhere/KorList.db\r\n")}) {
+        sharedConnection().close();
+        writeLocation(content);
+        ScriptedUi ui;  // the dialog is cancelled
+        ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened) << content.constData();
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("Price List database is not found in the location:\n\"")));
+        EXPECT_TRUE(ui.messages[0].endsWith(QStringLiteral("\"\n\nPlease select the database location...")));
+        EXPECT_EQ(databasePath(), defaultDatabaseFile());
+        // The location file is left as it was.
+        QFile f(locationFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), content);
+    }
+}
+
+TEST_F(StartupTest, AnEmptyLocationShowsEmptyQuotes)
+{
+    writeLocation("\r\n");
+    ScriptedUi ui;
+    ui.answer = db;
+    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("location:\n\"\"\n")));
+    EXPECT_EQ(kortest::readTextFile(locationFilePath()), db + QStringLiteral("\r\n"));
+}
+
+TEST_F(StartupTest, FilesThatCannotBeOpenedGiveTheOpenErrorAndAreLeftAlone)
+{
+    const QString garbage = dir.file(QStringLiteral("garbage.db"));
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QString wrongKey = dir.file(QStringLiteral("otherkey.db"));
+    {
+        db::Connection c;
+        c.open(wrongKey, QStringLiteral("another password"), db::OpenMode::ReadWriteCreate);
+        c.exec(QStringLiteral("CREATE TABLE t (x)"));
+    }
+    const QString missing = dir.file(QStringLiteral("missing.db"));
+    for (const QString &path : {garbage, wrongKey, missing}) {
+        const QByteArray before = QFile::exists(path) ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
+        writeLocation(path.toUtf8() + "\r\n");
+        ScriptedUi ui;
+        ui.answer = path;
+        EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed) << qPrintable(path);
+        ASSERT_EQ(ui.captions.size(), path == missing ? 2 : 1);
+        EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));
+        EXPECT_TRUE(ui.messages.last().startsWith(QLatin1Char('#'))) << qPrintable(ui.messages.last());
+        EXPECT_FALSE(sharedConnection().isOpen());
+        if (!before.isEmpty()) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            EXPECT_EQ(f.readAll(), before);
+        }
+    }
+}
+
+TEST_F(StartupTest, AReadOnlyFileIsRefusedAtOpen)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
+    ::chmod(QFile::encodeName(db).constData(), 0444);
+    writeLocation(db.toUtf8() + "\r\n");
+    ScriptedUi ui;
+    EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+    ::chmod(QFile::encodeName(db).constData(), 0644);
+}
+
+TEST_F(StartupTest, AReadOnlyConnectionIsRefusedForWriting)
+{
+    // Root ignores file modes, so the read-only case is shown with a read-only open of the engine.
+    db::Connection c;
+    EXPECT_NO_THROW(c.open(db, databasePassword(), db::OpenMode::ReadOnly));
+    EXPECT_THROW(c.exec(QStringLiteral("UPDATE Item SET NoReqd = 1")), db::DbError);
+}
+
+TEST_F(StartupTest, ADatabaseLockedByAnotherProgramGivesTheOpenError)
+{
+    db::Connection other;
+    kortest::openDatabase(other, db);
+    other.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    other.exec(QStringLiteral("UPDATE Item SET NoReqd = 1"));
+    writeLocation(db.toUtf8() + "\r\n");
+    ScriptedUi ui;
+    EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("#5: "))) << qPrintable(ui.messages[0]);
+    other.exec(QStringLiteral("ROLLBACK"));
+}
+
+// Grows the database file to exactly `size` bytes with a filler table (pages are 1024 bytes).
+static void growTo(const QString &path, qint64 size)
+{
+    {
+        db::Connection c;
+        kortest::openDatabase(c, path);
+        c.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        c.exec(QStringLiteral("CREATE TABLE Filler (x BLOB)"));
+        c.exec(QStringLiteral("INSERT INTO Filler VALUES (zeroblob(?1))"), {size});
+        c.exec(QStringLiteral("DELETE FROM Filler"));
+    }
+    ASSERT_GT(QFileInfo(path).size(), 0);
+    ASSERT_TRUE(QFile::resize(path, std::max(QFileInfo(path).size(), size)));
+}
+
+TEST_F(StartupTest, ALargeFileIsCompactedAndTheThresholdItselfIsNot)
+{
+    growTo(db, 6 * 1024 * 1024);
+    const qint64 big = QFileInfo(db).size();
+    ASSERT_GT(big, kCleanUpThreshold);
+    writeLocation(db.toUtf8() + "\r\n");
+    ScriptedUi ui;
+    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    EXPECT_EQ(ui.cleanUps, 1);
+    EXPECT_LT(QFileInfo(db).size(), big);
+    EXPECT_FALSE(QFile::exists(db + QStringLiteral(".new")));
+    EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM Item")).toInt(), 6);
+    sharedConnection().close();
+
+    // A file of exactly the threshold is left alone (the engine reads only whole pages, so the
+    // bytes past the last page do no harm).
+    ASSERT_TRUE(QFile::resize(db, kCleanUpThreshold));
+    ScriptedUi exact;
+    ASSERT_EQ(OpenDatabase(exact), OpenOutcome::Opened);
+    EXPECT_EQ(exact.cleanUps, 0);
+    EXPECT_EQ(QFileInfo(db).size(), kCleanUpThreshold);
+}
+
+TEST_F(StartupTest, AFailedCleanUpKeepsTheOldFileUsable)
+{
+    growTo(db, 6 * 1024 * 1024);
+    const qint64 before = QFileInfo(db).size();
+    // A folder where the copy should go makes the export fail.
+    ASSERT_TRUE(QDir().mkpath(db + QStringLiteral(".new/blocked")));
+    EXPECT_FALSE(CleanUpDatabase(db));
+    EXPECT_EQ(QFileInfo(db).size(), before);
+    db::Connection c;
+    kortest::openDatabase(c, db);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Item")).toInt(), 6);
+}
+
+TEST_F(StartupTest, AWriteThatFindsTheFileBusyIsReportedNotLost)
+{
+    db::Connection writer;
+    kortest::openDatabase(writer, db);
+    db::Connection mine;
+    kortest::openDatabase(mine, db);
+    mine.setBusyTimeout(50);
+    QStringList reported;
+    setBusyReporter([&](const QString &text) { reported << text; });
+    writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    writer.exec(QStringLiteral("UPDATE Item SET Price = 5 WHERE ItemID = 1"));
+    EXPECT_FALSE(ExecuteSQL(QStringLiteral("UPDATE Item SET NoReqd = 3 WHERE ItemID = 2"), {}, &mine));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0], busyMessage());
+    // Reading goes on while the other program writes.
+    EXPECT_EQ(mine.scalar(QStringLiteral("SELECT Price FROM Item WHERE ItemID = 1")).toDouble(), 0.5);
+    writer.exec(QStringLiteral("COMMIT"));
+    EXPECT_TRUE(ExecuteSQL(QStringLiteral("UPDATE Item SET NoReqd = 3 WHERE ItemID = 2"), {}, &mine));
+    // A failure that is not a busy file is ignored silently.
+    EXPECT_FALSE(ExecuteSQL(QStringLiteral("UPDATE NoSuchTable SET x = 1"), {}, &mine));
+    EXPECT_EQ(reported.size(), 1);
+    setBusyReporter(nullptr);
+}
+
+TEST(DatabasePassword, ComesFromTheEnvironmentWhenSet)
+{
+    const QString builtIn = databasePassword();
+    EXPECT_FALSE(builtIn.isEmpty());
+    qputenv("KORLIST_DB_PASSWORD", "from-the-environment");
+    EXPECT_EQ(databasePassword(), QStringLiteral("from-the-environment"));
+    qunsetenv("KORLIST_DB_PASSWORD");
+    EXPECT_EQ(databasePassword(), builtIn);
+}
