@@ -1,0 +1,276 @@
+// The start procedure and the launcher window, driven as a user would.
+#include "Database.h"
+#include "DbFixture.h"
+#include "Dialogs.h"
+#include "Settings.h"
+#include "Startup.h"
+#include "TestSupport.h"
+#include "Vizo.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kor;
+
+namespace {
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setProgramFolder(dir.path());
+        MessageBox::setTestMode(true);
+        MessageBox::clearShown();
+        sharedConnection().close();
+        db = dir.file(QStringLiteral("KorList.db"));
+        kortest::createDatabase(db);
+        Vizo::setOpenDocumentHook([this](const QString &path) {
+            opened << path;
+            return documentsOpen;
+        });
+        Vizo::setStartProgramHook([this](const QString &program, QString *error) {
+            started << program;
+            if (!programsStart)
+                *error = QStringLiteral("53: File not found: ") + program;
+            return programsStart;
+        });
+        Vizo::setCreatorFactory(nullptr);
+    }
+    void TearDown() override
+    {
+        Vizo::setOpenDocumentHook(nullptr);
+        Vizo::setStartProgramHook(nullptr);
+        Vizo::setCreatorFactory(nullptr);
+        sharedConnection().close();
+        setProgramFolder(QString());
+        MessageBox::clearShown();
+    }
+    std::unique_ptr<Vizo> start()
+    {
+        FileDialog::setNextFileName(db);
+        auto v = runStartProcedure();
+        EXPECT_TRUE(v);
+        return v;
+    }
+    void clickCell(Vizo &v, int row, int column)
+    {
+        QTableWidget *t = v.entryTable();
+        const QRect r = t->visualRect(t->model()->index(row, column));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    kortest::TempFolder dir;
+    QString db;
+    QStringList opened, started;
+    bool documentsOpen = true;
+    bool programsStart = true;
+};
+
+}  // namespace
+
+TEST_F(LauncherTest, StartsOnTheChosenDatabaseAndShowsTheLauncher)
+{
+    settings() = SettingsRecord();
+    sharedConnection().close();
+    QFile::remove(locationFilePath());
+    {
+        db::Connection c;
+        kortest::openDatabase(c, db);
+        c.exec(QStringLiteral("UPDATE Settings SET PricesBasis = 2, Heading3 = 'Trade'"));
+    }
+    auto v = start();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_FALSE(v->bLoading);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Korvo Timber Connectors Price List"));
+    EXPECT_EQ(kortest::readTextFile(locationFilePath()), db + QStringLiteral("\r\n"));
+    EXPECT_EQ(settings().PricesBasis, 2);
+    EXPECT_EQ(settings().Heading[2], QStringLiteral("Trade"));
+    EXPECT_GT(settings().workArea.width, 0);
+    const auto *version = v->findChild<QLabel *>(QStringLiteral("lblVersion"));
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->text(), QStringLiteral("Version 1.0.0 -   February, 2016"));
+    EXPECT_EQ(v->findChild<QLabel *>(QStringLiteral("lblEdition"))->text(), QStringLiteral("Zeru. Version"));
+}
+
+TEST_F(LauncherTest, ACancelledFirstStartOrAnUnopenableDatabaseEndsTheProgram)
+{
+    QFile::remove(locationFilePath());
+    FileDialog::setNextFileName(QString());
+    EXPECT_FALSE(runStartProcedure());
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+
+    const QString bad = dir.file(QStringLiteral("bad.db"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, 'z'));
+    f.close();
+    FileDialog::setNextFileName(bad);
+    QFile::remove(locationFilePath());
+    EXPECT_FALSE(runStartProcedure());
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Error attempting to open the database."));
+    EXPECT_EQ(MessageBox::lastShown().text.left(4), QStringLiteral("#26:"));
+}
+
+TEST_F(LauncherTest, TheEntryTableHasItsMergedCellsStylesAndTooltips)
+{
+    auto v = start();
+    QTableWidget *t = v->entryTable();
+    ASSERT_EQ(t->rowCount(), 16);
+    ASSERT_EQ(t->columnCount(), 3);
+    EXPECT_EQ(t->columnSpan(0, 0), 3);
+    EXPECT_EQ(t->columnSpan(12, 0), 2);
+    EXPECT_EQ(t->columnSpan(12, 2), 1);
+    EXPECT_EQ(t->columnSpan(15, 0), 1);
+    EXPECT_EQ(t->item(6, 0)->text(), QStringLiteral("Sales Order Creator"));
+    EXPECT_EQ(t->item(12, 2)->text(), QStringLiteral("Clear"));
+    const QFont title = t->item(9, 0)->font();
+    EXPECT_TRUE(title.bold());
+    EXPECT_TRUE(title.underline());
+    EXPECT_EQ(t->item(9, 0)->foreground().color(), QColor(209, 0, 0));
+    EXPECT_FALSE(t->item(10, 0)->font().bold());
+    EXPECT_EQ(t->item(12, 2)->toolTip(), QStringLiteral("Clear all discounts and discounted prices"));
+    EXPECT_EQ(t->item(15, 0)->toolTip(), QStringLiteral("Display Korvo office contact details"));
+    EXPECT_EQ(t->item(15, 1)->toolTip(), QStringLiteral("Display list of recent changes"));
+    EXPECT_EQ(t->item(15, 2)->toolTip(), QStringLiteral("Exit the program completely"));
+    EXPECT_TRUE(t->item(6, 0)->toolTip().isEmpty());
+    EXPECT_LT(t->rowHeight(2), t->rowHeight(0));
+    EXPECT_GT(t->rowHeight(1), t->rowHeight(0));
+}
+
+TEST_F(LauncherTest, TheCreatorEntryIsIgnoredWhileLoadingAndOpensTheCreatorAfterwards)
+{
+    auto v = start();
+    int made = 0;
+    QWidget creator;
+    Vizo::setCreatorFactory([&]() -> QWidget * {
+        ++made;
+        creator.show();
+        return &creator;
+    });
+    v->bLoading = true;
+    clickCell(*v, 6, 1);
+    EXPECT_EQ(made, 0);
+    v->bLoading = false;
+    clickCell(*v, 6, 1);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(v->isMinimized());
+}
+
+TEST_F(LauncherTest, UpdateAndUploadAskFirstAndStartTheirProgramsByName)
+{
+    auto v = start();
+    MessageBox::setNextAnswer(QMessageBox::No);
+    clickCell(*v, 9, 0);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Update Product Data?"));
+    EXPECT_TRUE(MessageBox::lastShown().text.startsWith(QStringLiteral("If this program has just been updated,\n")));
+
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    clickCell(*v, 9, 0);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0], QDir(dir.path()).filePath(QStringLiteral("catalogsync")));
+
+    MessageBox::setNextAnswer(QMessageBox::No);
+    clickCell(*v, 12, 1);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("UpLoad Company Discounts?"));
+    EXPECT_EQ(started.size(), 1);
+
+    // A program that is not there: the error number and description, the launcher stays usable.
+    programsStart = false;
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    clickCell(*v, 12, 0);
+    EXPECT_EQ(started.last(), QDir(dir.path()).filePath(QStringLiteral("termsloader")));
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Korvo Timber Connectors Price List"));
+    EXPECT_TRUE(MessageBox::lastShown().text.startsWith(QStringLiteral("53: ")));
+    EXPECT_EQ(MessageBox::lastShown().icon, QMessageBox::Critical);
+    EXPECT_TRUE(v->isEnabled());
+}
+
+TEST_F(LauncherTest, TheRealProgramStartReportsAMissingProgram)
+{
+    Vizo::setStartProgramHook(nullptr);
+    auto v = start();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    clickCell(*v, 9, 0);
+    EXPECT_TRUE(MessageBox::lastShown().text.startsWith(QStringLiteral("53: File not found: ")));
+}
+
+TEST_F(LauncherTest, ClearAsksAndThenClearsEveryDiscountButNothingElse)
+{
+    auto v = start();
+    db::Connection c;
+    kortest::openDatabase(c, db);
+    c.exec(QStringLiteral("UPDATE Item SET Retail3Price = 4, Retail3Percent = 10, UserDefined = 1 WHERE ItemID = 2"));
+    MessageBox::setNextAnswer(QMessageBox::No);
+    clickCell(*v, 12, 2);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Clear Company Discounts?"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Item WHERE CostPercent <> 0")).toInt(), 5);
+
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    clickCell(*v, 12, 2);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Item WHERE CostPrice = Price AND Retail1Price = Price "
+                                      "AND Retail3Price = Price AND Retail5Price = Price AND CostPercent = 0 "
+                                      "AND Retail3Percent = 0"))
+                  .toInt(),
+              6);
+    EXPECT_DOUBLE_EQ(c.scalar(QStringLiteral("SELECT Price FROM Item WHERE ItemID = 2")).toDouble(), 1.0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT PackedNumber FROM Item WHERE ItemID = 2")).toInt(), 100);
+}
+
+TEST_F(LauncherTest, DocumentsOpenFromTheProgramsFolderOrSayWhyNot)
+{
+    auto v = start();
+    clickCell(*v, 0, 0);
+    clickCell(*v, 3, 0);
+    clickCell(*v, 15, 0);
+    const QDir folder(dir.path());
+    EXPECT_EQ(opened, (QStringList{folder.filePath(QStringLiteral("ProductGuide.pdf")),
+                                   folder.filePath(QStringLiteral("TradePriceList.pdf")),
+                                   folder.filePath(QStringLiteral("OfficeContacts.pdf"))}));
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+
+    documentsOpen = false;
+    clickCell(*v, 3, 0);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Unable to open file"));
+    EXPECT_EQ(MessageBox::lastShown().text,
+              QStringLiteral("Cannot open the file [TradePriceList.pdf] at [%1].").arg(dir.path()));
+    EXPECT_FALSE(Vizo::OpenFile(nullptr, QStringLiteral("a.pdf"), QStringLiteral("/x"), QStringLiteral("-p")));
+    EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Cannot open the file [a.pdf] at [/x] with the parameters [-p]."));
+}
+
+TEST_F(LauncherTest, WhatsNewAndTheKeyboardWork)
+{
+    auto v = start();
+    QTableWidget *t = v->entryTable();
+    t->setFocus();
+    t->setCurrentCell(15, 1);
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("What's New? Information"));
+    EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("2. Click What's New? button.")));
+    t->setCurrentCell(0, 0);
+    QTest::keyClick(t, Qt::Key_Space);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(LauncherTest, TheSlideshowRunsOnlyWhileTheLauncherIsActiveAndCyclesSevenPictures)
+{
+    auto v = start();
+    v->activateWindow();
+    QApplication::setActiveWindow(v.get());
+    kortest::pumpEvents();
+    EXPECT_TRUE(v->slideshowRunning());
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    kortest::pumpEvents();
+    EXPECT_FALSE(v->slideshowRunning());
+    for (int i = 0; i < 6; ++i)
+        v->showNextPicture();
+    EXPECT_EQ(v->pictureCounter(), 6);
+    v->showNextPicture();
+    EXPECT_EQ(v->pictureCounter(), 0);
+}
