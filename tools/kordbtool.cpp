@@ -1,51 +1,97 @@
-// kordbtool: creates password-protected databases from SQL scripts.
+// kordbtool: creates password-protected databases from SQL scripts and generates the Korvo
+// catalogue.
 //
 //   kordbtool create OUT.db SCRIPT.sql [SCRIPT.sql ...]
 //       Creates OUT.db afresh (replacing it) and runs the scripts in order inside one transaction.
+//   kordbtool demo-sql OUT.sql
+//       Writes the demo price list's rows as SQL (db/demo_data.sql).
+//   kordbtool products-sql OUT.sql
+//       Writes the demo update database's rows as SQL (db/demo_products.sql).
+//   kordbtool generate OUT.db --items N [--seed S] [--schema PATH]
+//                      [--products-db OUT2.db [--products-schema PATH]
+//                       [--changed PCT] [--new PCT] [--obsolete PCT]]
+//       Creates a price list of N items (and optionally a matching update database) directly,
+//       for benchmarks and large-data tests.
 //
 // The database password is KORLIST_DB_PASSWORD when set, otherwise the program's built-in one.
+#include "CatalogueGenerator.h"
 #include "Database.h"
 #include "Sqlite.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
+
+#ifndef KOR_DB_SOURCE_DIR
+#define KOR_DB_SOURCE_DIR "db"
+#endif
 
 namespace {
+
+namespace cat = kor::catalogue;
 
 int usage()
 {
     std::fprintf(stderr,
                  "usage: kordbtool create OUT.db SCRIPT.sql [SCRIPT.sql ...]\n"
-                 "  Creates OUT.db (replacing it) and runs the scripts in one transaction.\n");
+                 "         Creates OUT.db (replacing it) and runs the scripts in one transaction.\n"
+                 "       kordbtool demo-sql OUT.sql\n"
+                 "         Writes the demo price list's rows as SQL.\n"
+                 "       kordbtool products-sql OUT.sql\n"
+                 "         Writes the demo update database's rows as SQL.\n"
+                 "       kordbtool generate OUT.db --items N [--seed S] [--schema PATH]\n"
+                 "                 [--products-db OUT2.db [--products-schema PATH]\n"
+                 "                  [--changed PCT] [--new PCT] [--obsolete PCT]]\n"
+                 "         Creates a price list of N items, and optionally a matching update database.\n");
     return 2;
 }
 
-int create(const QStringList &args)
+QString readText(const QString &path, bool *ok)
 {
-    if (args.size() < 2)
-        return usage();
-    const QString out = args[0];
+    QFile f(path);
+    *ok = f.open(QIODevice::ReadOnly);
+    if (!*ok) {
+        std::fprintf(stderr, "kordbtool: cannot read %s\n", qPrintable(path));
+        return {};
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+bool writeText(const QString &path, const QString &text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "kordbtool: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8();
+    return f.write(bytes) == bytes.size() && f.flush();
+}
+
+// Builds OUT in a temporary file inside one transaction and puts it in place only when every
+// step succeeded, so a failed run never leaves a half-made database behind.
+int buildDatabase(const QString &out, const std::function<void(kor::db::Connection &)> &fill)
+{
     const QString tmp = out + QStringLiteral(".tmp");
     QFile::remove(tmp);
     try {
         kor::db::Connection conn;
         conn.open(tmp, kor::databasePassword(), kor::db::OpenMode::ReadWriteCreate);
         conn.exec(QStringLiteral("BEGIN"));
-        for (int i = 1; i < args.size(); ++i) {
-            QFile f(args[i]);
-            if (!f.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "kordbtool: cannot read %s\n", qPrintable(args[i]));
-                return 1;
-            }
-            conn.execScript(QString::fromUtf8(f.readAll()));
-        }
+        fill(conn);
         conn.exec(QStringLiteral("COMMIT"));
         conn.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     } catch (const kor::db::DbError &e) {
         std::fprintf(stderr, "kordbtool: %s\n", qPrintable(e.message()));
+        QFile::remove(tmp);
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "kordbtool: %s\n", e.what());
         QFile::remove(tmp);
         return 1;
     }
@@ -56,6 +102,156 @@ int create(const QStringList &args)
         std::fprintf(stderr, "kordbtool: cannot write %s\n", qPrintable(out));
         return 1;
     }
+    return 0;
+}
+
+int create(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage();
+    QStringList scripts;
+    for (int i = 1; i < args.size(); ++i) {
+        bool ok = false;
+        scripts << readText(args[i], &ok);
+        if (!ok)
+            return 1;
+    }
+    return buildDatabase(args[0], [&](kor::db::Connection &conn) {
+        for (const QString &script : scripts)
+            conn.execScript(script);
+    });
+}
+
+const char *kGeneratedNote =
+    "Generated by `kordbtool %1`; do not edit by hand.\n"
+    "Regenerate with the build target `regenerate-demo-sql`.\n"
+    "The scrambled passwords in Settings differ from run to run (their salt is random);\n"
+    "every other row is the same for the same program.";
+
+int demoSql(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    cat::SqlScriptSink sink;
+    sink.comment(QStringLiteral("The demo price list of Korvo Timber Connectors, schema version 25.\n") +
+                 QString::fromLatin1(kGeneratedNote).arg(QStringLiteral("demo-sql")));
+    cat::writePriceList(cat::generateCatalogue(), sink);
+    return writeText(args[0], sink.text()) ? 0 : 1;
+}
+
+int productsSql(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    const cat::UpdateCatalogue update = cat::generateUpdate(cat::generateCatalogue());
+    cat::SqlScriptSink sink;
+    sink.comment(QStringLiteral("The demo update database: the demo catalogue six months later.\n") +
+                 QString::fromLatin1(kGeneratedNote).arg(QStringLiteral("products-sql")) +
+                 QStringLiteral("\n\nChanges against the demo price list:\n") +
+                 QStringLiteral("  new prices: %1 codes\n").arg(update.summary.changedCodes.size()) +
+                 QStringLiteral("  new codes: %1\n").arg(update.summary.newCodes.join(QStringLiteral(", "))) +
+                 QStringLiteral("  dropped codes: %1\n").arg(update.summary.obsoleteCodes.join(QStringLiteral(", "))) +
+                 QStringLiteral("  listed twice: %1").arg(update.summary.duplicatedCode));
+    cat::writeUpdate(update, sink);
+    return writeText(args[0], sink.text()) ? 0 : 1;
+}
+
+int generate(const QStringList &args)
+{
+    if (args.isEmpty() || args[0].startsWith(QLatin1String("--")))
+        return usage();
+    const QString out = args[0];
+    int items = 0;
+    cat::UpdateOptions updateOptions;
+    cat::Options options;
+    QString schema = QStringLiteral(KOR_DB_SOURCE_DIR "/schema.sql");
+    QString productsSchema = QStringLiteral(KOR_DB_SOURCE_DIR "/products_schema.sql");
+    QString productsDb;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (i + 1 >= args.size()) {
+            std::fprintf(stderr, "kordbtool: %s needs a value\n", qPrintable(a));
+            return usage();
+        }
+        const QString value = args[++i];
+        bool ok = true;
+        if (a == QLatin1String("--items"))
+            items = value.toInt(&ok);
+        else if (a == QLatin1String("--seed"))
+            options.seed = value.toULongLong(&ok);
+        else if (a == QLatin1String("--schema"))
+            schema = value;
+        else if (a == QLatin1String("--products-schema"))
+            productsSchema = value;
+        else if (a == QLatin1String("--products-db"))
+            productsDb = value;
+        else if (a == QLatin1String("--changed"))
+            updateOptions.changedPercent = value.toDouble(&ok);
+        else if (a == QLatin1String("--new"))
+            updateOptions.newPercent = value.toDouble(&ok);
+        else if (a == QLatin1String("--obsolete"))
+            updateOptions.obsoletePercent = value.toDouble(&ok);
+        else {
+            std::fprintf(stderr, "kordbtool: unknown option %s\n", qPrintable(a));
+            return usage();
+        }
+        if (!ok) {
+            std::fprintf(stderr, "kordbtool: %s: not a number: %s\n", qPrintable(a), qPrintable(value));
+            return 2;
+        }
+    }
+    if (items <= 0) {
+        std::fprintf(stderr, "kordbtool: --items must be a positive number\n");
+        return 2;
+    }
+    const auto percentOk = [](double p) { return p >= 0 && p <= 100; };
+    if (!percentOk(updateOptions.changedPercent) || !percentOk(updateOptions.newPercent) ||
+        !percentOk(updateOptions.obsoletePercent)) {
+        std::fprintf(stderr, "kordbtool: percentages must lie between 0 and 100\n");
+        return 2;
+    }
+    updateOptions.seed = options.seed;
+    options.items = items;
+
+    bool ok = false;
+    const QString schemaText = readText(schema, &ok);
+    if (!ok)
+        return 1;
+    QString productsSchemaText;
+    if (!productsDb.isEmpty()) {
+        productsSchemaText = readText(productsSchema, &ok);
+        if (!ok)
+            return 1;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const cat::Catalogue catalogue = cat::generateCatalogue(options);
+    int rc = buildDatabase(out, [&](kor::db::Connection &conn) {
+        conn.execScript(schemaText);
+        cat::DatabaseSink sink(conn);
+        cat::writePriceList(catalogue, sink);
+    });
+    if (rc != 0)
+        return rc;
+    std::printf("%s: %lld items, %lld product names, %lld categories\n", qPrintable(out),
+                static_cast<long long>(catalogue.items.size()), static_cast<long long>(catalogue.products.size()),
+                static_cast<long long>(catalogue.categories.size()));
+    if (!productsDb.isEmpty()) {
+        const cat::UpdateCatalogue update = cat::generateUpdate(catalogue, updateOptions);
+        rc = buildDatabase(productsDb, [&](kor::db::Connection &conn) {
+            conn.execScript(productsSchemaText);
+            cat::DatabaseSink sink(conn);
+            cat::writeUpdate(update, sink);
+        });
+        if (rc != 0)
+            return rc;
+        std::printf("%s: %lld rows: %lld new prices, %lld new codes, %lld dropped codes\n", qPrintable(productsDb),
+                    static_cast<long long>(update.items.size()), static_cast<long long>(update.summary.changedCodes.size()),
+                    static_cast<long long>(update.summary.newCodes.size()),
+                    static_cast<long long>(update.summary.obsoleteCodes.size()));
+    }
+    std::printf("done in %lld ms\n", static_cast<long long>(timer.elapsed()));
     return 0;
 }
 
@@ -70,5 +266,11 @@ int main(int argc, char **argv)
     const QString cmd = args.takeFirst();
     if (cmd == QLatin1String("create"))
         return create(args);
+    if (cmd == QLatin1String("demo-sql"))
+        return demoSql(args);
+    if (cmd == QLatin1String("products-sql"))
+        return productsSql(args);
+    if (cmd == QLatin1String("generate"))
+        return generate(args);
     return usage();
 }

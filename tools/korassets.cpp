@@ -1,0 +1,81 @@
+// korassets: draws the launcher's pictures and writes the documents the launcher and the order
+// creator open, at build time.
+//
+//   korassets pictures OUTDIR
+//       logo.png and slide0.png .. slide6.png into OUTDIR.
+//   korassets guide TEMPLATE.html KorList.db OUT.pdf
+//       The product guide; the range overview is read from the price-list database.
+//   korassets pricelist KorList.db OUT.pdf
+//       The trade price list (list prices) of the price-list database.
+//   korassets contacts KorList.db OUT.pdf
+//       The sales offices' contact details of the price-list database.
+//   korassets help TEMPLATE.html OUT.pdf
+//       The sales order creator's help document.
+//
+// Runs without a display: the offscreen platform is chosen before the application starts.
+#include "AssetDocuments.h"
+#include "AssetPictures.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: korassets pictures OUTDIR\n"
+                 "       korassets guide TEMPLATE.html KorList.db OUT.pdf\n"
+                 "       korassets pricelist KorList.db OUT.pdf\n"
+                 "       korassets contacts KorList.db OUT.pdf\n"
+                 "       korassets help TEMPLATE.html OUT.pdf\n");
+    return 2;
+}
+
+int pictures(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    QDir dir(args[0]);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "korassets: cannot create %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    bool ok = korassets::drawLogo().save(dir.filePath(QStringLiteral("logo.png")));
+    for (int i = 0; i < korassets::kSlideCount; ++i)
+        ok = korassets::drawSlide(i).save(dir.filePath(QStringLiteral("slide%1.png").arg(i))) && ok;
+    if (!ok)
+        std::fprintf(stderr, "korassets: cannot write the pictures into %s\n", qPrintable(args[0]));
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString cmd = args.takeFirst();
+    if (cmd == QLatin1String("pictures"))
+        return pictures(args);
+    QString error;
+    bool ok = false;
+    if (cmd == QLatin1String("guide") && args.size() == 3)
+        ok = korassets::writeProductGuide(args[0], args[1], args[2], &error);
+    else if (cmd == QLatin1String("pricelist") && args.size() == 2)
+        ok = korassets::writeTradePriceList(args[0], args[1], &error);
+    else if (cmd == QLatin1String("contacts") && args.size() == 2)
+        ok = korassets::writeOfficeContacts(args[0], args[1], &error);
+    else if (cmd == QLatin1String("help") && args.size() == 2)
+        ok = korassets::writeCreatorHelp(args[0], args[1], &error);
+    else
+        return usage();
+    if (!ok)
+        std::fprintf(stderr, "korassets: %s\n", qPrintable(error));
+    return ok ? 0 : 1;
+}
