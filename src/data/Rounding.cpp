@@ -73,4 +73,15 @@ double roundHalfEven(double value, int places, int significantDigits)
     return std::strtod(text.c_str(), nullptr);
 }
 
+double roundHalfEvenAsSingle(double value, int places)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    if (places < 0 || places > 7 || std::fabs(value) >= std::pow(10.0, 7 - places))
+        return roundHalfEven(value, places);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", double(static_cast<float>(value)));
+    return roundHalfEven(std::strtod(buf, nullptr), places);
+}
+
 }  // namespace kor

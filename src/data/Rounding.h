@@ -8,4 +8,11 @@ namespace kor {
 
 double roundHalfEven(double value, int places, int significantDigits = 15);
 
+// Rounds as the program rounds its prices (RoundTo1Cent): the value is held in single precision,
+// read back as its decimal text of 7 significant digits, and that text is rounded half-even at
+// `places`. The database's Round uses it so that prices computed in SQL and in the windows agree.
+// A value too large for a single to hold to `places` decimals (10^(7 - places) and above) is
+// rounded from its full decimal text instead.
+double roundHalfEvenAsSingle(double value, int places);
+
 }  // namespace kor
