@@ -1,0 +1,170 @@
+#pragma once
+// The database updater's work, free of windows: it merges the manufacturer's update database
+// (KorProducts.db) into a customer's price-list database (KorList.db) inside one transaction.
+//
+// A run (RunUpdate) checks the files, compares the two price dates, then runs the four phases
+// MergeProductNames, RemoveObsoleteItems, MergeItems and UpdateOfficeDetails, writes the new price
+// date and commits. Whatever stops it (a cancel, a phase failure, any engine error) rolls the whole
+// run back, so the price list is either fully updated or exactly as before.
+//
+// The window (or a test, or a benchmark) supplies a SyncUi: status line, progress, cancel request,
+// messages and questions.
+#include "Sqlite.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <optional>
+
+namespace kor::sync {
+
+// Caption of the updater's message boxes.
+constexpr const char *kProgramName = "catalogsync";
+
+// How a message looks.
+enum class MessageKind { Information, Warning, Critical };
+
+// What a run needs from whoever drives it. Every call has a harmless default.
+class SyncUi {
+public:
+    virtual ~SyncUi() = default;
+    // The status line.
+    virtual void setStatus(const QString &text) {}
+    // The progress counter and the progress bar's maximum.
+    virtual void setProgress(qint64 value, qint64 maximum) {}
+    // Shows or hides the status line and progress bar.
+    virtual void showProgressArea(bool visible) {}
+    // Gives pending window events a turn; called after every row (the window decides how often it
+    // really repaints).
+    virtual void letEventsRun() {}
+    // Read between rows: true once the user asked to stop.
+    virtual bool cancelRequested() { return false; }
+    // A message with an OK button and the program's name as caption.
+    virtual void showMessage(MessageKind kind, const QString &text) {}
+    // A Yes/No question with a question icon and No as default; true for Yes.
+    virtual bool askYesNo(const QString &caption, const QString &text) { return false; }
+    virtual void beep() {}
+};
+
+// How a run ended.
+enum class RunOutcome {
+    Updated,               // committed
+    UpdateDatabaseMissing, // no file at the update database path
+    PriceListMissing,      // no file at the price-list path
+    UpdateDatabaseEmpty,   // the update database lists no items: refused, nothing changed
+    Declined,              // the date question was answered No
+    Cancelled,             // a phase was cancelled or failed: rolled back
+    Failed,                // any other error: rolled back
+};
+
+// ---- Price dates --------------------------------------------------------------------------
+
+// Reads a stored price date ("YYYY-MM-DD HH:MM:SS", a bare date, or ISO with 'T'); none when the
+// value is missing or not a date.
+std::optional<QDateTime> parsePriceDate(const QVariant &value);
+// The form every date is stored in, which parsePriceDate reads back as the same date.
+QString formatPriceDate(const QDateTime &date);
+
+enum class DateOrder { UpdateLater, Equal, UpdateEarlier, Unknown };
+DateOrder compareDates(const std::optional<QDateTime> &priceList, const std::optional<QDateTime> &update);
+
+// The question CheckDates asks; empty caption when no question is needed.
+struct DateQuestion {
+    QString caption;
+    QString text;
+};
+DateQuestion dateQuestion(const std::optional<QDateTime> &priceList, const std::optional<QDateTime> &update);
+
+// ---- Version marker --------------------------------------------------------------------------
+
+// Makes sure DBInfo exists (created at version 0 when missing) and records at least version 2.
+// Every failure is ignored.
+void PrepareVersionMarker(db::Connection &priceList);
+
+// ---- The updater ------------------------------------------------------------------------------
+
+class CatalogSync {
+public:
+    explicit CatalogSync(SyncUi &ui);
+    ~CatalogSync();
+    CatalogSync(const CatalogSync &) = delete;
+    CatalogSync &operator=(const CatalogSync &) = delete;
+
+    // The default paths: KorProducts.db and KorList.db in the program's folder.
+    static QString defaultUpdateDatabasePath();
+    static QString defaultPriceListPath();
+
+    QString updateDatabasePath() const { return updatePath_; }
+    QString priceListPath() const { return priceListPath_; }
+    void setUpdateDatabasePath(const QString &path);
+    // Browse: the chosen file becomes the price list; its connection is opened again on it.
+    void setPriceListPath(const QString &path);
+
+    // Opens both connections; failures are ignored here (a missing file is reported by RunUpdate).
+    void openConnections();
+    db::Connection &priceList() { return priceList_; }
+    db::Connection &updateDatabase() { return update_; }
+
+    // The whole run, with its messages. Returns how it ended.
+    RunOutcome RunUpdate();
+
+    // Compares the price dates, asking when the update is not newer. True: go on.
+    bool CheckDates();
+
+    // The four phases. Each returns false when cancelled or stopped by an error (after showing
+    // its message); the caller must then roll back. They expect a transaction on priceList().
+    bool MergeProductNames();
+    bool RemoveObsoleteItems();
+    bool MergeItems();
+    bool UpdateOfficeDetails();
+
+    qint64 progress() const { return progress_; }
+    qint64 progressMaximum() const { return maximum_; }
+    void resetProgress(qint64 maximum);
+
+private:
+    struct Percentages {
+        std::array<double, 6> values{};  // CostPercent, Retail1Percent ... Retail5Percent
+    };
+    struct ItemState {
+        QString groupKey;
+        Percentages percentages;
+    };
+
+    void openQuietly(db::Connection &conn, const QString &path, db::OpenMode mode);
+    void ensureOpen();
+    void advance(qint64 by = 1);
+    void status(const QString &text);
+    // A statement inside a phase that may fail on its own without stopping the phase; a failure
+    // that leaves the transaction unusable is passed on.
+    bool runSkippable(db::Statement &st);
+    bool phaseError(const char *heading, const std::exception &e);
+
+    void loadCategoryAndProductKeys();
+    std::optional<qint64> productFor(const QString &category, const QString &productName) const;
+    std::optional<Percentages> GroupPercentages(const QString &group) const;
+    void moveToGroup(qint64 itemId, const QString &groupKey);
+
+    SyncUi &ui_;
+    QString updatePath_;
+    QString priceListPath_;
+    db::Connection update_;
+    db::Connection priceList_;
+    qint64 progress_ = 0;
+    qint64 maximum_ = 0;
+
+    // Look-ups of a run, keyed by case-folded text (the engine's text comparison ignores case).
+    QHash<QString, qint64> categories_;                // category -> first CategoryID
+    QHash<QString, qint64> products_;                  // category \x1f name -> first ProductID
+    QHash<QString, QVector<qint64>> itemsByCode_;      // product code -> ItemIDs
+    QHash<qint64, ItemState> items_;                   // ItemID -> group and percentages
+    QHash<QString, QMap<qint64, Percentages>> groups_; // group -> items in ItemID order
+};
+
+// Text keys of the look-ups: case-folded, so "ab12" finds "AB12".
+QString foldKey(const QString &text);
+
+}  // namespace kor::sync

@@ -1,0 +1,189 @@
+// The updater's window under the offscreen platform: its controls, a run with its messages, Cancel
+// and the close box during a run, and Browse.
+#include "SyncFixture.h"
+#include "frmUpdate.h"
+
+#include "Database.h"
+#include "Dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace synctest;
+using kor::MessageBox;
+using kor::sync::frmUpdate;
+using kor::sync::RunOutcome;
+
+namespace {
+
+class UpdateWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kor::setProgramFolder(c.folder());
+        MessageBox::setTestMode(true);
+        MessageBox::clearShown();
+        const qint64 p = c.product(c.category("Nail Plates"), "Gang Nails");
+        c.item({.productId = p, .code = "GN1", .price = 1.0, .costPercent = 10});
+        c.item({.productId = p, .code = "GONE", .price = 1.0});
+        c.updateRow({.code = "GN1", .price = 1.5, .category = "Nail Plates", .productName = "Gang Nails"});
+        c.updateRow({.code = "NEW1", .price = 3.0, .category = "Bracing", .productName = "Strap Brace"});
+        c.updateProduct("Nail Plates", "Gang Nails");
+        window = std::make_unique<frmUpdate>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        MessageBox::setTestMode(false);
+        kor::setProgramFolder(QString());
+    }
+
+    template <typename T>
+    T *child(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    // Runs `fn` at the first turn of the event loop once a run shows its progress.
+    void duringRun(std::function<void()> fn)
+    {
+        QTimer::singleShot(0, window.get(), [this, fn] {
+            if (window->isRunning() && child<QProgressBar>("prgUpdate")->isVisible())
+                fn();
+            else
+                duringRun(fn);
+        });
+    }
+
+    // Alt and a button's underlined letter; the button is clicked once its press has shown.
+    void pressAlt(Qt::Key key)
+    {
+        QTest::keyClick(window.get(), key, Qt::AltModifier);
+        QTest::qWait(200);
+    }
+
+    // Saves a picture of the window when KORSYNC_SCREENSHOT_DIR names a folder.
+    void snapshot(const char *name) const
+    {
+        const QString dir = qEnvironmentVariable("KORSYNC_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            window->grab().save(dir + "/" + name + ".png");
+    }
+
+    Catalogue c;
+    std::unique_ptr<frmUpdate> window;
+};
+
+TEST_F(UpdateWindowTest, ShowsThePriceListPathWithLabelledControls)
+{
+    EXPECT_EQ(window->windowTitle(), "Korvo Price List- Database Updater");
+    auto *label = child<QLabel>("lblPath");
+    auto *path = child<QLineEdit>("txtPath");
+    ASSERT_TRUE(label && path);
+    EXPECT_EQ(label->text().remove('&'), "Database Path");
+    EXPECT_EQ(label->buddy(), path);
+    EXPECT_EQ(QDir::fromNativeSeparators(path->text()), c.listPath);
+    EXPECT_TRUE(path->isReadOnly());
+    EXPECT_EQ(child<QPushButton>("cmdBrowse")->text(), "&Browse");
+    EXPECT_EQ(child<QPushButton>("cmdUpdate")->text(), "&Update");
+    EXPECT_EQ(child<QPushButton>("cmdClose")->text(), "&Close");
+    EXPECT_FALSE(child<QProgressBar>("prgUpdate")->isVisible());
+    EXPECT_FALSE(child<QLabel>("lblStatus")->isVisible());
+    EXPECT_EQ(window->font().family(), "Arial");
+    snapshot("catalogsync_idle");
+}
+
+TEST_F(UpdateWindowTest, UpdateRunsTheMergeAndReportsSuccessThenAsksOnTheSecondRun)
+{
+    QString closeCaptionDuringRun;
+    bool progressShownDuringRun = false;
+    bool updateHiddenDuringRun = false;
+    duringRun([&] {
+        closeCaptionDuringRun = child<QPushButton>("cmdClose")->text();
+        progressShownDuringRun = child<QProgressBar>("prgUpdate")->isVisible();
+        updateHiddenDuringRun = !child<QPushButton>("cmdUpdate")->isVisible();
+    });
+    pressAlt(Qt::Key_U);
+
+    EXPECT_EQ(window->lastOutcome(), RunOutcome::Updated);
+    EXPECT_EQ(closeCaptionDuringRun, "&Cancel");
+    EXPECT_TRUE(progressShownDuringRun);
+    EXPECT_TRUE(updateHiddenDuringRun);
+    const auto shown = MessageBox::lastShown();
+    EXPECT_EQ(shown.caption, "catalogsync");
+    EXPECT_EQ(shown.text, "Price List database updated successfully!");
+    EXPECT_EQ(shown.icon, QMessageBox::Information);
+    EXPECT_EQ(child<QPushButton>("cmdClose")->text(), "&Close");
+    EXPECT_TRUE(child<QPushButton>("cmdUpdate")->isVisible());
+    EXPECT_FALSE(child<QProgressBar>("prgUpdate")->isVisible());
+    EXPECT_EQ(c.listValue("SELECT count(*) FROM Item WHERE ProductCode='NEW1'").toInt(), 1);
+    EXPECT_EQ(c.listValue("SELECT count(*) FROM Item WHERE ProductCode='GONE'").toInt(), 0);
+
+    // Same dates now: the question, answered No by default.
+    MessageBox::clearShown();
+    child<QPushButton>("cmdUpdate")->click();
+    const auto messages = MessageBox::shown();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].caption, "DB Upto Date");
+    EXPECT_EQ(messages[0].icon, QMessageBox::Question);
+    EXPECT_EQ(messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(messages[1].text, "Price List database update cancelled.");
+}
+
+TEST_F(UpdateWindowTest, CancelDuringTheRunRollsBack)
+{
+    const QString before = dump(c.listPath);
+    duringRun([&] {
+        snapshot("catalogsync_running");
+        child<QPushButton>("cmdClose")->click();  // the Cancel button now
+    });
+    child<QPushButton>("cmdUpdate")->click();
+
+    EXPECT_EQ(window->lastOutcome(), RunOutcome::Cancelled);
+    EXPECT_EQ(MessageBox::lastShown().text, "Price List database update cancelled.  Changes are ignored.");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(child<QPushButton>("cmdClose")->text(), "&Close");
+    EXPECT_EQ(dump(c.listPath), before);
+}
+
+TEST_F(UpdateWindowTest, ClosingTheWindowDuringARunRollsBackThenCloses)
+{
+    const QString before = dump(c.listPath);
+    duringRun([&] { window->close(); });
+    child<QPushButton>("cmdUpdate")->click();
+
+    EXPECT_EQ(window->lastOutcome(), RunOutcome::Cancelled);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_EQ(dump(c.listPath), before);
+}
+
+TEST_F(UpdateWindowTest, BrowseSwitchesTheRunToTheChosenFile)
+{
+    Catalogue other(QStringLiteral("KorList.db"), QStringLiteral("unused.db"));
+    const QString defaultBefore = dump(c.listPath);
+    kor::FileDialog::setNextFileName(other.listPath);
+    pressAlt(Qt::Key_B);
+    EXPECT_EQ(QDir::fromNativeSeparators(child<QLineEdit>("txtPath")->text()), other.listPath);
+
+    child<QPushButton>("cmdUpdate")->click();
+    EXPECT_EQ(window->lastOutcome(), RunOutcome::Updated);
+    EXPECT_EQ(other.listValue("SELECT count(*) FROM Item WHERE ProductCode='NEW1'").toInt(), 1);
+    EXPECT_EQ(dump(c.listPath), defaultBefore);
+
+    // A cancelled dialog changes nothing.
+    kor::FileDialog::setNextFileName(QString());
+    child<QPushButton>("cmdBrowse")->click();
+    EXPECT_EQ(QDir::fromNativeSeparators(child<QLineEdit>("txtPath")->text()), other.listPath);
+}
+
+}  // namespace
