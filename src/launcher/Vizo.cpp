@@ -183,7 +183,9 @@ void Vizo::buildEntryTable()
     t->setMouseTracking(true);
     t->viewport()->installEventFilter(this);
     t->installEventFilter(this);
-    t->setStyleSheet(QStringLiteral("QTableWidget { background: palette(window); }"
+    // The entry under the keyboard cursor is marked gently, like a hovered link.
+    t->setStyleSheet(QStringLiteral("QTableWidget { background: palette(window);"
+                                    " selection-background-color: #f7e3e3; selection-color: #d10000; }"
                                     "QTableWidget::item:focus { border: 1px dotted #d10000; }"));
     const int widths[kColumns] = {1800, 2200, 800};
     for (int c = 0; c < kColumns; ++c)
