@@ -2,6 +2,7 @@
 #include "Gui.h"
 #include "Startup.h"
 #include "Vizo.h"
+#include "frmOrderCreator.h"
 
 #include <QApplication>
 
@@ -13,8 +14,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Korvo Timber Connectors Price List"));
     kor::installGuiHooks();
 
+    // "Sales Order Creator" opens the creator; closing it brings the launcher back.
+    Vizo *launcherWindow = nullptr;
+    Vizo::setCreatorFactory([&launcherWindow]() -> QWidget * { return kor::OpenOrderCreator(launcherWindow); });
+
     std::unique_ptr<Vizo> launcher = kor::runStartProcedure();
     if (!launcher)
         return 0;
+    launcherWindow = launcher.get();
     return app.exec();
 }

@@ -1,0 +1,256 @@
+// The sales order creator on a generated catalogue of 50,000 items.
+//
+//   Open      opening the creator: its connection and change scope, the product query, the model
+//             fill and the first layout and paint of the table; timed side by side, in the same
+//             run, with the sqlcipher shell running the same query (key, query, rows written to
+//             /dev/null). Limit: at most 2x the shell.
+//   Basis     a Price Basis switch (List <-> Retail 1, both shown and locked). Limit: 50 ms median.
+//   View      a view switch (all products <-> ordered products, 200 rows ordered). Limit: 50 ms.
+//   Sort      a sort command (name <-> code), which reloads the table. Limit: 50 ms median.
+//   Memory    resident memory with the table loaded. Limit: 200 MB.
+//
+// Every timing includes the repaint of the table. The database key reaches the shell on its
+// standard input at run time; it is never stored.
+#include "CatalogueGenerator.h"
+#include "CurrentOrder.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "KorTableView.h"
+#include "PriceBasis.h"
+#include "ProductTable.h"
+#include "Settings.h"
+#include "Sqlite.h"
+#include "frmOrderCreator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kItems = 50000;
+
+QTemporaryDir &workFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/korcreator-bench-XXXXXX"));
+    return dir;
+}
+
+QString databaseFile() { return workFolder().filePath(QStringLiteral("KorList.db")); }
+
+void createDatabase()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QFile schema(QStringLiteral(KOR_SOURCE_DIR "/db/schema.sql"));
+    schema.open(QIODevice::ReadOnly);
+    kor::db::Connection conn;
+    conn.open(databaseFile(), kor::databasePassword(), kor::db::OpenMode::ReadWriteCreate);
+    conn.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    {
+        kor::db::Transaction tx(conn);
+        conn.execScript(QString::fromUtf8(schema.readAll()));
+        kor::catalogue::Options options;
+        options.items = kItems;
+        kor::catalogue::DatabaseSink sink(conn);
+        kor::catalogue::writePriceList(kor::catalogue::generateCatalogue(options), sink);
+        tx.commit();
+    }
+    conn.exec(QStringLiteral("UPDATE Settings SET TradePrices = 1, RetailPrices = 1, ShowStartupPrices = 1, "
+                             "PricesBasis = 0, SortBy = 1, ListBoxVisible = 0"));
+    conn.close();
+    kor::setDatabasePath(databaseFile());
+    kor::sharedConnection().open(databaseFile(), kor::databasePassword());
+    kor::prepareConnection(kor::sharedConnection());
+    const kor::WorkArea wa{0, 0, 28800, 16200};
+    kor::LoadSettings(kor::sharedConnection(), kor::settings(), wa, wa);
+}
+
+QString sqlText(const QString &s) { return QLatin1Char('\'') + QString(s).replace('\'', QStringLiteral("''")) + QLatin1Char('\''); }
+
+// The shell: key, the creator's query, rows to /dev/null. Seconds of wall time.
+double shellQuerySeconds()
+{
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    shell.start(QStringLiteral("sqlcipher"), {databaseFile()});
+    if (!shell.waitForStarted())
+        return -1;
+    QString input = QStringLiteral("PRAGMA key=%1;\n").arg(sqlText(kor::databasePassword()));
+    input += kor::creator::productQuery(kor::creator::sortClause(kor::creator::SortByName)) + QLatin1Char('\n');
+    shell.write(input.toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(-1);
+    return t.nsecsElapsed() / 1e9;
+}
+
+void settle(kor::frmOrderCreator *c)
+{
+    c->productTable()->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Figures {
+    std::vector<double> open, shell, basis, view, sort;
+    double rssMb = 0;
+} g_figures;
+
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+kor::frmOrderCreator *openCreator()
+{
+    kor::currentOrder() = kor::CurrentOrderState{};
+    auto *c = new kor::frmOrderCreator(nullptr);
+    if (!c->open()) {
+        delete c;
+        return nullptr;
+    }
+    c->resize(1600, 900);
+    c->show();
+    settle(c);
+    return c;
+}
+
+void closeCreator(kor::frmOrderCreator *c)
+{
+    kor::MessageBox::setNextAnswer(QMessageBox::No);
+    c->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_OpenCreator(benchmark::State &state)
+{
+    createDatabase();
+    for (auto _ : state) {
+        // Side by side: the shell, then the creator, in each iteration.
+        const double shell = shellQuerySeconds();
+        QElapsedTimer t;
+        t.start();
+        kor::frmOrderCreator *c = openCreator();
+        const double open = t.nsecsElapsed() / 1e9;
+        if (!c) {
+            state.SkipWithError("the creator did not open");
+            return;
+        }
+        g_figures.rssMb = std::max(g_figures.rssMb, residentMb());
+        g_figures.open.push_back(open);
+        g_figures.shell.push_back(shell);
+        state.SetIterationTime(open);
+        state.counters["shell_ms"] = shell * 1000;
+        state.counters["rows"] = c->productModel()->count();
+        closeCreator(c);
+    }
+}
+BENCHMARK(BM_OpenCreator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BasisSwitch(benchmark::State &state)
+{
+    createDatabase();
+    kor::frmOrderCreator *c = openCreator();
+    int i = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        c->ChoosePriceBasis(i++ % 2 == 0 ? kor::Retail1Basis : kor::ListBasis);
+        settle(c);
+        const double s = t.nsecsElapsed() / 1e9;
+        g_figures.basis.push_back(s);
+        state.SetIterationTime(s);
+    }
+    closeCreator(c);
+}
+BENCHMARK(BM_BasisSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ViewSwitch(benchmark::State &state)
+{
+    createDatabase();
+    kor::frmOrderCreator *c = openCreator();
+    for (int r = 0; r < c->productModel()->count(); r += c->productModel()->count() / 200)
+        c->setQuantity(r, 2);
+    int i = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        c->ShowProducts(i++ % 2 == 0 ? 2 : 1);
+        settle(c);
+        const double s = t.nsecsElapsed() / 1e9;
+        g_figures.view.push_back(s);
+        state.SetIterationTime(s);
+    }
+    closeCreator(c);
+}
+BENCHMARK(BM_ViewSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Sort(benchmark::State &state)
+{
+    createDatabase();
+    kor::frmOrderCreator *c = openCreator();
+    int i = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        c->SortTable(i++ % 2 == 0 ? kor::creator::SortByCode : kor::creator::SortByName);
+        settle(c);
+        const double s = t.nsecsElapsed() / 1e9;
+        g_figures.sort.push_back(s);
+        state.SetIterationTime(s);
+    }
+    closeCreator(c);
+}
+BENCHMARK(BM_Sort)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kor::MessageBox::setTestMode(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double open = median(g_figures.open) * 1000, shell = median(g_figures.shell) * 1000;
+    const double basis = median(g_figures.basis) * 1000, view = median(g_figures.view) * 1000,
+                 sort = median(g_figures.sort) * 1000;
+    std::printf("\nSales order creator, %d items (medians)\n", kItems);
+    std::printf("  open   %8.1f ms   shell %8.1f ms   ratio %.2f (limit 2.00)  %s\n", open, shell,
+                shell > 0 ? open / shell : 0, shell > 0 && open <= 2 * shell ? "ok" : "OVER");
+    std::printf("  basis  %8.1f ms   (limit 50)  %s\n", basis, basis < 50 ? "ok" : "OVER");
+    std::printf("  view   %8.1f ms   (limit 50)  %s\n", view, view < 50 ? "ok" : "OVER");
+    std::printf("  sort   %8.1f ms   (limit 50)  %s\n", sort, sort < 50 ? "ok" : "OVER");
+    std::printf("  memory %8.1f MB resident with the table loaded (limit 200)  %s\n", g_figures.rssMb,
+                g_figures.rssMb < 200 ? "ok" : "OVER");
+    kor::sharedConnection().close();
+    return 0;
+}

@@ -1,0 +1,612 @@
+#include "KorTableModel.h"
+
+#include "NumericValue.h"
+
+#include <QFont>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace kor {
+
+KorTableModel::KorTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+// ---- Structure changes ---------------------------------------------------------------------
+
+void KorTableModel::structureEdited()
+{
+    rebuildShownRows();
+    rebuildShownColumns();
+    if (redraw_) {
+        beginResetModel();
+        endResetModel();
+        emit structureChanged();
+    } else {
+        pendingReset_ = true;
+    }
+}
+
+void KorTableModel::cellEdited(int row, int col)
+{
+    if (!redraw_)
+        return;
+    const QModelIndex idx = viewIndex(row, col);
+    if (idx.isValid())
+        emit dataChanged(idx, idx);
+}
+
+void KorTableModel::setRedraw(bool on)
+{
+    if (redraw_ == on)
+        return;
+    redraw_ = on;
+    if (on) {
+        beginResetModel();
+        endResetModel();
+        if (pendingReset_)
+            emit structureChanged();
+        pendingReset_ = false;
+    }
+}
+
+void KorTableModel::rebuildShownRows()
+{
+    shownRows_.clear();
+    shownRows_.reserve(rowCount_);
+    shownRowPos_.resize(rowCount_);
+    for (int r = 0; r < rowCount_; ++r) {
+        if (hidden_[r]) {
+            shownRowPos_[r] = -1;
+        } else {
+            shownRowPos_[r] = int(shownRows_.size());
+            shownRows_.push_back(r);
+        }
+    }
+}
+
+void KorTableModel::rebuildShownColumns()
+{
+    shownCols_.clear();
+    shownColPos_.fill(-1, columns_.size());
+    for (int c : order_) {
+        if (!columns_[c].hidden) {
+            shownColPos_[c] = int(shownCols_.size());
+            shownCols_.push_back(c);
+        }
+    }
+}
+
+// ---- Binding -------------------------------------------------------------------------------
+
+void KorTableModel::bind(db::Statement &stmt, const QStringList &numberFields)
+{
+    const bool was = redraw_;
+    redraw_ = false;
+    unbind();
+    const int n = stmt.columnCount();
+    QVector<bool> numeric(n);
+    for (int c = 0; c < n; ++c) {
+        const QString name = stmt.columnName(c);
+        numeric[c] = numberFields.contains(name, Qt::CaseInsensitive);
+        addColumn(name, numeric[c] ? CellKind::Number : CellKind::Text);
+    }
+    int rows = 0;
+    while (stmt.step()) {
+        for (int c = 0; c < n; ++c) {
+            Column &col = columns_[c];
+            if (numeric[c])
+                col.numbers.push_back(stmt.isNull(c) ? 0.0 : stmt.real(c));
+            else
+                col.texts.push_back(stmt.isNull(c) ? QString() : stmt.text(c));
+        }
+        ++rows;
+    }
+    for (Column &col : columns_) {
+        col.numbers.squeeze();
+        col.texts.squeeze();
+    }
+    rowCount_ = rows;
+    hidden_.fill(0, rows);
+    redraw_ = was;
+    structureEdited();
+}
+
+void KorTableModel::unbind()
+{
+    columns_.clear();
+    keyIndex_.clear();
+    order_.clear();
+    rowCount_ = 0;
+    hidden_.clear();
+    cellColours_.clear();
+    structureEdited();
+}
+
+// ---- Columns -------------------------------------------------------------------------------
+
+int KorTableModel::addColumn(const QString &key, CellKind kind)
+{
+    Column c;
+    c.key = key;
+    c.kind = kind;
+    if (kind == CellKind::Number)
+        c.numbers.fill(0.0, rowCount_);
+    else
+        c.texts.resize(rowCount_);
+    columns_.push_back(std::move(c));
+    const int index = int(columns_.size()) - 1;
+    keyIndex_.insert(key.toLower(), index);
+    order_.push_back(index);
+    structureEdited();
+    return index;
+}
+
+void KorTableModel::setHeading(int col, const QString &heading)
+{
+    columns_[col].heading = heading;
+    const int vc = viewColumnOf(col);
+    if (redraw_ && vc >= 0)
+        emit headerDataChanged(Qt::Horizontal, vc, vc);
+}
+
+void KorTableModel::setAlignment(int col, Qt::Alignment alignment)
+{
+    columns_[col].alignment = alignment;
+}
+
+void KorTableModel::setFormat(int col, CellFormat format) { columns_[col].format = format; }
+
+void KorTableModel::setHeadingUnderlined(int col, bool on)
+{
+    columns_[col].underline = on;
+    const int vc = viewColumnOf(col);
+    if (redraw_ && vc >= 0)
+        emit headerDataChanged(Qt::Horizontal, vc, vc);
+}
+
+void KorTableModel::setColumnHidden(int col, bool hidden)
+{
+    if (columns_[col].hidden == hidden)
+        return;
+    columns_[col].hidden = hidden;
+    structureEdited();
+}
+
+void KorTableModel::moveColumn(int col, int position)
+{
+    const int from = int(order_.indexOf(col));
+    if (from < 0)
+        return;
+    position = std::clamp(position, 0, int(order_.size()) - 1);
+    if (from == position)
+        return;
+    order_.remove(from);
+    order_.insert(position, col);
+    structureEdited();
+}
+
+void KorTableModel::setColumnOrder(const QVector<int> &order)
+{
+    // Any column the caller left out keeps its relative place at the end.
+    QVector<int> full = order;
+    for (int c : std::as_const(order_))
+        if (!full.contains(c))
+            full.push_back(c);
+    order_ = full;
+    structureEdited();
+}
+
+int KorTableModel::viewColumnOf(int col) const { return col >= 0 && col < shownColPos_.size() ? shownColPos_[col] : -1; }
+
+// ---- Rows ----------------------------------------------------------------------------------
+
+int KorTableModel::appendRow()
+{
+    for (Column &c : columns_) {
+        if (c.kind == CellKind::Number)
+            c.numbers.push_back(0.0);
+        else
+            c.texts.push_back(QString());
+    }
+    hidden_.push_back(0);
+    const int row = rowCount_++;
+    shownRowPos_.push_back(int(shownRows_.size()));
+    if (redraw_) {
+        beginInsertRows({}, int(shownRows_.size()), int(shownRows_.size()));
+        shownRows_.push_back(row);
+        endInsertRows();
+    } else {
+        shownRows_.push_back(row);
+        pendingReset_ = true;
+    }
+    return row;
+}
+
+void KorTableModel::removeSourceRow(int row)
+{
+    if (row < 0 || row >= rowCount_)
+        return;
+    const int vr = viewRowOf(row);
+    if (redraw_ && vr >= 0)
+        beginRemoveRows({}, vr, vr);
+    for (Column &c : columns_) {
+        if (c.kind == CellKind::Number)
+            c.numbers.remove(row);
+        else
+            c.texts.remove(row);
+    }
+    hidden_.remove(row);
+    --rowCount_;
+    // Cell colours of later rows move up one row.
+    if (!cellColours_.isEmpty()) {
+        QHash<quint64, CellColours> moved;
+        for (auto it = cellColours_.cbegin(); it != cellColours_.cend(); ++it) {
+            const int r = int(it.key() >> 32);
+            const int c = int(it.key() & 0xffffffffu);
+            if (r < row)
+                moved.insert(it.key(), it.value());
+            else if (r > row)
+                moved.insert(cellKey(r - 1, c), it.value());
+        }
+        cellColours_ = moved;
+    }
+    rebuildShownRows();
+    if (redraw_ && vr >= 0)
+        endRemoveRows();
+    else if (redraw_)
+        structureEdited();
+    else
+        pendingReset_ = true;
+}
+
+void KorTableModel::removeAllRows()
+{
+    for (Column &c : columns_) {
+        c.numbers.clear();
+        c.texts.clear();
+    }
+    hidden_.clear();
+    rowCount_ = 0;
+    cellColours_.clear();
+    structureEdited();
+}
+
+void KorTableModel::setRowHidden(int row, bool hidden)
+{
+    if (row < 0 || row >= rowCount_ || (hidden_[row] != 0) == hidden)
+        return;
+    hidden_[row] = hidden ? 1 : 0;
+    structureEdited();
+}
+
+void KorTableModel::setAllRowsHidden(bool hidden)
+{
+    hidden_.fill(hidden ? 1 : 0, rowCount_);
+    structureEdited();
+}
+
+void KorTableModel::setVisibleRows(const std::function<bool(int)> &visible)
+{
+    for (int r = 0; r < rowCount_; ++r)
+        hidden_[r] = visible(r) ? 0 : 1;
+    structureEdited();
+}
+
+int KorTableModel::viewRowOf(int row) const { return row >= 0 && row < shownRowPos_.size() ? shownRowPos_[row] : -1; }
+
+void KorTableModel::reorderRows(const QVector<int> &order)
+{
+    if (order.size() != rowCount_)
+        return;
+    for (Column &c : columns_) {
+        if (c.kind == CellKind::Number) {
+            QVector<double> v(rowCount_);
+            for (int i = 0; i < rowCount_; ++i)
+                v[i] = c.numbers[order[i]];
+            c.numbers.swap(v);
+        } else {
+            QVector<QString> v(rowCount_);
+            for (int i = 0; i < rowCount_; ++i)
+                v[i] = std::move(c.texts[order[i]]);
+            c.texts.swap(v);
+        }
+    }
+    QVector<char> h(rowCount_);
+    QVector<int> newPos(rowCount_);
+    for (int i = 0; i < rowCount_; ++i) {
+        h[i] = hidden_[order[i]];
+        newPos[order[i]] = i;
+    }
+    hidden_.swap(h);
+    if (!cellColours_.isEmpty()) {
+        QHash<quint64, CellColours> moved;
+        for (auto it = cellColours_.cbegin(); it != cellColours_.cend(); ++it)
+            moved.insert(cellKey(newPos[int(it.key() >> 32)], int(it.key() & 0xffffffffu)), it.value());
+        cellColours_ = moved;
+    }
+    structureEdited();
+}
+
+void KorTableModel::sortByColumn(int col, Qt::SortOrder order)
+{
+    if (col < 0 || col >= columns_.size())
+        return;
+    QVector<int> idx(rowCount_);
+    std::iota(idx.begin(), idx.end(), 0);
+    const Column &c = columns_[col];
+    const bool descending = order == Qt::DescendingOrder;
+    // Texts that read as numbers (prices, quantities kept as text) sort by value.
+    bool numericTexts = c.kind == CellKind::Text && c.format != CellFormat::Plain;
+    if (c.kind == CellKind::Number) {
+        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
+            return descending ? c.numbers[b] < c.numbers[a] : c.numbers[a] < c.numbers[b];
+        });
+    } else if (numericTexts) {
+        QVector<double> v(rowCount_);
+        for (int i = 0; i < rowCount_; ++i)
+            v[i] = numericValue(c.texts[i]);
+        std::stable_sort(idx.begin(), idx.end(),
+                         [&](int a, int b) { return descending ? v[b] < v[a] : v[a] < v[b]; });
+    } else {
+        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
+            const int r = QString::compare(c.texts[a], c.texts[b], Qt::CaseInsensitive);
+            return descending ? r > 0 : r < 0;
+        });
+    }
+    reorderRows(idx);
+}
+
+// ---- Cells ---------------------------------------------------------------------------------
+
+QString KorTableModel::rawText(int row, int col) const
+{
+    const Column &c = columns_[col];
+    if (c.kind == CellKind::Text)
+        return c.texts[row];
+    const double v = c.numbers[row];
+    return QString::number(v, 'g', 15);
+}
+
+double KorTableModel::number(int row, int col) const
+{
+    const Column &c = columns_[col];
+    return c.kind == CellKind::Number ? c.numbers[row] : numericValue(c.texts[row]);
+}
+
+void KorTableModel::setText(int row, int col, const QString &text)
+{
+    Column &c = columns_[col];
+    if (c.kind == CellKind::Number)
+        c.numbers[row] = numericValue(text);
+    else
+        c.texts[row] = text;
+    cellEdited(row, col);
+}
+
+void KorTableModel::setNumber(int row, int col, double value)
+{
+    Column &c = columns_[col];
+    if (c.kind == CellKind::Number)
+        c.numbers[row] = value;
+    else
+        c.texts[row] = QString::number(value, 'g', 15);
+    cellEdited(row, col);
+}
+
+int KorTableModel::findRow(int col, const QString &text, int from) const
+{
+    const Column &c = columns_[col];
+    if (c.kind == CellKind::Number)
+        return findRow(col, numericValue(text), from);
+    for (int r = std::max(0, from); r < rowCount_; ++r)
+        if (c.texts[r] == text)
+            return r;
+    return -1;
+}
+
+int KorTableModel::findRow(int col, double value, int from) const
+{
+    const Column &c = columns_[col];
+    for (int r = std::max(0, from); r < rowCount_; ++r)
+        if ((c.kind == CellKind::Number ? c.numbers[r] : numericValue(c.texts[r])) == value)
+            return r;
+    return -1;
+}
+
+static QString wholeNumberText(double v)
+{
+    const double r = std::nearbyint(v);  // the default rounding mode: halves to even
+    return QString::number(qint64(r));
+}
+
+QString KorTableModel::formatted(const Column &c, int row) const
+{
+    switch (c.format) {
+    case CellFormat::Plain:
+        return c.kind == CellKind::Text ? c.texts[row] : QString::number(c.numbers[row], 'g', 15);
+    case CellFormat::Currency: {
+        if (c.kind == CellKind::Text) {
+            const QString &t = c.texts[row];
+            bool ok = false;
+            const double v = t.trimmed().toDouble(&ok);
+            return ok ? locale_.toCurrencyString(v) : t;
+        }
+        return locale_.toCurrencyString(c.numbers[row]);
+    }
+    case CellFormat::OneDecimal: {
+        if (c.kind == CellKind::Text && c.texts[row].isEmpty())
+            return QString();
+        QLocale plain(locale_);
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        return plain.toString(number(row, int(&c - columns_.constData())), 'f', 1);
+    }
+    case CellFormat::WholeNumber:
+        if (c.kind == CellKind::Text)
+            return c.texts[row];
+        return wholeNumberText(c.numbers[row]);
+    case CellFormat::BlankZero: {
+        const double v = c.kind == CellKind::Number ? c.numbers[row] : numericValue(c.texts[row]);
+        return v == 0 ? QString() : wholeNumberText(v);
+    }
+    }
+    return QString();
+}
+
+QString KorTableModel::cellText(int row, int col) const
+{
+    if (ownerText_) {
+        QString t;
+        if (ownerText_(row, col, t))
+            return t;
+    }
+    return formatted(columns_[col], row);
+}
+
+void KorTableModel::setCellColours(int row, int col, const QColor &back, const QColor &fore)
+{
+    if (!back.isValid() && !fore.isValid())
+        cellColours_.remove(cellKey(row, col));
+    else
+        cellColours_.insert(cellKey(row, col), {back, fore});
+    cellEdited(row, col);
+}
+
+void KorTableModel::clearCellColours(int col)
+{
+    for (auto it = cellColours_.begin(); it != cellColours_.end();) {
+        if (int(it.key() & 0xffffffffu) == col)
+            it = cellColours_.erase(it);
+        else
+            ++it;
+    }
+    if (redraw_)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+void KorTableModel::clearAllCellColours()
+{
+    cellColours_.clear();
+    if (redraw_ && rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+void KorTableModel::setColumnColours(int col, const QColor &back, const QColor &fore)
+{
+    columns_[col].back = back;
+    columns_[col].fore = fore;
+    const int vc = viewColumnOf(col);
+    if (redraw_ && vc >= 0 && rowCount() > 0)
+        emit dataChanged(index(0, vc), index(rowCount() - 1, vc), {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+QColor KorTableModel::cellBackground(int row, int viewRow, int col) const
+{
+    if (!cellColours_.isEmpty()) {
+        auto it = cellColours_.constFind(cellKey(row, col));
+        if (it != cellColours_.cend() && it->back.isValid())
+            return it->back;
+    }
+    if (columns_[col].back.isValid())
+        return columns_[col].back;
+    return (viewRow % 2) ? look_.alternateBack : look_.textBack;
+}
+
+QColor KorTableModel::cellForeground(int row, int col) const
+{
+    if (!cellColours_.isEmpty()) {
+        auto it = cellColours_.constFind(cellKey(row, col));
+        if (it != cellColours_.cend() && it->fore.isValid())
+            return it->fore;
+    }
+    if (columns_[col].fore.isValid())
+        return columns_[col].fore;
+    return look_.textFore;
+}
+
+void KorTableModel::setLook(const TableLook &look)
+{
+    look_ = look;
+    if (redraw_ && rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+// ---- QAbstractTableModel -------------------------------------------------------------------
+
+int KorTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(shownRows_.size()); }
+
+int KorTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(shownCols_.size()); }
+
+QModelIndex KorTableModel::viewIndex(int row, int col) const
+{
+    const int vr = viewRowOf(row);
+    const int vc = viewColumnOf(col);
+    return vr >= 0 && vc >= 0 ? index(vr, vc) : QModelIndex();
+}
+
+QVariant KorTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= shownRows_.size() || index.column() >= shownCols_.size())
+        return {};
+    const int row = shownRows_[index.row()];
+    const int col = shownCols_[index.column()];
+    if (row >= rowCount_)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::AccessibleTextRole:
+        return cellText(row, col);
+    case Qt::TextAlignmentRole:
+        return int(columns_[col].alignment);
+    case Qt::BackgroundRole:
+        return cellBackground(row, index.row(), col);
+    case Qt::ForegroundRole:
+        return cellForeground(row, col);
+    default:
+        return {};
+    }
+}
+
+QVariant KorTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return section + 1;
+        return {};
+    }
+    if (section < 0 || section >= shownCols_.size())
+        return {};
+    const Column &c = columns_[shownCols_[section]];
+    switch (role) {
+    case Qt::DisplayRole:
+        // Headings end with a line break; the header shows the text lines only.
+        return QString(c.heading).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
+    case Qt::AccessibleTextRole:
+        return QString(c.heading).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::FontRole: {
+        QFont f = look_.headerFont;
+        f.setUnderline(c.underline);
+        return f;
+    }
+    case Qt::BackgroundRole:
+        return look_.headingBack;
+    case Qt::ForegroundRole:
+        return look_.headingFore;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags KorTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Whether a cell may really be edited is asked of the owner before each edit.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void KorTableModel::sort(int column, Qt::SortOrder order) { sortByColumn(sourceColumnOf(column), order); }
+
+}  // namespace kor

@@ -1,0 +1,215 @@
+#pragma once
+// The table component's data side: the rows of a table window held in memory, column by column,
+// with the columns keyed by field name. Every table window of the program (product table, order
+// lines, stock, user-defined products, history, auto order, entry by code) uses this model with
+// KorTableView on top of it.
+//
+// Rows and columns are addressed by their source index, which does not change when rows are
+// hidden or columns move or hide: the view sees only the shown rows and the shown columns in
+// display order. Cell texts come from the stored values through the column's format, unless an
+// owner-drawn text hook supplies the text of a cell.
+#include "Sqlite.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QLocale>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace kor {
+
+// How a column keeps its values.
+enum class CellKind {
+    Text,     // texts as given
+    Number,   // numbers (doubles); a text written into the cell is read as its numeric value
+};
+
+// How a column shows its values.
+enum class CellFormat {
+    Plain,        // the text, or the number in its shortest form
+    Currency,     // the locale's currency format; a text that is not a number is shown as it is
+    OneDecimal,   // "0.0"
+    WholeNumber,  // the number as a whole number
+    BlankZero,    // a whole number, 0 shown blank
+};
+
+// The ten table colours (resolved) and the two fonts every product-style table takes.
+struct TableLook {
+    QColor headingBack{255, 255, 160};
+    QColor headingFore{Qt::black};
+    QColor headingGrid{Qt::gray};
+    QColor grid{255, 255, 160};
+    QColor textBack{Qt::white};
+    QColor textFore{Qt::black};
+    QColor alternateBack{240, 240, 240};
+    QColor selectedBack{Qt::darkBlue};
+    QColor selectedFore{Qt::white};
+    QColor tableBack{Qt::lightGray};
+    QFont tableFont;
+    QFont headerFont;
+};
+
+class KorTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit KorTableModel(QObject *parent = nullptr);
+
+    // ---- Binding -------------------------------------------------------------------------
+    // Detaches the current rows and columns, then takes every row of the statement: one column
+    // per field in query order, keyed by the field name. `numberFields` names the fields kept
+    // as numbers; every other field is kept as text. All rows shown.
+    void bind(db::Statement &stmt, const QStringList &numberFields);
+    // Removes every row and column.
+    void unbind();
+
+    // ---- Columns -------------------------------------------------------------------------
+    // Adds a column at the end of the display order; returns its index.
+    int addColumn(const QString &key, CellKind kind = CellKind::Text);
+    int columnCountAll() const { return int(columns_.size()); }
+    int colIndex(const QString &key) const { return keyIndex_.value(key.toLower(), -1); }
+    QString columnKey(int col) const { return columns_[col].key; }
+    CellKind columnKind(int col) const { return columns_[col].kind; }
+
+    void setHeading(int col, const QString &heading);
+    QString heading(int col) const { return columns_[col].heading; }
+    void setAlignment(int col, Qt::Alignment alignment);
+    Qt::Alignment alignment(int col) const { return columns_[col].alignment; }
+    void setFormat(int col, CellFormat format);
+    CellFormat format(int col) const { return columns_[col].format; }
+    void setWidthWeight(int col, int twips) { columns_[col].widthWeight = twips; }
+    int widthWeight(int col) const { return columns_[col].widthWeight; }
+    void setHeadingUnderlined(int col, bool on);
+    bool headingUnderlined(int col) const { return columns_[col].underline; }
+
+    void setColumnHidden(int col, bool hidden);
+    bool isColumnHidden(int col) const { return columns_[col].hidden; }
+    // Moves a column to a place in the display order (0 = first, counting hidden columns too).
+    void moveColumn(int col, int position);
+    int columnPosition(int col) const { return int(order_.indexOf(col)); }
+    // The display order of every column, hidden ones included.
+    const QVector<int> &columnOrder() const { return order_; }
+    void setColumnOrder(const QVector<int> &order);
+    // Shown columns in display order (the view's columns).
+    const QVector<int> &shownColumns() const { return shownCols_; }
+    int viewColumnOf(int col) const;
+    int sourceColumnOf(int viewColumn) const { return shownCols_.value(viewColumn, -1); }
+
+    // ---- Rows ----------------------------------------------------------------------------
+    int count() const { return rowCount_; }
+    int appendRow();
+    void removeSourceRow(int row);
+    // Removes every row, keeping the columns.
+    void removeAllRows();
+    void setRowHidden(int row, bool hidden);
+    bool isRowHidden(int row) const { return hidden_[row] != 0; }
+    // Hides or shows every row at once.
+    void setAllRowsHidden(bool hidden);
+    // Shows exactly the rows for which `visible` is true.
+    void setVisibleRows(const std::function<bool(int row)> &visible);
+    int shownRowCount() const { return int(shownRows_.size()); }
+    int viewRowOf(int row) const;
+    int sourceRowOf(int viewRow) const { return shownRows_.value(viewRow, -1); }
+    // Puts the rows in a new order: `order` lists source rows in their new order. Cell colours
+    // move with their rows.
+    void reorderRows(const QVector<int> &order);
+    // Sorts the rows by one column (numbers by value, texts by text), stable.
+    void sortByColumn(int col, Qt::SortOrder order);
+
+    // ---- Cells ---------------------------------------------------------------------------
+    QString rawText(int row, int col) const;
+    // The stored texts of a text column, for callers that walk many rows (empty for numbers).
+    const QVector<QString> &textColumn(int col) const { return columns_[col].texts; }
+    double number(int row, int col) const;
+    // The text the cell shows: owner-drawn text, else the value through the column format.
+    QString cellText(int row, int col) const;
+    void setText(int row, int col, const QString &text);
+    void setNumber(int row, int col, double value);
+    // The first row (from `from`) whose cell equals `text` (texts) or `value` (numbers); -1.
+    int findRow(int col, const QString &text, int from = 0) const;
+    int findRow(int col, double value, int from = 0) const;
+
+    // Per-cell colours (an invalid colour removes the setting).
+    void setCellColours(int row, int col, const QColor &back, const QColor &fore);
+    void clearCellColours(int col);
+    void clearAllCellColours();
+    // Column-wide colours for every data row of a column (below per-cell colours).
+    void setColumnColours(int col, const QColor &back, const QColor &fore);
+    QColor cellBackground(int row, int viewRow, int col) const;
+    QColor cellForeground(int row, int col) const;
+
+    // Owner-drawn texts: the hook may set the text a cell shows instead of its value.
+    using OwnerText = std::function<bool(int row, int col, QString &text)>;
+    void setOwnerText(OwnerText hook) { ownerText_ = std::move(hook); }
+
+    // ---- Table-wide ----------------------------------------------------------------------
+    void setLook(const TableLook &look);
+    const TableLook &look() const { return look_; }
+    void setLocale(const QLocale &locale) { locale_ = locale; }
+    // Drawing off: changes are collected and the view is told once when drawing comes back on.
+    void setRedraw(bool on);
+    bool redraw() const { return redraw_; }
+
+    // ---- QAbstractTableModel ---------------------------------------------------------------
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+    // Source row and column of a view index.
+    int sourceRow(const QModelIndex &index) const { return index.isValid() ? sourceRowOf(index.row()) : -1; }
+    int sourceColumn(const QModelIndex &index) const { return index.isValid() ? sourceColumnOf(index.column()) : -1; }
+    QModelIndex viewIndex(int row, int col) const;
+
+signals:
+    // The rows or columns the view shows changed wholesale (rows hidden, columns moved...).
+    void structureChanged();
+
+private:
+    struct Column {
+        QString key;
+        QString heading;
+        CellKind kind = CellKind::Text;
+        CellFormat format = CellFormat::Plain;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        int widthWeight = 1000;
+        bool hidden = false;
+        bool underline = false;
+        QColor back, fore;
+        QVector<QString> texts;
+        QVector<double> numbers;
+    };
+    struct CellColours {
+        QColor back, fore;
+    };
+    static quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    QString formatted(const Column &c, int row) const;
+    void rebuildShownRows();
+    void rebuildShownColumns();
+    void structureEdited();
+    void cellEdited(int row, int col);
+
+    QVector<Column> columns_;
+    QHash<QString, int> keyIndex_;
+    QVector<int> order_;
+    QVector<int> shownCols_;
+    QVector<int> shownColPos_;  // source column -> view column, -1 when hidden
+    int rowCount_ = 0;
+    QVector<char> hidden_;
+    QVector<int> shownRows_;
+    QVector<int> shownRowPos_;  // source row -> view row, -1 when hidden
+    QHash<quint64, CellColours> cellColours_;
+    OwnerText ownerText_;
+    TableLook look_;
+    QLocale locale_;
+    bool redraw_ = true;
+    bool pendingReset_ = false;
+    int resetDepth_ = 0;
+};
+
+}  // namespace kor

@@ -1,0 +1,424 @@
+#include "KorTableView.h"
+
+#include "Gui.h"
+#include "Settings.h"
+#include "TableStyle.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+
+namespace kor {
+
+static QFont fontFromSpecification(const QString &spec, const QFont &fallback)
+{
+    QFont f = fallback;
+    const QString name = GetFontName(spec).trimmed();
+    if (!name.isEmpty())
+        f.setFamily(name == QLatin1String("MS Sans Serif") ? QStringLiteral("Sans Serif") : name);
+    const float size = GetFontSize(spec);
+    if (size > 0)
+        f.setPointSizeF(size);
+    f.setBold(GetFontBold(spec));
+    f.setItalic(GetFontItalic(spec));
+    return f;
+}
+
+TableLook tableLookFromSettings(const SettingsRecord &s, const QPalette &palette)
+{
+    TableLook look;
+    auto colour = [&](int slot) {
+        const quint32 v = s.GridColor[size_t(slot)] ? s.GridColor[size_t(slot)] : kDefaultTableColours[size_t(slot)];
+        return resolveColour(v, palette);
+    };
+    look.headingBack = colour(HeadingBackground);
+    look.headingFore = colour(HeadingForeground);
+    look.headingGrid = colour(HeadingGrid);
+    look.grid = colour(GridColour);
+    look.textBack = colour(TextBackground);
+    look.textFore = colour(TextForeground);
+    look.alternateBack = colour(TextBackAlternative);
+    look.selectedBack = colour(SelectedBackground);
+    look.selectedFore = colour(SelectedForeground);
+    look.tableBack = colour(TableBackground);
+    const QFont base = QApplication::font();
+    look.tableFont = fontFromSpecification(s.TableFont.isEmpty() ? QString::fromLatin1(kDefaultTableFont) : s.TableFont, base);
+    look.headerFont =
+        fontFromSpecification(s.HeaderFont.isEmpty() ? QString::fromLatin1(kDefaultHeaderFont) : s.HeaderFont, base);
+    return look;
+}
+
+// ---- Delegate ------------------------------------------------------------------------------
+
+KorTableDelegate::KorTableDelegate(KorTableView *view) : QStyledItemDelegate(view), view_(view) {}
+
+QWidget *KorTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    auto *e = new QLineEdit(parent);
+    e->setFrame(false);
+    e->setFont(view_->look_.tableFont);
+    if (view_->model_) {
+        const int col = view_->model_->sourceColumn(index);
+        if (col >= 0) {
+            e->setAlignment(view_->model_->alignment(col));
+            e->setProperty("korColumn", col);
+            e->setAccessibleName(view_->model_->headerData(index.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString());
+        }
+    }
+    e->installEventFilter(const_cast<KorTableDelegate *>(this));
+    return e;
+}
+
+void KorTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    if (!e || !view_->model_)
+        return;
+    const int row = view_->model_->sourceRow(index);
+    const int col = view_->model_->sourceColumn(index);
+    if (row < 0 || col < 0)
+        return;
+    QString t = view_->model_->rawText(row, col);
+    const CellFormat f = view_->model_->format(col);
+    if (view_->model_->columnKind(col) == CellKind::Number && (f == CellFormat::WholeNumber || f == CellFormat::BlankZero))
+        t = view_->model_->cellText(row, col);
+    e->setText(t);
+    e->selectAll();
+}
+
+void KorTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    if (!e || !view_->model_)
+        return;
+    const int row = view_->model_->sourceRow(index);
+    const int col = view_->model_->sourceColumn(index);
+    if (row < 0 || col < 0)
+        return;
+    const QString text = e->text();
+    if (view_->validateEdit && !view_->validateEdit(row, col, text))
+        return;
+    if (view_->afterEdit)
+        view_->afterEdit(row, col, text);
+    else
+        view_->model_->setText(row, col, text);
+}
+
+bool KorTableDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *e = qobject_cast<QLineEdit *>(watched);
+    if (e && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const int col = e->property("korColumn").toInt();
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // A value the owner refuses keeps the editor open; the owner said why.
+            const int row = view_->currentSourceRow();
+            if (view_->validateEdit && !view_->validateEdit(row, col, e->text())) {
+                e->selectAll();
+                return true;
+            }
+        } else if (!k->text().isEmpty() && k->text().at(0).isPrint() && view_->editKeyFilter) {
+            for (QChar ch : k->text())
+                if (!view_->editKeyFilter(col, ch))
+                    return true;  // dropped
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+void KorTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const TableLook &look = view_->look_;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QRect r = option.rect;
+    QColor back = index.data(Qt::BackgroundRole).value<QColor>();
+    QColor fore = index.data(Qt::ForegroundRole).value<QColor>();
+    if (selected) {
+        back = look.selectedBack;
+        fore = look.selectedFore;
+    }
+    p->fillRect(r, back);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty()) {
+        p->setPen(fore);
+        p->setFont(look.tableFont);
+        const int align = index.data(Qt::TextAlignmentRole).toInt();
+        const QRect tr = r.adjusted(4, 0, -4, 0);
+        const QString shown = p->fontMetrics().elidedText(text, Qt::ElideRight, tr.width());
+        p->drawText(tr, align | Qt::AlignVCenter, shown);
+    }
+    p->setPen(look.grid);
+    p->drawLine(r.topRight(), r.bottomRight());
+    p->drawLine(r.bottomLeft(), r.bottomRight());
+    if ((option.state & QStyle::State_HasFocus) && view_->hasFocus()) {
+        QPen pen(selected ? look.selectedFore : look.textFore);
+        pen.setStyle(Qt::DotLine);
+        p->setPen(pen);
+        p->drawRect(r.adjusted(1, 1, -2, -2));
+    }
+}
+
+// ---- View ----------------------------------------------------------------------------------
+
+KorTableView::KorTableView(QWidget *parent) : QTableView(parent)
+{
+    delegate_ = new KorTableDelegate(this);
+    setItemDelegate(delegate_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setMouseTracking(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setMinimumSectionSize(8);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (model_)
+            emit headingClicked(model_->sourceColumnOf(section));
+    });
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void KorTableView::setTableModel(KorTableModel *model)
+{
+    model_ = model;
+    setModel(model);
+    connect(model, &KorTableModel::structureChanged, this, &KorTableView::restoreHeaderSizes);
+    connect(model, &QAbstractItemModel::modelReset, this, &KorTableView::restoreHeaderSizes);
+}
+
+void KorTableView::applyLook(const TableLook &look, int minRowHeightTwips, int headerRows)
+{
+    look_ = look;
+    minRowHeightTwips_ = minRowHeightTwips;
+    headerRows_ = headerRows;
+    if (model_)
+        model_->setLook(look);
+    setFont(look.tableFont);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, look.tableBack);
+    pal.setColor(QPalette::Window, look.tableBack);
+    pal.setColor(QPalette::Text, look.textFore);
+    pal.setColor(QPalette::Highlight, look.selectedBack);
+    pal.setColor(QPalette::HighlightedText, look.selectedFore);
+    setPalette(pal);
+    horizontalHeader()->setFont(look.headerFont);
+    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; "
+                                                     "border: 0px; border-right: 1px solid %3; "
+                                                     "border-bottom: 1px solid %3; padding: 1px 2px; }")
+                                          .arg(look.headingBack.name(), look.headingFore.name(), look.headingGrid.name()));
+    restoreHeaderSizes();
+}
+
+int KorTableView::rowHeightPixels() const
+{
+    const int byFont = QFontMetrics(look_.tableFont).height() + 6;
+    return std::max(byFont, minRowHeightTwips_ > 0 ? twipsToPixelsY(minRowHeightTwips_) : 0);
+}
+
+void KorTableView::restoreHeaderSizes()
+{
+    const int h = rowHeightPixels();
+    verticalHeader()->setMinimumSectionSize(std::min(h, 4));
+    verticalHeader()->setDefaultSectionSize(h);
+    const int headerByFont = QFontMetrics(look_.headerFont).height() * headerRows_ + 8;
+    horizontalHeader()->setFixedHeight(std::max(h * headerRows_, headerByFont));
+    if (fitWidthTwips_ > 0)
+        fitColumns(fitWidthTwips_);
+}
+
+void KorTableView::fitColumns(int widthTwips)
+{
+    fitWidthTwips_ = widthTwips;
+    if (!model_)
+        return;
+    const QVector<int> &shown = model_->shownColumns();
+    widthTwips_.fill(0, model_->columnCountAll());
+    long long totalWeight = 0;
+    for (int c : shown)
+        totalWeight += model_->widthWeight(c);
+    if (totalWeight <= 0)
+        return;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int c = shown[i];
+        const int tw = int(std::lround(double(widthTwips) * model_->widthWeight(c) / double(totalWeight)));
+        widthTwips_[c] = tw;
+        horizontalHeader()->resizeSection(i, std::max(1, twipsToPixelsX(tw)));
+    }
+}
+
+int KorTableView::columnWidthTwips(int col) const { return widthTwips_.value(col, 0); }
+
+int KorTableView::currentSourceRow() const { return model_ ? model_->sourceRow(currentIndex()) : -1; }
+
+int KorTableView::currentSourceColumn() const { return model_ ? model_->sourceColumn(currentIndex()) : -1; }
+
+bool KorTableView::setCurrentCell(int row, int col)
+{
+    if (!model_)
+        return false;
+    const QModelIndex idx = model_->viewIndex(row, col);
+    if (!idx.isValid())
+        return false;
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+void KorTableView::scrollRowToTop(int row)
+{
+    if (!model_)
+        return;
+    const int vr = model_->viewRowOf(row);
+    if (vr < 0)
+        return;
+    QModelIndex idx = model_->index(vr, std::max(0, currentIndex().column()));
+    scrollTo(idx, QAbstractItemView::PositionAtTop);
+}
+
+QVector<int> KorTableView::selectedSourceRows() const
+{
+    QVector<int> rows;
+    if (!model_ || !selectionModel())
+        return rows;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const int s = model_->sourceRowOf(r);
+            if (s >= 0 && !rows.contains(s))
+                rows.push_back(s);
+        }
+    return rows;
+}
+
+void KorTableView::selectSourceRow(int row, QItemSelectionModel::SelectionFlags how)
+{
+    if (!model_)
+        return;
+    const int vr = model_->viewRowOf(row);
+    if (vr < 0 || model_->columnCount() == 0)
+        return;
+    selectionModel()->select(model_->index(vr, 0), how | QItemSelectionModel::Rows);
+}
+
+int KorTableView::sourceRowAt(const QPoint &pos) const
+{
+    const int vr = rowAt(pos.y());
+    return vr < 0 || !model_ ? -1 : model_->sourceRowOf(vr);
+}
+
+int KorTableView::sourceColumnAt(const QPoint &pos) const
+{
+    const int vc = columnAt(pos.x());
+    return vc < 0 || !model_ ? -1 : model_->sourceColumnOf(vc);
+}
+
+QRect KorTableView::cellRect(int row, int col) const
+{
+    return model_ ? visualRect(model_->viewIndex(row, col)) : QRect();
+}
+
+bool KorTableView::startEdit(int row, int col, QKeyEvent *initialKey)
+{
+    if (!model_)
+        return false;
+    const QModelIndex idx = model_->viewIndex(row, col);
+    if (!idx.isValid())
+        return false;
+    if (currentIndex() != idx)
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return edit(idx, initialKey ? QAbstractItemView::AnyKeyPressed : QAbstractItemView::EditKeyPressed, initialKey);
+}
+
+QLineEdit *KorTableView::editor() const
+{
+    if (!isEditing())
+        return nullptr;
+    return qobject_cast<QLineEdit *>(indexWidget(currentIndex()) ? indexWidget(currentIndex())
+                                                                   : QApplication::focusWidget());
+}
+
+bool KorTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger == QAbstractItemView::AllEditTriggers || trigger == QAbstractItemView::DoubleClicked ||
+        trigger == QAbstractItemView::EditKeyPressed || trigger == QAbstractItemView::AnyKeyPressed ||
+        trigger == QAbstractItemView::SelectedClicked || trigger == QAbstractItemView::CurrentChanged) {
+        if (state() != QAbstractItemView::EditingState && model_ && index.isValid()) {
+            const int row = model_->sourceRow(index);
+            const int col = model_->sourceColumn(index);
+            if (beforeEdit && !beforeEdit(row, col))
+                return false;
+            if (!beforeEdit)
+                return false;  // a table without an edit rule is read-only
+        }
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+void KorTableView::keyPressEvent(QKeyEvent *event)
+{
+    if (state() != QAbstractItemView::EditingState && keyHandler && keyHandler(event))
+        return;
+    // Typed characters start edits only through the owner's key handler.
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void KorTableView::mouseMoveEvent(QMouseEvent *event)
+{
+    QTableView::mouseMoveEvent(event);
+    const QPoint pos = event->position().toPoint();
+    emit mouseOverCell(sourceRowAt(pos), sourceColumnAt(pos));
+}
+
+void KorTableView::mousePressEvent(QMouseEvent *event)
+{
+    emit tableClicked();
+    QTableView::mousePressEvent(event);
+}
+
+void KorTableView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    const QPoint pos = event->position().toPoint();
+    emit mouseReleasedOnTable(event->button(), sourceRowAt(pos), sourceColumnAt(pos), event->globalPosition().toPoint());
+}
+
+void KorTableView::leaveEvent(QEvent *event)
+{
+    QTableView::leaveEvent(event);
+}
+
+bool KorTableView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        emit mouseOverCell(-1, -1);
+    return QTableView::viewportEvent(event);
+}
+
+void KorTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (model_)
+        emit currentCellChanged(model_->sourceRow(current), model_->sourceColumn(current));
+}
+
+void KorTableView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    emit scrolled();
+}
+
+}  // namespace kor

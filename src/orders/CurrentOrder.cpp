@@ -1,0 +1,248 @@
+#include "CurrentOrder.h"
+
+#include "NumericValue.h"
+#include "PriceBasis.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace kor {
+
+CurrentOrderState &currentOrder()
+{
+    static CurrentOrderState state;
+    return state;
+}
+
+std::optional<qint16> quantityOfText(const QString &text)
+{
+    const double v = numericValue(text);
+    if (!std::isfinite(v))
+        return std::nullopt;
+    // The default rounding mode rounds halves to the even neighbour.
+    const double r = std::nearbyint(v);
+    if (r > kMaxQuantity || r < -32768)
+        return std::nullopt;
+    return qint16(r);
+}
+
+QString quantityTooLargeText()
+{
+    return QStringLiteral("The quantity must be a whole number from 0 to %1.\nThe quantity has not been changed.")
+        .arg(kMaxQuantity);
+}
+
+QString linePriceText(float price) { return QString::number(double(price), 'g', 7); }
+
+QString lineTotalText(double total) { return QString::number(total, 'g', 15); }
+
+QString orderNumberPanelText(const QString &number) { return QStringLiteral("Order no = ") + number; }
+
+OrderTotalTexts orderTotalTexts(float total, bool pricesHidden, bool anyPoa, const QLocale &locale)
+{
+    if (pricesHidden)
+        return {QStringLiteral("Order total = $????.??"), QStringLiteral("Total Price = $????.??")};
+    if (anyPoa)
+        return {QStringLiteral("Order total = POA"), QStringLiteral("Total Price = POA")};
+    const QString amount = locale.toCurrencyString(double(total));
+    return {QStringLiteral("Order total = ") + amount, QStringLiteral("Total Price = ") + amount};
+}
+
+bool orderPricesHidden(int basis, int tradePrices, int retailPrices)
+{
+    return !basisShown(basis, tradePrices, retailPrices);
+}
+
+const QStringList &orderLineKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("IDNumber"),     QStringLiteral("ProductCode"),  QStringLiteral("ProductNumber"),
+        QStringLiteral("ProductForm"),  QStringLiteral("Price"),        QStringLiteral("NoReqd"),
+        QStringLiteral("TotalPrice"),   QStringLiteral("CostPrice"),    QStringLiteral("Retail1Price"),
+        QStringLiteral("Retail2Price"), QStringLiteral("Retail3Price"), QStringLiteral("Retail4Price"),
+        QStringLiteral("Retail5Price"), QStringLiteral("ItemID"),       QStringLiteral("Row"),
+    };
+    return keys;
+}
+
+QString orderLineHeading(const QString &key)
+{
+    static const QHash<QString, QString> headings = {
+        {QStringLiteral("IDNumber"), QStringLiteral("ID\nNumber\n")},
+        {QStringLiteral("ProductCode"), QStringLiteral("Product\nCode\n")},
+        {QStringLiteral("ProductNumber"), QStringLiteral("Packed\nNumber\n")},
+        {QStringLiteral("ProductForm"), QStringLiteral("Packed\nForm\n")},
+        {QStringLiteral("Price"), QStringLiteral("List\nPrice\n")},
+        {QStringLiteral("NoReqd"), QStringLiteral("No\nReqd.\n")},
+        {QStringLiteral("TotalPrice"), QStringLiteral("Total\nPrice ($)\n")},
+        {QStringLiteral("CostPrice"), QStringLiteral("Nett\nPrice\n")},
+        {QStringLiteral("Retail1Price"), QStringLiteral("Retail 1\nPrice\n")},
+        {QStringLiteral("Retail2Price"), QStringLiteral("Retail 2\nPrice\n")},
+        {QStringLiteral("Retail3Price"), QStringLiteral("Retail 3\nPrice\n")},
+        {QStringLiteral("Retail4Price"), QStringLiteral("Retail 4\nPrice\n")},
+        {QStringLiteral("Retail5Price"), QStringLiteral("Retail 5\nPrice\n")},
+    };
+    return headings.value(key);
+}
+
+int orderWindowHeight(int lineCount, int headingRowHeight, int rowHeight, int workAreaHeight, int stripHeight,
+                      int windowTop)
+{
+    int wanted = lineCount == 0 ? 2 * headingRowHeight : (lineCount + 2) * rowHeight + headingRowHeight;
+    const int cap = workAreaHeight - stripHeight - 400 - windowTop;
+    wanted = std::min(wanted, cap);
+    return stripHeight + std::max(wanted, 500) + 400;
+}
+
+int orderColumnWidth(const QString &key, int innerWidth, bool pricesHidden)
+{
+    const double w = innerWidth - 300;
+    double f = 0;
+    if (key == QLatin1String("ProductCode"))
+        f = pricesHidden ? 0.3 : 0.2;
+    else if (key == QLatin1String("ProductNumber") || key == QLatin1String("ProductForm"))
+        f = pricesHidden ? 0.25 : 0.15;
+    else if (key == QLatin1String("NoReqd"))
+        f = pricesHidden ? 0.2 : 0.1;
+    else if (key == QLatin1String("TotalPrice"))
+        f = 0.2;
+    else if (key.endsWith(QLatin1String("Price")))
+        f = 0.2;
+    return int(std::lround(std::max(0.0, w * f)));
+}
+
+// ---- OrderLines ------------------------------------------------------------------------------
+
+OrderLines::OrderLines(KorTableModel &model) : model_(model)
+{
+    model_.unbind();
+    for (const QString &key : orderLineKeys()) {
+        const int c = model_.addColumn(key, CellKind::Text);
+        model_.setHeading(c, orderLineHeading(key));
+        model_.setAlignment(c, key == QLatin1String("ProductCode") ? (Qt::AlignLeft | Qt::AlignVCenter)
+                                                                    : (Qt::AlignHCenter | Qt::AlignVCenter));
+        if (key.endsWith(QLatin1String("Price")))
+            model_.setFormat(c, CellFormat::Currency);
+        const bool neverShown = key == QLatin1String("IDNumber") || key == QLatin1String("ItemID") ||
+                                key == QLatin1String("Row");
+        const bool otherBasis = key.endsWith(QLatin1String("Price")) && key != QLatin1String("Price") &&
+                                key != QLatin1String("TotalPrice");
+        model_.setColumnHidden(c, neverShown || otherBasis);
+    }
+}
+
+int OrderLines::findLine(const QString &productCode) const { return model_.findRow(col(QStringLiteral("ProductCode")), productCode); }
+
+void OrderLines::setBasis(int basis, bool pricesHidden)
+{
+    const int newCol = col(priceColumn(basis));
+    const QVector<int> &order = model_.columnOrder();
+    const int oldCol = order.value(4, -1);
+    if (newCol >= 0 && oldCol != newCol) {
+        model_.moveColumn(newCol, 4);
+        model_.moveColumn(oldCol, 12);
+        model_.setColumnHidden(oldCol, true);
+    }
+    basis_ = basis;
+    setPricesHidden(pricesHidden);
+}
+
+void OrderLines::setPricesHidden(bool hidden)
+{
+    pricesHidden_ = hidden;
+    model_.setColumnHidden(col(priceColumn(basis_)), hidden);
+    model_.setColumnHidden(col(QStringLiteral("TotalPrice")), hidden);
+}
+
+QString OrderLines::positionFourText(int row) const
+{
+    // Position 4 holds the price column of the current basis.
+    return model_.rawText(row, col(priceColumn(basis_)));
+}
+
+void OrderLines::removeLine(int row)
+{
+    const QString code = model_.rawText(row, col(QStringLiteral("ProductCode")));
+    const qint32 itemId = qint32(numericValue(model_.rawText(row, col(QStringLiteral("ItemID")))));
+    const int tableRow = int(numericValue(model_.rawText(row, col(QStringLiteral("Row")))));
+    model_.removeSourceRow(row);
+    if (resetProductQuantity)
+        resetProductQuantity(tableRow, itemId, code);
+}
+
+void OrderLines::AddRecToOrder(const OrderRecord &rec)
+{
+    const bool wasDrawing = model_.redraw();
+    model_.setRedraw(false);
+    const int line = findLine(rec.ProductCode);
+    if (line >= 0) {
+        if (rec.NoReq != 0) {
+            model_.setText(line, col(QStringLiteral("NoReqd")), QString::number(rec.NoReq));
+            model_.setText(line, col(QStringLiteral("TotalPrice")),
+                           lineTotalText(double(rec.NoReq) * numericValue(positionFourText(line))));
+        } else {
+            removeLine(line);
+            if (linesChanged)
+                linesChanged();
+        }
+        currentOrder().bOrderChanged = true;
+        UpdateOrderTotal();
+        model_.setRedraw(wasDrawing);
+        return;
+    }
+    if (rec.NoReq == 0) {
+        model_.setRedraw(wasDrawing);
+        return;
+    }
+    const int r = model_.appendRow();
+    model_.setText(r, col(QStringLiteral("IDNumber")), rec.IDNumber);
+    model_.setText(r, col(QStringLiteral("ProductCode")), rec.ProductCode);
+    model_.setText(r, col(QStringLiteral("ProductNumber")), rec.PackedNumber);
+    model_.setText(r, col(QStringLiteral("ProductForm")), rec.PackedForm);
+    const bool poa = rec.Price[0] == 0;
+    for (int b = ListBasis; b <= Retail5Basis; ++b)
+        model_.setText(r, col(priceColumn(b)), poa ? QStringLiteral("POA") : linePriceText(rec.Price[size_t(b)]));
+    model_.setText(r, col(QStringLiteral("ItemID")), QString::number(rec.ItemID));
+    model_.setText(r, col(QStringLiteral("Row")), QString::number(rec.Row));
+    model_.setText(r, col(QStringLiteral("NoReqd")), QString::number(rec.NoReq));
+    const QString p4 = positionFourText(r);
+    model_.setText(r, col(QStringLiteral("TotalPrice")),
+                   p4 == QLatin1String("POA") ? p4 : lineTotalText(numericValue(p4) * double(rec.NoReq)));
+    currentOrder().bOrderChanged = true;
+    UpdateOrderTotal();
+    if (linesChanged)
+        linesChanged();
+    model_.setRedraw(wasDrawing);
+}
+
+void OrderLines::UpdateOrderTotal()
+{
+    float total = 0;
+    anyPoa_ = false;
+    const int total_c = col(QStringLiteral("TotalPrice"));
+    const int qty_c = col(QStringLiteral("NoReqd"));
+    for (int r = 0; r < model_.count(); ++r) {
+        const QString p4 = positionFourText(r);
+        if (p4 == QLatin1String("POA")) {
+            model_.setText(r, total_c, QStringLiteral("POA"));
+            anyPoa_ = true;
+            continue;
+        }
+        const QString t = lineTotalText(numericValue(p4) * numericValue(model_.rawText(r, qty_c)));
+        model_.setText(r, total_c, t);
+        total += float(numericValue(t));
+    }
+    currentOrder().sngOrderTotal = total;
+    texts_ = orderTotalTexts(total, pricesHidden_, anyPoa_, locale_);
+    if (totalsChanged)
+        totalsChanged(texts_);
+}
+
+void OrderLines::clear()
+{
+    model_.removeAllRows();
+    if (linesChanged)
+        linesChanged();
+}
+
+}  // namespace kor

@@ -1,0 +1,131 @@
+#pragma once
+// The current order apart from its window: the record that carries one product to the order,
+// the process-wide order state, the line table's columns and arithmetic (add, update, remove a
+// line; line totals; the order total and its texts), and the window-height rule. No windows
+// here: the lines live in a KorTableModel that the order window shows.
+#include "KorTableModel.h"
+
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace kor {
+
+// One product on its way to the order window.
+struct OrderRecord {
+    QString IDNumber;
+    QString ProductCode;
+    QString PackedNumber;
+    QString PackedForm;
+    std::array<float, 7> Price{};  // list, cost, retail 1..5; all 0 for price on application
+    qint16 NoReq = 0;              // 0 means "remove"
+    qint32 ItemID = 0;
+    // Row of the product in the product table. Kept 32 bits wide: a catalogue may hold more
+    // rows than a 16-bit number can address.
+    qint32 Row = -1;
+};
+
+// Process-wide state of the current order.
+struct CurrentOrderState {
+    qint32 lCurrentOrderID = 0;  // saved order it is; 0 = never saved
+    bool bOrderChanged = false;
+    float sngOrderTotal = 0;
+    QString orderNumber;         // shown as "Order no = " + number
+};
+CurrentOrderState &currentOrder();
+
+// ---- Quantities ---------------------------------------------------------------------------
+
+constexpr int kMaxQuantity = 32767;
+// The quantity of a typed text: its numeric value rounded to the nearest whole number, halves
+// to even (2.5 -> 2, 3.5 -> 4). No value when it does not fit a 16-bit quantity.
+std::optional<qint16> quantityOfText(const QString &text);
+// The message shown when a quantity is too large.
+QString quantityTooLargeText();
+constexpr const char *kQuantityCaption = "Quantity";
+
+// ---- Texts ----------------------------------------------------------------------------------
+
+// A price as stored in a line: the decimal text of the single-precision value, "." as separator.
+QString linePriceText(float price);
+// A line total as stored: the decimal text of the double product.
+QString lineTotalText(double total);
+// "Order no = " + number.
+QString orderNumberPanelText(const QString &number);
+
+struct OrderTotalTexts {
+    QString creatorPanel;  // "Order total = ..."
+    QString orderWindow;   // "Total Price = ..."
+};
+OrderTotalTexts orderTotalTexts(float total, bool pricesHidden, bool anyPoa, const QLocale &locale = QLocale());
+
+// Prices are hidden in the order window when the governing display option of the basis is 0.
+bool orderPricesHidden(int basis, int tradePrices, int retailPrices);
+
+// ---- The line table -------------------------------------------------------------------------
+
+// Line table keys in their initial order (positions 0..14).
+const QStringList &orderLineKeys();
+QString orderLineHeading(const QString &key);
+
+// Window height after a line was added or removed (all in twips).
+int orderWindowHeight(int lineCount, int headingRowHeight, int rowHeight, int workAreaHeight, int stripHeight,
+                      int windowTop);
+
+// Column widths (twips) by key for the inner width, with prices shown or hidden.
+int orderColumnWidth(const QString &key, int innerWidth, bool pricesHidden);
+
+class OrderLines {
+public:
+    // Sets up the columns of an empty line table in `model`.
+    explicit OrderLines(KorTableModel &model);
+
+    KorTableModel &model() { return model_; }
+    int lineCount() const { return model_.count(); }
+    // Source row of the first line of a product code (exact, case-sensitive); -1.
+    int findLine(const QString &productCode) const;
+
+    // The current basis: its price column stands in position 4.
+    int basis() const { return basis_; }
+    // Moves the new basis column to position 4 and the one that stood there to position 12,
+    // hidden; shows or hides prices. Does not recompute totals.
+    void setBasis(int basis, bool pricesHidden);
+    void setPricesHidden(bool hidden);
+    bool pricesHidden() const { return pricesHidden_; }
+
+    // Writes "0" into the product table row of a removed line: (row recorded in the line,
+    // the line's item and product code).
+    std::function<void(int row, qint32 itemId, const QString &productCode)> resetProductQuantity;
+    // Runs after lines were added or removed (the window re-fits its height).
+    std::function<void()> linesChanged;
+    // Runs after the totals were recomputed.
+    std::function<void(const OrderTotalTexts &)> totalsChanged;
+
+    // Adds, updates or removes the line of the record's product code.
+    void AddRecToOrder(const OrderRecord &rec);
+    // Recomputes every line total, the order total and both total texts.
+    void UpdateOrderTotal();
+    // Removes every line.
+    void clear();
+
+    OrderTotalTexts totalTexts() const { return texts_; }
+    bool anyPoa() const { return anyPoa_; }
+    void setLocale(const QLocale &l) { locale_ = l; }
+
+    int col(const QString &key) const { return model_.colIndex(key); }
+
+private:
+    QString positionFourText(int row) const;
+    void removeLine(int row);
+
+    KorTableModel &model_;
+    int basis_ = 0;
+    bool pricesHidden_ = false;
+    bool anyPoa_ = false;
+    OrderTotalTexts texts_;
+    QLocale locale_;
+};
+
+}  // namespace kor

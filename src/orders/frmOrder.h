@@ -1,0 +1,106 @@
+#pragma once
+// The order window ("Order Created"): the lines of the current order with their totals, below
+// the sales order creator. It is loaded with the creator, hidden rather than closed, and reaches
+// the product table through the creator's OrderProductTable interface.
+#include "CurrentOrder.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+namespace kor {
+
+class KorTableView;
+
+// What the order window needs from the product table of the creator.
+class OrderProductTable {
+public:
+    virtual ~OrderProductTable() = default;
+    // A line was removed: its product's quantity becomes 0 (row recorded in the line, which
+    // may no longer hold the product; the item and code identify it).
+    virtual void resetQuantity(int row, qint32 itemId, const QString &productCode) = 0;
+    // Makes the first product row with the code current, scrolled to the top.
+    virtual void gotoProduct(const QString &productCode) = 0;
+    // The Price Basis command of the creator.
+    virtual void chooseBasis(int basis) = 0;
+    // "E&xit ...  to system": ends the program through the creator's close.
+    virtual void exitToSystem() = 0;
+};
+
+class frmOrder : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmOrder(OrderProductTable *products, QWidget *parent = nullptr);
+
+    OrderLines &lines() { return lines_; }
+    KorTableModel *lineModel() const { return model_; }
+    KorTableView *lineTable() const { return table_; }
+    QLineEdit *totalBox() const { return txtTotal; }
+    QLabel *basisLabel() const { return lblBasis; }
+    QAction *basisAction(int basis) const { return mnuBasis[size_t(basis)]; }
+    QAction *deleteAction() const { return mnuDelete; }
+    QAction *printSaveEmailAction() const { return mnuPrintOrder; }
+
+    // Set by the creator while it closes: the close box then really closes.
+    bool bClosing = false;
+
+    // The later windows: order details (Part of order output) and print preview. Until they are
+    // installed their commands are unavailable.
+    static void setOrderDetailsHook(std::function<void(frmOrder *)> hook);
+    static void setPrintWindowHook(std::function<void(frmOrder *)> hook);
+
+    // Basis captions, label and heading after a basis name change or a basis choice.
+    void applyBasisNames();
+    void setBasis(int basis);
+    // Shows or hides the price and total columns.
+    void setPricesHidden(bool hidden);
+    // Table colours and fonts from the settings.
+    void applyTableStyle();
+    // Window height after lines were added or removed.
+    void refitHeight();
+    void refitColumns();
+
+public slots:
+    void PrintSaveEmailOrder();
+    void PrintWindow();
+    void DeleteSelectedItems();
+    void GotoSelectedProduct();
+    void CloseToCreator();
+
+signals:
+    void totalsChanged(const QString &creatorPanelText);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildMenus();
+    void showLineMenu(int row, const QPoint &globalPos);
+    QVector<int> selectedLines() const;
+    int twipsFromPixelsY(int px) const;
+    int twipsFromPixelsX(int px) const;
+
+    OrderProductTable *products_;
+    KorTableModel *model_;
+    OrderLines lines_;
+    KorTableView *table_ = nullptr;
+    QLabel *lblBasis = nullptr;
+    QLineEdit *txtTotal = nullptr;
+    QWidget *strip_ = nullptr;
+    std::array<QAction *, 7> mnuBasis{};
+    QAction *mnuPrintOrder = nullptr;
+    QAction *mnuPrintWindow = nullptr;
+    QAction *mnuDelete = nullptr;
+    QAction *mnuGoto = nullptr;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    int sortColumn_ = -1;
+};
+
+}  // namespace kor

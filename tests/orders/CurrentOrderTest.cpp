@@ -1,0 +1,174 @@
+// The current order without windows: quantities, line arithmetic, totals and their texts.
+#include "CurrentOrder.h"
+#include "PriceBasis.h"
+
+#include <gtest/gtest.h>
+
+using namespace kor;
+
+namespace {
+
+struct QuantityCase {
+    const char *text;
+    int expected;  // -1: refused
+};
+
+class QuantityOfText : public ::testing::TestWithParam<QuantityCase> {};
+
+TEST_P(QuantityOfText, RoundsHalvesToEvenAndRefusesBeyond16Bits)
+{
+    const QuantityCase c = GetParam();
+    const auto q = quantityOfText(QString::fromLatin1(c.text));
+    if (c.expected < 0) {
+        EXPECT_FALSE(q.has_value()) << c.text;
+    } else {
+        ASSERT_TRUE(q.has_value()) << c.text;
+        EXPECT_EQ(*q, c.expected) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuantityOfText,
+                         ::testing::Values(QuantityCase{"2.5", 2}, QuantityCase{"3.5", 4}, QuantityCase{"0.5", 0},
+                                           QuantityCase{"1.5", 2}, QuantityCase{"12", 12}, QuantityCase{" 7abc", 7},
+                                           QuantityCase{"abc", 0}, QuantityCase{"", 0}, QuantityCase{"32767", 32767},
+                                           QuantityCase{"32767.5", -1}, QuantityCase{"40000", -1}));
+
+TEST(QuantityOfTextLimits, JustAboveTheLimitIsRefused)
+{
+    EXPECT_FALSE(quantityOfText(QStringLiteral("32768")).has_value());
+    EXPECT_FALSE(quantityOfText(QStringLiteral("32767.5")).has_value());  // rounds to 32768
+    EXPECT_EQ(*quantityOfText(QStringLiteral("32767.4")), 32767);
+}
+
+struct TotalsCase {
+    bool hidden;
+    bool poa;
+    const char *panel;
+    const char *box;
+};
+
+class TotalTexts : public ::testing::TestWithParam<TotalsCase> {};
+
+TEST_P(TotalTexts, FollowThePricesAndPoaRules)
+{
+    const TotalsCase c = GetParam();
+    const OrderTotalTexts t = orderTotalTexts(24.5f, c.hidden, c.poa, QLocale(QLocale::English, QLocale::Australia));
+    EXPECT_EQ(t.creatorPanel, QString::fromUtf8(c.panel));
+    EXPECT_EQ(t.orderWindow, QString::fromUtf8(c.box));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TotalTexts,
+                         ::testing::Values(TotalsCase{true, true, "Order total = $????.??", "Total Price = $????.??"},
+                                           TotalsCase{true, false, "Order total = $????.??", "Total Price = $????.??"},
+                                           TotalsCase{false, true, "Order total = POA", "Total Price = POA"},
+                                           TotalsCase{false, false, "Order total = $24.50", "Total Price = $24.50"}));
+
+OrderRecord record(const char *code, float list, float cost, int qty, int itemId = 1)
+{
+    OrderRecord r;
+    r.ProductCode = QString::fromLatin1(code);
+    r.PackedNumber = QStringLiteral("50");
+    r.PackedForm = QStringLiteral("Carton");
+    r.Price = {list, cost, cost * 1.4f, cost * 1.5f, cost * 1.6f, cost * 1.7f, cost * 1.8f};
+    r.NoReq = qint16(qty);
+    r.ItemID = itemId;
+    r.Row = itemId - 1;
+    return r;
+}
+
+class OrderLinesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        currentOrder() = CurrentOrderState{};
+        lines.setLocale(QLocale(QLocale::English, QLocale::Australia));
+        lines.setBasis(ListBasis, false);
+        lines.resetProductQuantity = [this](int row, qint32 item, const QString &code) { resets << item; };
+    }
+    QString cell(int line, const char *key) { return model.rawText(line, lines.col(QString::fromLatin1(key))); }
+
+    KorTableModel model;
+    OrderLines lines{model};
+    QVector<qint32> resets;
+};
+
+TEST_F(OrderLinesTest, AQuantityChangeKeepsThePriceCapturedFirst)
+{
+    lines.AddRecToOrder(record("JH4590", 2.00f, 1.50f, 5));
+    lines.AddRecToOrder(record("JH4590", 9.00f, 7.00f, 3));  // the prices changed meanwhile
+    ASSERT_EQ(lines.lineCount(), 1);
+    EXPECT_EQ(cell(0, "NoReqd"), QStringLiteral("3"));
+    EXPECT_EQ(cell(0, "Price"), QStringLiteral("2"));
+    EXPECT_EQ(cell(0, "TotalPrice"), QStringLiteral("6"));
+    EXPECT_FLOAT_EQ(currentOrder().sngOrderTotal, 6.0f);
+    EXPECT_EQ(lines.totalTexts().creatorPanel, QStringLiteral("Order total = $6.00"));
+}
+
+TEST_F(OrderLinesTest, QuantityZeroForAProductWithoutALineChangesNothing)
+{
+    lines.AddRecToOrder(record("NP0410", 0.5f, 0.4f, 0));
+    EXPECT_EQ(lines.lineCount(), 0);
+    EXPECT_FALSE(currentOrder().bOrderChanged);
+}
+
+TEST_F(OrderLinesTest, QuantityZeroRemovesTheLineAndResetsItsProduct)
+{
+    lines.AddRecToOrder(record("NP0410", 0.5f, 0.4f, 4, 1));
+    lines.AddRecToOrder(record("JH4590", 2.0f, 1.5f, 2, 4));
+    currentOrder().bOrderChanged = false;
+    lines.AddRecToOrder(record("NP0410", 0.5f, 0.4f, 0, 1));
+    ASSERT_EQ(lines.lineCount(), 1);
+    EXPECT_EQ(cell(0, "ProductCode"), QStringLiteral("JH4590"));
+    EXPECT_EQ(resets, QVector<qint32>{1});
+    EXPECT_TRUE(currentOrder().bOrderChanged);
+    EXPECT_EQ(lines.totalTexts().orderWindow, QStringLiteral("Total Price = $4.00"));
+}
+
+TEST_F(OrderLinesTest, ListPriceZeroMakesEveryPricePoa)
+{
+    lines.AddRecToOrder(record("JH4590", 2.0f, 1.5f, 2, 4));
+    lines.AddRecToOrder(record("SPECIAL", 0.0f, 0.0f, 3, 6));
+    for (const char *k : {"Price", "CostPrice", "Retail1Price", "Retail5Price", "TotalPrice"})
+        EXPECT_EQ(cell(1, k), QStringLiteral("POA")) << k;
+    EXPECT_EQ(lines.totalTexts().creatorPanel, QStringLiteral("Order total = POA"));
+    EXPECT_FLOAT_EQ(currentOrder().sngOrderTotal, 4.0f);
+}
+
+TEST_F(OrderLinesTest, BasisChangeMovesTheColumnAndRecomputesTotals)
+{
+    lines.AddRecToOrder(record("JH4590", 2.0f, 1.5f, 2, 4));
+    lines.setBasis(CostBasis, false);
+    lines.UpdateOrderTotal();
+    EXPECT_EQ(model.columnPosition(lines.col(QStringLiteral("CostPrice"))), 4);
+    EXPECT_EQ(model.columnPosition(lines.col(QStringLiteral("Price"))), 12);
+    EXPECT_TRUE(model.isColumnHidden(lines.col(QStringLiteral("Price"))));
+    EXPECT_FALSE(model.isColumnHidden(lines.col(QStringLiteral("CostPrice"))));
+    EXPECT_EQ(cell(0, "TotalPrice"), QStringLiteral("3"));
+    EXPECT_EQ(lines.totalTexts().creatorPanel, QStringLiteral("Order total = $3.00"));
+    lines.setBasis(CostBasis, true);
+    lines.UpdateOrderTotal();
+    EXPECT_TRUE(model.isColumnHidden(lines.col(QStringLiteral("CostPrice"))));
+    EXPECT_TRUE(model.isColumnHidden(lines.col(QStringLiteral("TotalPrice"))));
+    EXPECT_EQ(lines.totalTexts().creatorPanel, QStringLiteral("Order total = $????.??"));
+}
+
+TEST(OrderWindowHeight, FollowsTheLineCountWithinTheWorkArea)
+{
+    // No lines: twice the heading row.
+    EXPECT_EQ(orderWindowHeight(0, 800, 400, 14400, 600, 8640), 600 + 1600 + 400);
+    // Three lines: (3 + 2) rows plus the heading.
+    EXPECT_EQ(orderWindowHeight(3, 800, 400, 14400, 600, 8640), 600 + 2800 + 400);
+    // Capped by the work area, never below 500.
+    EXPECT_EQ(orderWindowHeight(100, 800, 400, 14400, 600, 8640), 600 + (14400 - 600 - 400 - 8640) + 400);
+    EXPECT_EQ(orderWindowHeight(100, 800, 400, 10000, 600, 8640), 600 + 500 + 400);
+}
+
+TEST(OrderColumnWidths, ShareTheInnerWidth)
+{
+    EXPECT_EQ(orderColumnWidth(QStringLiteral("ProductCode"), 10300, false), 2000);
+    EXPECT_EQ(orderColumnWidth(QStringLiteral("ProductCode"), 10300, true), 3000);
+    EXPECT_EQ(orderColumnWidth(QStringLiteral("NoReqd"), 10300, false), 1000);
+    EXPECT_EQ(orderColumnWidth(QStringLiteral("CostPrice"), 10300, false), 2000);
+}
+
+}  // namespace
