@@ -13,7 +13,11 @@
 #include "Settings.h"
 #include "Vizo.h"
 #include "frmGetPassword.h"
+#include "frmOrderBy.h"
 #include "frmPricesDisplayOptions.h"
+#include "SliderPanels.h"
+#include "frmRetrieveOrder.h"
+#include "frmSaveOrder.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -63,6 +67,16 @@ const QColor kBlue(39, 94, 160), kGreen(46, 125, 50), kOrange(200, 110, 20), kRe
 }  // namespace
 
 void frmOrderCreator::setSaveOrderHook(std::function<void(frmOrderCreator *)> hook) { g_saveOrder = std::move(hook); }
+
+// "Yes" to a save prompt: the save window, modally; the prompt's command goes on afterwards
+// whatever happened there.
+static void openSaveOrder(frmOrderCreator *creator)
+{
+    if (g_saveOrder)
+        g_saveOrder(creator);
+    else
+        ShowSaveOrder(*creator, creator);
+}
 void frmOrderCreator::setExitHook(std::function<void()> hook) { g_exit = std::move(hook); }
 
 frmOrderCreator::frmOrderCreator(QWidget *launcher) : launcher_(launcher), model_(new KorTableModel(this))
@@ -138,7 +152,7 @@ void frmOrderCreator::buildMenus()
 
     QMenu *view = menu(QStringLiteral("&View"));
     addMenuItem(view, QStringLiteral("&Product Names List"), QStringLiteral("Ctrl+P"), [this] { ShowProductNamesList(); });
-    addLaterItem(view, QStringLiteral("&Favourites List"), {}, QStringLiteral("favourites list"));
+    addMenuItem(view, QStringLiteral("&Favourites List"), {}, [this] { ShowFavouritesList(); });
     addMenuItem(view, QStringLiteral("Prices &Display Options..."), QStringLiteral("Ctrl+D"),
                 [this] { OpenPricesDisplayOptions(); });
     addLaterItem(view, QStringLiteral("&Start-up Preferences..."), {}, QStringLiteral("start-up preferences window"));
@@ -176,7 +190,7 @@ void frmOrderCreator::buildMenus()
     mnuSort[1]->setChecked(true);
     view->addSeparator();
     addLaterItem(view, QStringLiteral("Add/Edit User Defined Products"), {}, QStringLiteral("user-defined products window"));
-    addLaterItem(view, QStringLiteral("Prices &Update"), {}, QStringLiteral("prices update window"));
+    addMenuItem(view, QStringLiteral("Prices &Update"), {}, [this] { PricesUpdate(); });
     addLaterItem(view, QStringLiteral("Stock Control"), QStringLiteral("F2"), QStringLiteral("stock control window"));
 
     QMenu *order = menu(QStringLiteral("&Order"));
@@ -187,12 +201,22 @@ void frmOrderCreator::buildMenus()
         order_->activateWindow();
     });
     order->addSeparator();
-    addLaterItem(order, QStringLiteral("&Enter by Product Code..."), QStringLiteral("Ctrl+E"), QStringLiteral("order entry window"));
-    addLaterItem(order, QStringLiteral("Enter by &ID Number..."), QStringLiteral("Ctrl+I"), QStringLiteral("order entry window"));
+    // Entry by code or ID: the launcher steps aside and the two windows are arranged first.
+    auto enterOrder = [this](int orderType) {
+        if (launcher_)
+            launcher_->showMinimized();
+        ArrangeWindows();
+        ShowOrderBy(*this, orderType, this);
+    };
+    addMenuItem(order, QStringLiteral("&Enter by Product Code..."), QStringLiteral("Ctrl+E"),
+                [enterOrder] { enterOrder(EntryByCode); });
+    addMenuItem(order, QStringLiteral("Enter by &ID Number..."), QStringLiteral("Ctrl+I"),
+                [enterOrder] { enterOrder(EntryById); });
     order->addSeparator();
-    addLaterItem(order, QStringLiteral("&Save Current Order..."), QStringLiteral("Ctrl+Q"), QStringLiteral("save order window"));
-    addLaterItem(order, QStringLiteral("&Save Current Order As..."), {}, QStringLiteral("save order window"));
-    addLaterItem(order, QStringLiteral("&Retrieve Saved Order..."), QStringLiteral("Ctrl+R"), QStringLiteral("retrieve order window"));
+    addMenuItem(order, QStringLiteral("&Save Current Order..."), QStringLiteral("Ctrl+Q"), [this] { ShowSaveOrder(*this, this); });
+    addMenuItem(order, QStringLiteral("&Save Current Order As..."), {}, [this] { ShowSaveOrderAs(*this, this); });
+    addMenuItem(order, QStringLiteral("&Retrieve Saved Order..."), QStringLiteral("Ctrl+R"),
+                [this] { ShowRetrieveOrder(*this, this); });
     order->addSeparator();
     addLaterItem(order, QStringLiteral("&History"), {}, QStringLiteral("ordered-products history window"));
     addLaterItem(order, QStringLiteral("&Auto Order"), {}, QStringLiteral("auto order window"));
@@ -203,10 +227,10 @@ void frmOrderCreator::buildMenus()
     addLaterItem(find, QStringLiteral("by Product &Name..."), QStringLiteral("Ctrl+N"), QStringLiteral("find window"));
 
     QMenu *fav = menu(QStringLiteral("F&avourites"));
-    addLaterItem(fav, QStringLiteral("&View List"), QStringLiteral("Ctrl+V"), QStringLiteral("favourites list"));
-    addLaterItem(fav, QStringLiteral("&Add to List"), QStringLiteral("Ctrl+A"), QStringLiteral("favourites list"));
-    addLaterItem(fav, QStringLiteral("&Delete Item"), QStringLiteral("Shift+Del"), QStringLiteral("favourites list"));
-    addLaterItem(fav, QStringLiteral("&Clear List"), QStringLiteral("Ctrl+L"), QStringLiteral("favourites list"));
+    addMenuItem(fav, QStringLiteral("&View List"), QStringLiteral("Ctrl+V"), [this] { ShowFavouritesList(); });
+    addMenuItem(fav, QStringLiteral("&Add to List"), QStringLiteral("Ctrl+A"), [this] { AddToFavourites(); });
+    addMenuItem(fav, QStringLiteral("&Delete Item"), QStringLiteral("Shift+Del"), [this] { DeleteFromFavourites(); });
+    addMenuItem(fav, QStringLiteral("&Clear List"), QStringLiteral("Ctrl+L"), [this] { ClearFavouritesList(); });
 
     QMenu *basis = menu(QStringLiteral("&Price Basis"));
     basisGroup_ = new QActionGroup(this);
@@ -398,10 +422,13 @@ void frmOrderCreator::buildBody()
     head->addWidget(lblHead, 1);
     auto *cmdPricesUpdate = new QToolButton(pnlProductNames);
     cmdPricesUpdate->setIcon(glyphIcon(QStringLiteral("$"), kPurple, 18));
-    cmdPricesUpdate->setToolTip(QStringLiteral("Prices update") + QStringLiteral(" (") +
-                                laterTip(QStringLiteral("prices update window")) + QStringLiteral(")"));
+    cmdPricesUpdate->setObjectName(QStringLiteral("cmdNamesPricesUpdate"));
+    cmdPricesUpdate->setToolTip(QStringLiteral("Prices update"));
     cmdPricesUpdate->setAccessibleName(QStringLiteral("Prices update"));
-    cmdPricesUpdate->setEnabled(false);
+    connect(cmdPricesUpdate, &QToolButton::clicked, this, [this] {
+        if (QListWidgetItem *item = lstProductNames->currentItem())
+            PricesUpdateFor(item->data(Qt::UserRole).toLongLong(), item->text());
+    });
     cmdPricesUpdate->setAutoRaise(true);
     head->addWidget(cmdPricesUpdate);
     auto *cmdPicture = new QToolButton(pnlProductNames);
@@ -425,8 +452,13 @@ void frmOrderCreator::buildBody()
     lstProductNames->setUniformItemSizes(true);
     lblHead->setBuddy(lstProductNames);
     pl->addWidget(lstProductNames, 1);
-    connect(lstProductNames, &QListWidget::itemDoubleClicked, this, &frmOrderCreator::ShowProductPicture);
+    // A pick in the list (double click or Enter) opens the prices update dialog for that name.
+    connect(lstProductNames, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        if (item)
+            PricesUpdateFor(item->data(Qt::UserRole).toLongLong(), item->text());
+    });
     pnlProductNames->hide();
+    buildEditingPanels();
 }
 
 void frmOrderCreator::buildStatusBar()
@@ -535,6 +567,7 @@ bool frmOrderCreator::open()
         }
     } catch (const db::DbError &) {
     }
+    rereadFavourites();
     panels_[3]->setText(QStringLiteral("Prices as at: ") + asAt);
     panels_[1]->setText(orderNumberPanelText(currentOrder().orderNumber));
     if (s.ListBoxVisible == 1)
@@ -849,6 +882,9 @@ void frmOrderCreator::resizeEvent(QResizeEvent *event)
     refitTable();
     const QRect tr = table_->geometry();
     pnlProductNames->setGeometry(tr.left() + twipsToPixelsX(1000), tr.top(), twipsToPixelsX(4000), tr.height());
+    if (pnlFavourites)
+        pnlFavourites->setGeometry(tr.left() + twipsToPixelsX(1000), tr.top(), twipsToPixelsX(4000), tr.height() / 2);
+    placeCellButtons();
 }
 
 // ---- Basis -------------------------------------------------------------------------------------
@@ -862,6 +898,9 @@ void frmOrderCreator::ChangePriceBasisMenu()
     }
     if (order_)
         order_->applyBasisNames();
+    // After a name change the price headings of both tables show the names until the next load.
+    if (opened_)
+        applyBasisHeadings();
 }
 
 void frmOrderCreator::ChoosePriceBasis(int basis)
@@ -915,14 +954,10 @@ void frmOrderCreator::ShowProducts(int view)
         break;
     case 3: {
         QSet<int> rows;
-        try {
-            const db::ResultSet fav = OpenRecordset(QStringLiteral("SELECT ItemID FROM Favourites"));
-            for (int i = 0; i < fav.rowCount(); ++i) {
-                auto it = rowOfItem_.constFind(fav.at(i, 0).toLongLong());
-                if (it != rowOfItem_.cend())
-                    rows.insert(*it);
-            }
-        } catch (const db::DbError &) {
+        for (qint64 itemId : favLists_.itemIds()) {
+            auto it = rowOfItem_.constFind(itemId);
+            if (it != rowOfItem_.cend())
+                rows.insert(*it);
         }
         model_->setVisibleRows([&rows](int r) { return rows.contains(r); });
         break;
@@ -1064,8 +1099,8 @@ int frmOrderCreator::CreateNewOrder()
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return 2;
-        if (answer == QMessageBox::Yes && g_saveOrder)
-            g_saveOrder(this);
+        if (answer == QMessageBox::Yes)
+            openSaveOrder(this);
     }
     currentOrder().lCurrentOrderID = 0;
     currentOrder().bOrderChanged = false;
@@ -1128,6 +1163,12 @@ void frmOrderCreator::gotoProduct(const QString &productCode)
 }
 
 void frmOrderCreator::updateOrderTotalPanel(const QString &text) { panels_[2]->setText(text); }
+
+void frmOrderCreator::setOrderNumberPanel(const QString &number)
+{
+    currentOrder().orderNumber = number;
+    panels_[1]->setText(orderNumberPanelText(number));
+}
 
 // ---- Editing ------------------------------------------------------------------------------------------
 
@@ -1192,6 +1233,7 @@ void frmOrderCreator::afterEdit(int row, int c, const QString &text)
         setQuantity(row, quantityOfText(text).value_or(0));
         table_->setCurrentCell(row, cNoReqd);
         AddToTheOrder();
+        QTimer::singleShot(0, this, [this] { placeCellButtons(); });
     } else if (c == cIDNumber) {
         model_->setText(row, c, text);
         ExecuteSQL(QStringLiteral("UPDATE Item SET IDNumber = ?1 WHERE ItemID = ?2"),
@@ -1200,6 +1242,7 @@ void frmOrderCreator::afterEdit(int row, int c, const QString &text)
         priceEdited(row, numericValue(text));
     } else if (isPercentColumn(c)) {
         percentEdited(row, numericValue(text), currentPriceBasis() == CostBasis);
+        QTimer::singleShot(0, this, [this] { placeCellButtons(); });
     }
 }
 
@@ -1334,7 +1377,18 @@ bool frmOrderCreator::tableKey(QKeyEvent *e)
                 AddToTheOrder();
             }
             ShowProducts(2);
+        } else if (currentView_ == 3) {
+            DeleteFromFavourites();
         }
+        return true;
+    }
+    // F4 opens the slider panel of the current cell, as its cell button does.
+    if (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier) {
+        const int c = table_->currentSourceColumn();
+        if (c == cNoReqd)
+            OpenQuantityPanel();
+        else if (isPercentColumn(c))
+            OpenPercentPanel();
         return true;
     }
     if (text.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -1348,6 +1402,8 @@ bool frmOrderCreator::tableKey(QKeyEvent *e)
     }
     if (ch == QLatin1Char('-')) {
         if (isPercentColumn(c)) {
+            // A negative percentage may be typed.
+            HideSliderPanels();
             if (row >= 0)
                 table_->startEdit(row, c, e);
             return true;
@@ -1360,10 +1416,12 @@ bool frmOrderCreator::tableKey(QKeyEvent *e)
             return true;
         if (isPriceColumn(c) || isPercentColumn(c)) {
             table_->startEdit(row, c, e);
+            placeCellButtons();
             return true;
         }
-        HidePanels();
+        HideSliderPanels();
         table_->startEdit(row, cNoReqd, e);
+        placeCellButtons();
         return true;
     }
     if (ch.isLetter()) {
@@ -1441,13 +1499,10 @@ void frmOrderCreator::onTableRelease(Qt::MouseButton button, int row, int c, con
     if (button != Qt::RightButton || row < 0)
         return;
     QMenu menu(this);
-    QAction *add = menu.addAction(QStringLiteral("&Add to favourites"));
-    add->setEnabled(false);
-    add->setToolTip(laterTip(QStringLiteral("favourites list")));
-    QAction *del = menu.addAction(QStringLiteral("&Delete from favourites"));
-    del->setEnabled(false);
-    del->setToolTip(laterTip(QStringLiteral("favourites list")));
-    menu.setToolTipsVisible(true);
+    QAction *add = menu.addAction(QStringLiteral("&Add to favourites"), this, &frmOrderCreator::AddToFavourites);
+    add->setEnabled(currentView_ != 3);
+    QAction *del = menu.addAction(QStringLiteral("&Delete from favourites"), this, &frmOrderCreator::DeleteFromFavourites);
+    del->setEnabled(currentView_ == 3);
     menu.addAction(QStringLiteral("&Copy to clipboard"), this, &frmOrderCreator::CopyToClipboard);
     menu.exec(globalPos);
 }
@@ -1457,6 +1512,11 @@ void frmOrderCreator::onCurrentCellChanged(int row, int c)
     QAction *copy = actions_.value(QStringLiteral("&Copy"));
     if (copy)
         copy->setEnabled(isPercentColumn(c));
+    // Moving to another cell hides both slider panels; the cell buttons follow the row.
+    if (pnlQuantity && (pnlQuantity->isVisible() || pnlPercent->isVisible()) &&
+        (row != sliderRow_ || c != sliderCol_))
+        HideSliderPanels();
+    placeCellButtons();
 }
 
 bool frmOrderCreator::eventFilter(QObject *watched, QEvent *event)
@@ -1518,7 +1578,13 @@ void frmOrderCreator::ShowProductNamesList()
     lstProductNames->setFocus();
 }
 
-void frmOrderCreator::HidePanels() { pnlProductNames->hide(); }
+void frmOrderCreator::HidePanels()
+{
+    pnlProductNames->hide();
+    if (pnlFavourites)
+        pnlFavourites->hide();
+    HideSliderPanels();
+}
 
 void frmOrderCreator::ShowProductPicture()
 {
@@ -1585,8 +1651,8 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
             bEnd = false;
             return;
         }
-        if (answer == QMessageBox::Yes && g_saveOrder)
-            g_saveOrder(this);
+        if (answer == QMessageBox::Yes)
+            openSaveOrder(this);
     }
     closing_ = true;
     if (order_) {

@@ -5,7 +5,9 @@
 // as it is open: quantity, price, percentage and ID-number edits are written inside it, "Save
 // Price Changes" keeps them, "Undo Price Changes" discards them, and closing keeps them.
 #include "ChangeScope.h"
+#include "Favourites.h"
 #include "KorTableModel.h"
+#include "OrderCreatorLink.h"
 #include "frmOrder.h"
 
 #include <QHash>
@@ -26,8 +28,11 @@ class QToolButton;
 namespace kor {
 
 class KorTableView;
+class QuantitySliderPanel;
+class PercentSliderPanel;
+class CellButton;
 
-class frmOrderCreator : public QMainWindow, public OrderProductTable {
+class frmOrderCreator : public QMainWindow, public OrderProductTable, public OrderCreatorLink {
     Q_OBJECT
 public:
     // `launcher` is restored when the creator closes (may be null).
@@ -63,8 +68,7 @@ public:
     QListWidget *productNamesList() const { return lstProductNames; }
     QLabel *cellTip() const { return lblCellTip; }
 
-    // The save-order dialog (saved orders); until installed, "Yes" to the save prompts goes on
-    // without saving.
+    // What "Yes" to the save prompts opens instead of the save-order window (tests).
     static void setSaveOrderHook(std::function<void(frmOrderCreator *)> hook);
     // How "E&xit ... to system" ends the program when there is no launcher (tests).
     static void setExitHook(std::function<void()> hook);
@@ -90,8 +94,30 @@ public:
     void ShowProductPicture();
     void OpenPricesDisplayOptions();
 
+    // ---- Prices update, favourites, slider panels ----------------------------------------
+    // The prices update dialog for the product of the current row / of a product.
+    void PricesUpdate();
+    void PricesUpdateFor(qint64 productId, const QString &productName);
+    void AddToFavourites();
+    void DeleteFromFavourites();
+    void ClearFavouritesList();
+    void ShowFavouritesList();
+    // The slider panels of the current row (as its cell buttons open them).
+    void OpenQuantityPanel();
+    void OpenPercentPanel();
+    void HideSliderPanels();
+    QFrame *favouritesPanel() const { return pnlFavourites; }
+    QListWidget *favouritesList() const { return lstFavourites; }
+    const FavouritesLists &favouriteLists() const { return favLists_; }
+    QuantitySliderPanel *quantityPanel() const { return pnlQuantity; }
+    PercentSliderPanel *percentPanel() const { return pnlPercent; }
+    CellButton *quantityCellButton() const { return cmdQuantityCell; }
+    CellButton *percentCellButton() const { return cmdPercentCell; }
+
     // Sets a row's quantity in the table and the database (no order update).
     void setQuantity(int row, int quantity);
+    // The order-number panel and the current order number.
+    void setOrderNumberPanel(const QString &number) override;
 
     // ---- OrderProductTable ------------------------------------------------------------------
     void resetQuantity(int row, qint32 itemId, const QString &productCode) override;
@@ -142,6 +168,12 @@ private:
     bool isPriceColumn(int c) const;
     bool isPercentColumn(int c) const;
 
+    void buildEditingPanels();
+    void rereadFavourites();
+    void placeCellButtons();
+    void placeSliderPanel(QWidget *panel, int row, int col);
+    void applyBasisHeadings();
+
     void onMouseOverCell(int row, int col);
     void onTableRelease(Qt::MouseButton button, int row, int col, const QPoint &globalPos);
     void onCurrentCellChanged(int row, int col);
@@ -181,6 +213,14 @@ private:
     QFrame *pnlProductNames = nullptr;
     QListWidget *lstProductNames = nullptr;
     QLabel *lblCellTip = nullptr;
+    QFrame *pnlFavourites = nullptr;
+    QListWidget *lstFavourites = nullptr;
+    FavouritesLists favLists_;
+    QuantitySliderPanel *pnlQuantity = nullptr;
+    PercentSliderPanel *pnlPercent = nullptr;
+    CellButton *cmdQuantityCell = nullptr;
+    CellButton *cmdPercentCell = nullptr;
+    int sliderRow_ = -1, sliderCol_ = -1;
     std::array<QLabel *, 6> panels_{};
 };
 

@@ -540,7 +540,7 @@ TEST_F(CreatorTest, ClosingCommitsAndCancelKeepsTheWindowOpen)
 TEST_F(CreatorTest, LaterWindowsAreListedButUnavailable)
 {
     open();
-    for (const char *caption : {"&Print List...", "&Retrieve Saved Order...", "Stock Control", "by Product &Code..."}) {
+    for (const char *caption : {"&Print List...", "&History", "Stock Control", "by Product &Code..."}) {
         QAction *a = creator->menuAction(QString::fromLatin1(caption));
         ASSERT_NE(a, nullptr) << caption;
         EXPECT_FALSE(a->isEnabled()) << caption;

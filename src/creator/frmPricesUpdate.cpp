@@ -1,0 +1,598 @@
+#include "frmPricesUpdate.h"
+
+#include "BusyPointer.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "Gui.h"
+#include "KorTableModel.h"
+#include "KorTableView.h"
+#include "NumericValue.h"
+#include "PriceBasis.h"
+#include "PriceRules.h"
+#include "Rounding.h"
+#include "Settings.h"
+#include "Vizo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kor {
+
+namespace {
+
+const QString kVarious = QStringLiteral("Various");
+const QString kNA = QStringLiteral("NA");
+constexpr int kRows = 7;
+constexpr int kWidths[6] = {500, 1250, 1250, 1250, 1250, 1250};  // twips
+
+const char *const kHeadings[6] = {
+    "", "(A)\nPrice\nBasis\n", "(B)\nCurrent\nPrice\n\n$\n", "(C)\nDiscount\nor\nMark-up\n%\n", "(D)\nMargin\n\n\n$\n",
+    "(E)\nRelative\nto..\n",
+};
+
+// Full precision, as the statements take it.
+QString numberText(double v) { return QString::number(v, 'g', 15); }
+
+QString formattedNumber(const QString &text, int places)
+{
+    double v = 0;
+    if (!priceCellNumber(text, &v))
+        return text;
+    QLocale plain;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(roundHalfEven(v, places), 'f', places);
+}
+
+}  // namespace
+
+bool priceCellNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+QString frmPricesUpdate::notesText()
+{
+    const char *lines[] = {
+        "1. In Column C, type the applicable percentage discount or mark-up relative",
+        "    to the price basis in Column E.  All the values are entered as positive",
+        "    numbers.  Nett price row (row 2) values are interpreted as discounts and",
+        "    for the other rows (row 3 - 7) values are interpreted as mark-ups.  Then",
+        "    press Enter.",
+        "    The Resultant price (rounded to nearest 5 cents) will then be shown in",
+        "    Column B.",
+        "",
+        "2. Alternatively, type the new price in Column B.  Then press Enter.",
+        "    The equivalent discount or mark-up will then be shown in Column C.",
+        "",
+        "3. The Table Cells marked NA are not applicable.",
+        "",
+        "4. Price Basis names can be changed in Column A.",
+        "",
+        "5. When all changes have been entered, click the Update button, then Yes.",
+        "",
+        "6. Press the F1 Key for more help on this facility.",
+    };
+    QString t;
+    for (const char *l : lines)
+        t += QString::fromLatin1(l) + QStringLiteral("\r\n");
+    return t;
+}
+
+frmPricesUpdate::frmPricesUpdate(db::Connection &cnnMain, QWidget *parent)
+    : QDialog(parent), cnn_(cnnMain), model_(new KorTableModel(this))
+{
+    setObjectName(QStringLiteral("frmPricesUpdate"));
+    setWindowTitle(QStringLiteral("Prices Data Update for:"));
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    // The basis table.
+    for (int c = 0; c < 6; ++c) {
+        const int col = model_->addColumn(QStringLiteral("Col%1").arg(c), CellKind::Text);
+        model_->setHeading(col, QString::fromLatin1(kHeadings[c]));
+        model_->setAlignment(col, c == ColName ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
+        model_->setWidthWeight(col, kWidths[c]);
+    }
+    for (int r = 0; r < kRows; ++r)
+        model_->appendRow();
+    model_->setOwnerText([this](int row, int col, QString &text) {
+        const QString raw = model_->rawText(row, col);
+        if (col == ColPrice || col == ColMargin) {
+            text = formattedNumber(raw, 2);
+            return true;
+        }
+        if (col == ColPercent) {
+            text = formattedNumber(raw, 1);
+            return true;
+        }
+        return false;
+    });
+
+    vsFlexGrd = new KorTableView(this);
+    vsFlexGrd->setObjectName(QStringLiteral("vsFlexGrd"));
+    vsFlexGrd->setAccessibleName(QStringLiteral("Price bases"));
+    vsFlexGrd->setTableModel(model_);
+    vsFlexGrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    vsFlexGrd->setSelectionBehavior(QAbstractItemView::SelectItems);
+    vsFlexGrd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vsFlexGrd->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TableLook look = tableLookFromSettings(settings(), palette());
+    look.tableBack = look.textBack;
+    vsFlexGrd->applyLook(look, 0, 5);
+    int widthTwips = 0;
+    for (int w : kWidths)
+        widthTwips += w;
+    vsFlexGrd->fitColumns(widthTwips);
+    vsFlexGrd->horizontalHeader()->setStretchLastSection(true);
+    const int tableHeight = vsFlexGrd->horizontalHeader()->height() + kRows * vsFlexGrd->rowHeightPixels() + 4;
+    vsFlexGrd->setFixedSize(twipsToPixelsX(widthTwips) + 4, tableHeight);
+    // Fixed cells: D and E of every row, B and C of row 1, in the heading colour.
+    for (int r = 0; r < kRows; ++r) {
+        model_->setCellColours(r, ColNumber, look.headingBack, look.headingFore);
+        for (int c : {int(ColMargin), int(ColRelative)})
+            model_->setCellColours(r, c, look.headingBack, look.headingFore);
+    }
+    for (int c : {int(ColPrice), int(ColPercent)})
+        model_->setCellColours(0, c, look.headingBack, look.headingFore);
+
+    vsFlexGrd->beforeEdit = [this](int row, int col) { return canEdit(row, col); };
+    vsFlexGrd->validateEdit = [this](int row, int col, const QString &t) { return validateEdit(row, col, t); };
+    vsFlexGrd->afterEdit = [this](int row, int col, const QString &t) { afterEdit(row, col, t); };
+    vsFlexGrd->editKeyFilter = [this](int col, QChar) {
+        // At most 8 characters for a basis name, 10 elsewhere.
+        if (QLineEdit *e = vsFlexGrd->editor()) {
+            const int limit = col == ColName ? 8 : 10;
+            if (e->maxLength() != limit) {
+                // Setting the limit puts the text back and loses the selection: keep it.
+                const int start = e->selectionStart();
+                const int length = e->selectionLength();
+                const int cursor = e->cursorPosition();
+                e->setMaxLength(limit);
+                if (start >= 0)
+                    e->setSelection(start, std::min(length, limit - start));
+                else
+                    e->setCursorPosition(std::min(cursor, limit));
+            }
+        }
+        return true;
+    };
+    vsFlexGrd->keyHandler = [this](QKeyEvent *e) { return tableKey(e); };
+
+    auto *lblTable = new QLabel(QStringLiteral("Price &bases:"), this);
+    lblTable->setBuddy(vsFlexGrd);
+    auto *lblNotes = new QLabel(QStringLiteral("&Notes:"), this);
+    txtNotes = new QPlainTextEdit(this);
+    txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    txtNotes->setReadOnly(true);
+    txtNotes->setPlainText(notesText());
+    txtNotes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtNotes->setAccessibleName(QStringLiteral("Notes"));
+    txtNotes->setTabChangesFocus(true);
+    QFont mono = txtNotes->font();
+    mono.setPointSizeF(mono.pointSizeF() * 0.9);
+    txtNotes->setFont(mono);
+    txtNotes->setFixedHeight(txtNotes->fontMetrics().lineSpacing() * 19 + 12);
+    lblNotes->setBuddy(txtNotes);
+
+    cmdUpdate = new QPushButton(QStringLiteral("&Update"), this);
+    cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
+    cmdUpdate->setToolTip(QStringLiteral("Update prices and close this dialog."));
+    cmdUpdate->setAutoDefault(false);
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint->setAutoDefault(false);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmPricesUpdate::UpdateClicked);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPricesUpdate::PrintClicked);
+    connect(cmdClose, &QPushButton::clicked, this, &frmPricesUpdate::CloseClicked);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(cmdUpdate);
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdClose);
+    buttons->addStretch(1);
+    auto *top = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(lblTable);
+    left->addWidget(vsFlexGrd);
+    top->addLayout(left);
+    top->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lblNotes);
+    layout->addWidget(txtNotes);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString frmPricesUpdate::cell(int row, int col) const { return model_->rawText(row - 1, col); }
+
+QString frmPricesUpdate::shownCell(int row, int col) const { return model_->cellText(row - 1, col); }
+
+void frmPricesUpdate::setCell(int row, int col, const QString &text) { model_->setText(row - 1, col, text); }
+
+void frmPricesUpdate::load()
+{
+    loaded_ = true;
+    const SettingsRecord &s = settings();
+    for (int r = 1; r <= kRows; ++r) {
+        setCell(r, ColNumber, QString::number(r));
+        setCell(r, ColName, basisName(r - 1, s));
+    }
+    setCell(1, ColPercent, kNA);
+    setCell(1, ColMargin, kNA);
+    setCell(1, ColRelative, kNA);
+    setCell(2, ColMargin, kNA);
+    setCell(2, ColRelative, basisName(ListBasis, s));
+    for (int r = 3; r <= kRows; ++r) {
+        setCell(r, ColMargin, QStringLiteral("0.0"));
+        setCell(r, ColRelative, basisName(CostBasis, s));
+    }
+
+    QString sql = QStringLiteral("SELECT ");
+    QStringList parts;
+    for (int b = ListBasis; b <= Retail5Basis; ++b)
+        parts << QStringLiteral("Min(%1), Max(%1)").arg(priceColumn(b));
+    for (int b = CostBasis; b <= Retail5Basis; ++b)
+        parts << QStringLiteral("Min(%1), Max(%1)").arg(percentColumn(b));
+    sql += parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM Item WHERE ProductID = ?1");
+    db::ResultSet rs;
+    try {
+        rs = OpenRecordset(sql, {lProductID}, &cnn_);
+    } catch (const db::DbError &) {
+    }
+    auto value = [&rs](int pair) -> QString {
+        if (rs.isEmpty())
+            return QString();
+        const QVariant lo = rs.at(0, pair * 2), hi = rs.at(0, pair * 2 + 1);
+        if (lo.isNull() && hi.isNull())
+            return QString();
+        if (lo.toDouble() != hi.toDouble())
+            return kVarious;
+        return numberText(lo.toDouble());
+    };
+    for (int b = ListBasis; b <= Retail5Basis; ++b)
+        setCell(b + 1, ColPrice, value(b));
+    for (int b = CostBasis; b <= Retail5Basis; ++b)
+        setCell(b + 1, ColPercent, value(kPriceBasisCount + b - 1));
+    double cost = 0;
+    const bool costIsNumber = priceCellNumber(cell(2, ColPrice), &cost);
+    for (int r = 3; r <= kRows; ++r) {
+        double retail = 0;
+        if (costIsNumber && priceCellNumber(cell(r, ColPrice), &retail))
+            setCell(r, ColMargin, numberText(margin(retail, cost)));
+        else
+            setCell(r, ColMargin, kVarious);
+    }
+    bNamesChanged = false;
+    vsFlexGrd->setCurrentCell(1, ColPercent);
+}
+
+int frmPricesUpdate::exec()
+{
+    if (!loaded_)
+        load();
+    vsFlexGrd->setFocus();
+    return QDialog::exec();
+}
+
+// ---- Editing ---------------------------------------------------------------------------------------
+
+bool frmPricesUpdate::canEdit(int srcRow, int col)
+{
+    const int row = srcRow + 1;
+    if (col == ColNumber || col == ColMargin || col == ColRelative)
+        return false;
+    if (row == 1 && (col == ColPrice || col == ColPercent))
+        return false;
+    if (col == ColPrice && cell(row, col) == kVarious)
+        return false;
+    bPriceTyped = col == ColPrice;
+    return true;
+}
+
+bool frmPricesUpdate::tableKey(QKeyEvent *e)
+{
+    const QString text = e->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const int row = vsFlexGrd->currentSourceRow();
+    const int col = vsFlexGrd->currentSourceColumn();
+    if (row >= 0 && col >= 0)
+        vsFlexGrd->startEdit(row, col, e);
+    return true;
+}
+
+bool frmPricesUpdate::validateEdit(int, int, const QString &) { return true; }
+
+void frmPricesUpdate::afterEdit(int srcRow, int col, const QString &typed)
+{
+    const int row = srcRow + 1;
+    if (col == ColName) {
+        const QString name = typed.left(8);
+        if (name != cell(row, ColName))
+            bNamesChanged = true;
+        setCell(row, ColName, name);
+        settings().Heading[size_t(row - 1)] = name;
+        if (row == 1)
+            setCell(2, ColRelative, name);
+        if (row == 2)
+            for (int r = 3; r <= kRows; ++r)
+                setCell(r, ColRelative, name);
+        return;
+    }
+    // Columns B to E hold the number the typed text starts with.
+    const double value = numericValue(typed.left(10));
+    setCell(row, col, numberText(value));
+
+    double list = 0, cost = 0;
+    const bool listIsNumber = priceCellNumber(cell(1, ColPrice), &list);
+    if (col == ColPrice && row == 2) {
+        costChanged();
+    } else if (col == ColPrice && row >= 3) {
+        if (!priceCellNumber(cell(2, ColPrice), &cost))
+            return;
+        const double d = value - cost;
+        setCell(row, ColPercent, numberText(cost == 0.0 ? 0.0 : d * 100.0 / cost));
+        setCell(row, ColMargin, numberText(d));
+    } else if (col == ColPercent && row == 2) {
+        if (cell(row, col).isEmpty())
+            return;
+        setCell(2, ColPrice, listIsNumber ? numberText(dialogCostFromDiscount(list, value)) : kVarious);
+        bPriceTyped = false;
+        costChanged();
+    } else if (col == ColPercent && row >= 3) {
+        if (cell(row, col).isEmpty())
+            return;
+        if (priceCellNumber(cell(2, ColPrice), &cost)) {
+            const double retail = dialogRetailFromMarkup(cost, value);
+            setCell(row, ColPrice, numberText(retail));
+            setCell(row, ColMargin, numberText(margin(retail, cost)));
+        } else {
+            setCell(row, ColPrice, kVarious);
+            setCell(row, ColMargin, kVarious);
+        }
+    }
+}
+
+void frmPricesUpdate::costChanged()
+{
+    double list = 0, cost = 0;
+    if (!priceCellNumber(cell(1, ColPrice), &list))
+        return;
+    if (!priceCellNumber(cell(2, ColPrice), &cost))
+        return;
+    if (bPriceTyped) {
+        double previous = 0;
+        // With no list price there is no discount to derive: the discount stays as it was.
+        if (list != 0.0 || priceCellNumber(cell(2, ColPercent), &previous))
+            setCell(2, ColPercent, numberText(dialogDiscountFromCost(list, cost, previous)));
+    }
+    for (int r = 3; r <= kRows; ++r) {
+        const double m = numericValue(cell(r, ColPercent));
+        const double retail = dialogRetailFromMarkup(cost, m);
+        setCell(r, ColPrice, numberText(retail));
+        setCell(r, ColMargin, numberText(margin(retail, cost)));
+    }
+}
+
+// ---- Commands --------------------------------------------------------------------------------------
+
+void frmPricesUpdate::commitPendingEdit()
+{
+    if (!vsFlexGrd->isEditing())
+        return;
+    if (QWidget *e = vsFlexGrd->editor()) {
+        emit vsFlexGrd->itemDelegate()->commitData(e);
+        emit vsFlexGrd->itemDelegate()->closeEditor(e);
+    }
+}
+
+void frmPricesUpdate::UpdateClicked()
+{
+    commitPendingEdit();
+    const QString question = QStringLiteral("Select Yes to update prices by the percentage change(s) or values entered "
+                                            "above.\r\n\r\nSelect No to not update");
+    if (MessageBox::show(this, QMessageBox::Question, QApplication::applicationName(), question,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    BusyPointer busy;
+
+    // The cost statement. A percentage that is not a number ("Various", empty) leaves the
+    // statement out, as a statement the database refuses would change nothing.
+    double d = 0;
+    if (priceCellNumber(cell(2, ColPercent), &d)) {
+        const QString b = cell(2, ColPrice);
+        double cost = 0;
+        if (b == kVarious)
+            ExecuteSQL(QStringLiteral("UPDATE Item SET CostPrice = ") + sqlCostFromFactor() +
+                           QStringLiteral(", CostPercent = ? WHERE ProductID = ?"),
+                       {costFactor(d), d, lProductID}, &cnn_);
+        else if (priceCellNumber(b, &cost))
+            ExecuteSQL(QStringLiteral("UPDATE Item SET CostPrice = ?, CostPercent = ? WHERE ProductID = ?"),
+                       {cost, d, lProductID}, &cnn_);
+    }
+
+    // The retail statement, after the cost one so that computed retail prices use each item's
+    // new cost price. Any level that cannot be written leaves the whole statement out.
+    {
+        QStringList sets;
+        db::Params params;
+        bool whole = true;
+        for (int k = 1; k <= kRetailLevelCount && whole; ++k) {
+            const int row = k + 2;
+            double m = 0, price = 0;
+            if (!priceCellNumber(cell(row, ColPercent), &m)) {
+                whole = false;
+                break;
+            }
+            const QString b = cell(row, ColPrice);
+            if (b == kVarious) {
+                sets << QStringLiteral("Retail%1Price = ").arg(k) + sqlRetailFromFactor();
+                params << retailFactor(m);
+            } else if (priceCellNumber(b, &price)) {
+                sets << QStringLiteral("Retail%1Price = ?").arg(k);
+                params << price;
+            } else {
+                whole = false;
+                break;
+            }
+            sets << QStringLiteral("Retail%1Percent = ?").arg(k);
+            params << m;
+        }
+        if (whole) {
+            params << lProductID;
+            ExecuteSQL(QStringLiteral("UPDATE Item SET ") + sets.join(QStringLiteral(", ")) +
+                           QStringLiteral(" WHERE ProductID = ?"),
+                       params, &cnn_);
+        }
+    }
+
+    // Items elsewhere that share a product code take the same prices and percentages.
+    try {
+        const db::ResultSet items = OpenRecordset(
+            QStringLiteral("SELECT ItemID, ProductCode, CostPrice, Retail1Price, Retail2Price, Retail3Price, "
+                           "Retail4Price, Retail5Price, CostPercent, Retail1Percent, Retail2Percent, Retail3Percent, "
+                           "Retail4Percent, Retail5Percent FROM Item WHERE ProductID = ?1"),
+            {lProductID}, &cnn_);
+        for (int r = 0; r < items.rowCount(); ++r) {
+            bool complete = !items.at(r, 1).isNull();
+            for (int c = 2; c < 14; ++c)
+                complete = complete && !items.at(r, c).isNull();
+            if (!complete)
+                continue;
+            RepeatedItemValues v;
+            v.costPrice = items.at(r, 2).toDouble();
+            for (int k = 0; k < kRetailLevelCount; ++k) {
+                v.retailPrice[size_t(k)] = items.at(r, 3 + k).toDouble();
+                v.retailPercent[size_t(k)] = items.at(r, 9 + k).toDouble();
+            }
+            v.costPercent = items.at(r, 8).toDouble();
+            const SqlStatement st = repeatedItemsStatement(v, items.at(r, 0).toLongLong(), items.at(r, 1).toString());
+            ExecuteSQL(st.sql, st.params, &cnn_);
+        }
+    } catch (const db::DbError &) {
+    }
+
+    saveNamesIfChanged();
+    bPricesUpdated = true;
+    done_ = true;
+    accept();
+}
+
+void frmPricesUpdate::saveNamesIfChanged()
+{
+    if (!bNamesChanged)
+        return;
+    bNamesChanged = false;
+    SaveSettings(sharedConnection(), settings());
+    if (onNamesChanged)
+        onNamesChanged();
+}
+
+void frmPricesUpdate::CloseClicked()
+{
+    // Price and percentage edits not sent with Update are dropped; names are kept.
+    commitPendingEdit();
+    saveNamesIfChanged();
+    done_ = true;
+    reject();
+}
+
+void frmPricesUpdate::closeEvent(QCloseEvent *event)
+{
+    if (!done_) {
+        saveNamesIfChanged();
+        done_ = true;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmPricesUpdate::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        Vizo::OpenFile(this, QStringLiteral("korlist.hlp"), programFolder(), QString());
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        CloseClicked();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;  // Enter belongs to the table's edits, never to a button
+    QDialog::keyPressEvent(event);
+}
+
+void frmPricesUpdate::PrintClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    printer.setCreator(QApplication::applicationName());
+    if (!PrintDialog::exec(printer, this))
+        return;
+    printTable(printer);
+}
+
+void frmPricesUpdate::printTable(QPrinter &printer)
+{
+    QPainter p;
+    if (!p.begin(&printer))
+        return;
+    const double dpi = printer.resolution();
+    auto px = [dpi](int twips) { return int(twips * dpi / 1440.0); };
+    QFont font = vsFlexGrd->font();
+    font.setPointSizeF(10);
+    p.setFont(font);
+    const QFontMetrics fm(font, &printer);
+    const int line = fm.lineSpacing();
+    const int rowH = line + px(120);
+    const int headH = line * 5 + px(120);
+    const TableLook &look = model_->look();
+    int x0 = px(720), y = px(720);
+    // Title: the window caption.
+    QFont bold = font;
+    bold.setBold(true);
+    p.setFont(bold);
+    p.drawText(QPoint(x0, y + line), windowTitle());
+    p.setFont(font);
+    y += line * 2;
+    auto drawRow = [&](int top, int height, const std::function<QString(int)> &text, bool header, int row) {
+        int x = x0;
+        for (int c = 0; c < 6; ++c) {
+            const QRect r(x, top, px(kWidths[c]), height);
+            QColor back = header ? look.headingBack : model_->cellBackground(row, row, c);
+            if (!back.isValid())
+                back = Qt::white;
+            p.fillRect(r, back);
+            p.setPen(Qt::black);
+            p.drawRect(r);
+            const Qt::Alignment a = header ? Qt::AlignCenter : model_->alignment(c);
+            p.drawText(r.adjusted(px(60), 0, -px(60), 0), int(a | Qt::AlignVCenter), text(c));
+            x += px(kWidths[c]);
+        }
+    };
+    drawRow(y, headH, [](int c) { return QString::fromLatin1(kHeadings[c]).trimmed(); }, true, 0);
+    y += headH;
+    for (int r = 0; r < kRows; ++r) {
+        drawRow(y, rowH, [this, r](int c) { return model_->cellText(r, c); }, false, r);
+        y += rowH;
+    }
+    p.end();
+}
+
+}  // namespace kor

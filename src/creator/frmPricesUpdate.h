@@ -1,0 +1,97 @@
+#pragma once
+// The prices update dialog: sets the cost price, the five retail prices and their percentages for
+// every item of one product at once, and renames the seven price bases. The user types a
+// percentage (discount for the cost row, mark-up for the retail rows) or a price; Update writes
+// them to every item of the product on the creator's connection, inside its price-change scope,
+// and copies the result to items elsewhere that share a product code.
+//
+// Basis table: rows 1..7 stand for bases 0..6 (source rows 0..6 here); columns (A) basis name,
+// (B) current price, (C) discount or mark-up, (D) margin, (E) what the percentage is relative to.
+// A cell reads "Various" when the items of the product differ, "NA" where it does not apply.
+#include "Sqlite.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+
+namespace kor {
+
+class KorTableModel;
+class KorTableView;
+
+class frmPricesUpdate : public QDialog {
+    Q_OBJECT
+public:
+    enum Column { ColNumber = 0, ColName = 1, ColPrice = 2, ColPercent = 3, ColMargin = 4, ColRelative = 5 };
+
+    explicit frmPricesUpdate(db::Connection &cnnMain, QWidget *parent = nullptr);
+
+    // The product whose items are updated; set before load().
+    qint64 lProductID = 0;
+    // Set by Update.
+    bool bPricesUpdated = false;
+
+    // Fills the table from the product's items (done by exec() when not yet loaded).
+    void load();
+    int exec() override;
+
+    // Runs when a basis name was changed, after the settings record was saved (the caller applies
+    // the names to its menus, labels and headings).
+    std::function<void()> onNamesChanged;
+
+    KorTableView *table() const { return vsFlexGrd; }
+    KorTableModel *tableModel() const { return model_; }
+    // The raw text of a cell (row 1..7 as the user counts them, column 0..5).
+    QString cell(int row, int col) const;
+    // What the cell shows.
+    QString shownCell(int row, int col) const;
+    QPlainTextEdit *notesBox() const { return txtNotes; }
+    QPushButton *updateButton() const { return cmdUpdate; }
+    QPushButton *printButton() const { return cmdPrint; }
+    QPushButton *closeButton() const { return cmdClose; }
+    bool namesChanged() const { return bNamesChanged; }
+
+    // The text of the Notes box.
+    static QString notesText();
+
+public slots:
+    void UpdateClicked();
+    void PrintClicked();
+    void CloseClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool canEdit(int row, int col);
+    bool validateEdit(int row, int col, const QString &text);
+    void afterEdit(int row, int col, const QString &text);
+    bool tableKey(QKeyEvent *event);
+    void setCell(int row, int col, const QString &text);
+    void costChanged();
+    void saveNamesIfChanged();
+    void commitPendingEdit();
+    void printTable(QPrinter &printer);
+
+    db::Connection &cnn_;
+    KorTableModel *model_;
+    KorTableView *vsFlexGrd;
+    QPlainTextEdit *txtNotes;
+    QPushButton *cmdUpdate;
+    QPushButton *cmdPrint;
+    QPushButton *cmdClose;
+    bool bNamesChanged = false;
+    bool bPriceTyped = false;
+    bool loaded_ = false;
+    bool done_ = false;
+};
+
+// Whether a cell text is a number as the statements take it (not "Various", "NA" or empty).
+bool priceCellNumber(const QString &text, double *value = nullptr);
+
+}  // namespace kor

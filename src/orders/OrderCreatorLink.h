@@ -1,0 +1,31 @@
+#pragma once
+// What the saved-order and order-entry windows need from the sales order creator: its product
+// table, its order window and the order procedures it offers to other windows.
+#include "frmOrder.h"
+
+#include <QString>
+
+namespace kor {
+
+class KorTableModel;
+class KorTableView;
+
+class OrderCreatorLink {
+public:
+    virtual ~OrderCreatorLink() = default;
+    virtual KorTableModel *productModel() const = 0;
+    virtual KorTableView *productTable() const = 0;
+    virtual frmOrder *orderWindow() const = 0;
+    // Builds an order record from the product table's current row and passes it to the order.
+    virtual void AddToTheOrder() = 0;
+    // Empties the current order; 2 when its save prompt was answered Cancel.
+    virtual int CreateNewOrder() = 0;
+    virtual void ShowProducts(int view) = 0;
+    virtual int currentView() const = 0;
+    // Sets a row's quantity in the product table and the database (no order update).
+    virtual void setQuantity(int row, int quantity) = 0;
+    // Shows the current order number in the order-number panel ("Order no = " + number).
+    virtual void setOrderNumberPanel(const QString &number) = 0;
+};
+
+}  // namespace kor

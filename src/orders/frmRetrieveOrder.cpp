@@ -1,0 +1,347 @@
+#include "frmRetrieveOrder.h"
+
+#include "Database.h"
+#include "Dialogs.h"
+#include "Gui.h"
+#include "KorTableModel.h"
+#include "KorTableView.h"
+#include "SavedOrders.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace kor {
+
+namespace {
+
+struct ListColumn {
+    const char *key;
+    const char *heading;
+    int width;  // twips; 0: sized to the content
+    bool centred;
+};
+
+const ListColumn kColumns[] = {
+    {"OrderID", "", 0, false},
+    {"OrderNo", "Order\nNumber\n", 1000, false},
+    {"OrderDate", "Created\nDate\n", 2000, true},
+    {"LastModified", "Last\nModified on\n", 2000, true},
+    {"Printed", "Printed\n", 700, true},
+    {"Emailed", "Emailed\n", 700, true},
+    {"ToPDF", "Saved\nas PDF\n", 700, true},
+    {"Comments", "Comments\n", 0, false},
+};
+
+QString yesNo(bool v) { return v ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+}  // namespace
+
+frmRetrieveOrder::frmRetrieveOrder(OrderCreatorLink &creator, bool pickMode, QWidget *parent)
+    : QDialog(parent), creator_(creator), pickMode_(pickMode), model_(new KorTableModel(this))
+{
+    setObjectName(QStringLiteral("frmRetrieveOrder"));
+    setWindowTitle(QStringLiteral("Retrieve or Delete Saved Order"));
+    setModal(true);
+
+    for (const ListColumn &c : kColumns) {
+        const int col = model_->addColumn(QString::fromLatin1(c.key), CellKind::Text);
+        model_->setHeading(col, QString::fromLatin1(c.heading));
+        model_->setAlignment(col, c.centred ? (Qt::AlignHCenter | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    model_->setColumnHidden(model_->colIndex(QStringLiteral("OrderID")), true);
+    const int cCreated = model_->colIndex(QStringLiteral("OrderDate"));
+    const int cModified = model_->colIndex(QStringLiteral("LastModified"));
+    // Dates are kept as stored (so they sort) and shown in the local form.
+    model_->setOwnerText([this, cCreated, cModified](int row, int col, QString &text) {
+        if (col != cCreated && col != cModified)
+            return false;
+        text = orderDateDisplay(model_->rawText(row, col));
+        return true;
+    });
+    model_->setLocale(QLocale());
+
+    auto *lblOrders = new QLabel(QStringLiteral("Saved Orders:"), this);
+    vsFlexOrders = new KorTableView(this);
+    vsFlexOrders->setObjectName(QStringLiteral("vsFlexOrders"));
+    vsFlexOrders->setTableModel(model_);
+    vsFlexOrders->setAccessibleName(QStringLiteral("Saved Orders"));
+    lblOrders->setBuddy(vsFlexOrders);
+    vsFlexOrders->horizontalHeader()->setSectionsMovable(true);
+    vsFlexOrders->horizontalHeader()->setStretchLastSection(true);
+    const SettingsRecord &s = settings();
+    vsFlexOrders->applyLook(tableLookFromSettings(s, palette()), 0);
+
+    auto *note1 = new QLabel(
+        QStringLiteral("Use this form to retrieve one of the orders saved previously and as listed as above."), this);
+    note1->setWordWrap(true);
+    auto *note2 = new QLabel(QStringLiteral("To retrieve the order: Double click on order number in the list."), this);
+    note2->setWordWrap(true);
+
+    cmdRetrieve = new QPushButton(QStringLiteral("&Retrieve Order"), this);
+    cmdRetrieve->setObjectName(QStringLiteral("cmdRetrieve"));
+    cmdDelete = new QPushButton(QStringLiteral("&Delete Order"), this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdClose = new QPushButton(pickMode_ ? QStringLiteral("&Cancel") : QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    for (QPushButton *b : {cmdRetrieve, cmdDelete, cmdClose})
+        b->setAutoDefault(false);
+    cmdDelete->setVisible(!pickMode_);
+    connect(cmdRetrieve, &QPushButton::clicked, this, &frmRetrieveOrder::RetrieveOrder);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmRetrieveOrder::DeleteOrder);
+    connect(cmdClose, &QPushButton::clicked, this, &frmRetrieveOrder::reject);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(lblOrders, 0, 0, 1, 2);
+    grid->addWidget(vsFlexOrders, 1, 0, 1, 2);
+    auto *notes = new QVBoxLayout;
+    notes->addWidget(note1);
+    notes->addWidget(note2);
+    grid->addLayout(notes, 2, 0);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdRetrieve);
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdClose);
+    grid->addLayout(buttons, 2, 1, Qt::AlignRight | Qt::AlignBottom);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    resize(twipsToPixelsX(10500), twipsToPixelsY(5200));
+
+    // Enter retrieves, Delete deletes (also in pick mode); a double click retrieves.
+    vsFlexOrders->keyHandler = [this](QKeyEvent *e) {
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            RetrieveOrder();
+            return true;
+        }
+        if (e->key() == Qt::Key_Delete) {
+            DeleteOrder();
+            return true;
+        }
+        return false;
+    };
+    connect(vsFlexOrders, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            RetrieveOrder();
+    });
+    connect(vsFlexOrders, &KorTableView::headingClicked, this, [this](int col) {
+        if (col < 0)
+            return;
+        const qint32 keep = selectedOrderId();
+        sortOrder_ = (sortColumn_ == col && sortOrder_ == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
+        sortColumn_ = col;
+        model_->sortByColumn(col, sortOrder_);
+        vsFlexOrders->horizontalHeader()->setSortIndicatorShown(true);
+        vsFlexOrders->horizontalHeader()->setSortIndicator(model_->viewColumnOf(col), sortOrder_);
+        if (keep > 0)
+            selectOrder(keep);
+        updateButtons();
+    });
+
+    loadList();
+    connect(vsFlexOrders->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &frmRetrieveOrder::updateButtons);
+    updateButtons();
+    vsFlexOrders->setFocus();
+}
+
+void frmRetrieveOrder::loadList()
+{
+    QVector<SavedOrder> orders;
+    try {
+        orders = listSavedOrders();
+    } catch (const db::DbError &e) {
+        MessageBox::show(this, QMessageBox::Critical, QStringLiteral("Retrieve or Delete Saved Order"),
+                         QStringLiteral("The saved orders could not be read.\n") + openErrorText(e));
+    }
+    model_->setRedraw(false);
+    model_->removeAllRows();
+    const QFontMetrics fm(model_->look().tableFont);
+    int commentsPx = fm.horizontalAdvance(QStringLiteral("Comments")) + 16;
+    for (const SavedOrder &o : orders) {
+        const int r = model_->appendRow();
+        model_->setText(r, model_->colIndex(QStringLiteral("OrderID")), QString::number(o.OrderID));
+        model_->setText(r, model_->colIndex(QStringLiteral("OrderNo")), o.OrderNo);
+        model_->setText(r, model_->colIndex(QStringLiteral("OrderDate")), o.OrderDate);
+        model_->setText(r, model_->colIndex(QStringLiteral("LastModified")), o.LastModified);
+        model_->setText(r, model_->colIndex(QStringLiteral("Printed")), yesNo(o.Printed));
+        model_->setText(r, model_->colIndex(QStringLiteral("Emailed")), yesNo(o.Emailed));
+        model_->setText(r, model_->colIndex(QStringLiteral("ToPDF")), yesNo(o.ToPDF));
+        const QString comments = QString(o.Comments).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        model_->setText(r, model_->colIndex(QStringLiteral("Comments")), comments);
+        commentsPx = std::max(commentsPx, fm.horizontalAdvance(comments) + 16);
+    }
+    model_->setRedraw(true);
+
+    // Fixed widths, never narrower than the heading; the comments column as wide as its longest
+    // text (and it takes whatever room is left).
+    int total = 0;
+    const int perInch = std::max(1, twipsToPixelsX(1440));
+    const QFontMetrics hm(model_->look().headerFont);
+    for (const ListColumn &c : kColumns) {
+        const int col = model_->colIndex(QString::fromLatin1(c.key));
+        int headingPx = 0;
+        for (const QString &part : QString::fromLatin1(c.heading).split(QLatin1Char('\n')))
+            headingPx = std::max(headingPx, hm.horizontalAdvance(part) + 12);
+        const int headingTwips = int(qint64(headingPx) * 1440 / perInch);
+        int w = std::max(c.width, headingTwips);
+        if (QLatin1String(c.key) == QLatin1String("Comments"))
+            w = std::max(1500, int(qint64(commentsPx) * 1440 / perInch));
+        model_->setWidthWeight(col, std::max(w, 1));
+        if (!model_->isColumnHidden(col))
+            total += std::max(w, 1);
+    }
+    vsFlexOrders->fitColumns(total);
+
+    if (model_->count() > 0) {
+        const int first = model_->sourceRowOf(0);
+        vsFlexOrders->setCurrentCell(first, model_->colIndex(QStringLiteral("OrderNo")));
+    }
+}
+
+qint32 frmRetrieveOrder::orderIdOfRow(int row) const
+{
+    if (row < 0 || row >= model_->count())
+        return 0;
+    return model_->rawText(row, model_->colIndex(QStringLiteral("OrderID"))).toInt();
+}
+
+bool frmRetrieveOrder::selectOrder(qint32 orderId)
+{
+    const int row = model_->findRow(model_->colIndex(QStringLiteral("OrderID")), QString::number(orderId));
+    if (row < 0)
+        return false;
+    return vsFlexOrders->setCurrentCell(row, model_->colIndex(QStringLiteral("OrderNo")));
+}
+
+int frmRetrieveOrder::selectedRow() const
+{
+    const QVector<int> rows = vsFlexOrders->selectedSourceRows();
+    return rows.size() == 1 ? rows.first() : -1;
+}
+
+qint32 frmRetrieveOrder::selectedOrderId() const { return orderIdOfRow(selectedRow()); }
+
+void frmRetrieveOrder::updateButtons()
+{
+    const bool one = model_->count() > 0 && selectedRow() >= 0;
+    cmdRetrieve->setEnabled(one);
+    cmdDelete->setEnabled(one);
+}
+
+void frmRetrieveOrder::RetrieveOrder()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const qint32 id = orderIdOfRow(row);
+    const QString orderNo = model_->rawText(row, model_->colIndex(QStringLiteral("OrderNo")));
+    // The current order is emptied first, with its save prompt.
+    if (creator_.CreateNewOrder() == 2)
+        return;
+    if (pickMode_) {
+        picked_ = id;
+        accept();
+        return;
+    }
+    loadOrder(id, orderNo);
+    accept();
+}
+
+void frmRetrieveOrder::loadOrder(qint32 orderId, const QString &orderNo)
+{
+    KorTableModel *products = creator_.productModel();
+    frmOrder *orderWindow = creator_.orderWindow();
+    const int cCode = products ? products->colIndex(QStringLiteral("ProductCode")) : -1;
+    const int cQty = products ? products->colIndex(QStringLiteral("NoReqd")) : -1;
+    try {
+        const QVector<OrderRecord> records = savedOrderRecords(orderId);
+        for (OrderRecord rec : records) {
+            rec.Row = cCode >= 0 ? products->findRow(cCode, rec.ProductCode) : -1;
+            if (rec.Row >= 0)
+                creator_.setQuantity(rec.Row, rec.NoReq);
+            if (orderWindow)
+                orderWindow->lines().AddRecToOrder(rec);
+        }
+    } catch (const db::DbError &e) {
+        // What was loaded stays as an unsaved order: it is not linked to the saved one, so a
+        // save cannot overwrite the saved order with part of its lines.
+        MessageBox::show(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                         QString::fromLatin1(kRetrieveErrorText) + QLatin1Char('\n') + QString::number(e.code()) +
+                             QStringLiteral(": ") + e.message());
+        return;
+    }
+    CurrentOrderState &state = currentOrder();
+    state.bOrderChanged = false;
+    state.lCurrentOrderID = orderId;
+    state.orderNumber = orderNo;
+    creator_.setOrderNumberPanel(orderNo);
+    retrieved_ = true;
+    if (creator_.currentView() == 2)
+        creator_.ShowProducts(2);
+    if (products && products->shownRowCount() > 0 && creator_.productTable()) {
+        const int first = products->sourceRowOf(0);
+        creator_.productTable()->setCurrentCell(first, cQty);
+        creator_.productTable()->scrollRowToTop(first);
+    }
+}
+
+void frmRetrieveOrder::DeleteOrder()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const qint32 id = orderIdOfRow(row);
+    if (id == currentOrder().lCurrentOrderID) {
+        MessageBox::show(this, QMessageBox::Warning, QStringLiteral("Can't delete"),
+                         QStringLiteral("You can not delete this order as it is already loaded!"));
+        return;
+    }
+    const QString orderNo = model_->rawText(row, model_->colIndex(QStringLiteral("OrderNo")));
+    const auto answer =
+        MessageBox::show(this, QMessageBox::Question, QStringLiteral("Delete Order?"),
+                         QStringLiteral("Are you sure you want to delete the order no. ") + orderNo,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    try {
+        deleteSavedOrder(id);
+    } catch (const db::DbError &e) {
+        const QString why = e.isBusy() ? QStringLiteral("The price list database is busy: another program (such as the "
+                                                         "product data update) is changing it. Please try again in a moment.")
+                                       : openErrorText(e);
+        MessageBox::show(this, QMessageBox::Critical, QStringLiteral("Order not deleted"),
+                         QStringLiteral("The order no. ") + orderNo + QStringLiteral(" could not be deleted.\n\n") + why);
+        return;
+    }
+    const int viewRow = model_->viewRowOf(row);
+    model_->removeSourceRow(row);
+    if (model_->shownRowCount() > 0) {
+        const int next = model_->sourceRowOf(std::min(viewRow, model_->shownRowCount() - 1));
+        vsFlexOrders->setCurrentCell(next, model_->colIndex(QStringLiteral("OrderNo")));
+    }
+    updateButtons();
+}
+
+void ShowRetrieveOrder(OrderCreatorLink &creator, QWidget *parent)
+{
+    frmRetrieveOrder dlg(creator, false, parent);
+    dlg.exec();
+}
+
+qint32 RetrieveOrderID(OrderCreatorLink &creator, QWidget *parent)
+{
+    frmRetrieveOrder dlg(creator, true, parent);
+    dlg.exec();
+    return dlg.pickedOrderID();
+}
+
+}  // namespace kor

@@ -1,0 +1,401 @@
+// Typing, sliding and pasting into the product table: prices, percentages, quantities and ID
+// numbers, with the database, the screen and the Undo/Save commands checked after each step.
+#include "CurrentOrder.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "EditingFixture.h"
+#include "PriceBasis.h"
+#include "SliderPanels.h"
+#include "frmOrder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace kor;
+using namespace kortest;
+
+namespace {
+
+class EditingTest : public EditingFixture {};
+
+TEST_F(EditingTest, WorkedExampleListTenDiscountTwentyFiveMarkUpForty)
+{
+    sql(QStringLiteral("UPDATE Item SET Price = 10, CostPrice = 10, CostPercent = 0, Retail1Percent = 40, "
+                       "Retail1Price = 14, Retail2Percent = 10, Retail2Price = 11 WHERE ItemID = 4"));
+    open();
+    EXPECT_FALSE(creator->basisLocked());
+    EXPECT_FALSE(available("&Save Price Changes"));
+
+    // A typed discount: the cost follows, then every retail level from its mark-up.
+    ASSERT_TRUE(typeInto(4, "CostPercent", QStringLiteral("25")));
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 7.5);
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 25.0);
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 10.5);
+    EXPECT_DOUBLE_EQ(stored("Retail2Price", 4), 8.25);
+    EXPECT_EQ(shown(4, "CostPrice"), QStringLiteral("$7.50"));
+    EXPECT_EQ(shown(4, "CostPercent"), QStringLiteral("25.0"));
+    EXPECT_TRUE(available("&Save Price Changes"));
+    EXPECT_TRUE(available("&Undo Price Changes"));
+    EXPECT_TRUE(creator->toolButton(11)->isEnabled());
+    EXPECT_TRUE(creator->toolButton(12)->isEnabled());
+    creator->menuAction(QStringLiteral("&Save Price Changes"))->trigger();
+    EXPECT_FALSE(available("&Save Price Changes"));
+    EXPECT_FALSE(available("&Undo Price Changes"));
+
+    // Retail 1: a typed mark-up changes that level only and leaves Undo and Save as they were.
+    creator->basisAction(Retail1Basis)->trigger();
+    ASSERT_FALSE(creator->basisLocked());
+    ASSERT_TRUE(typeInto(4, "Retail1Percent", QStringLiteral("50")));
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 11.25);
+    EXPECT_FALSE(available("&Save Price Changes"));
+    EXPECT_FALSE(available("&Undo Price Changes"));
+
+    // A typed retail price: the mark-up follows, unrounded; the cost and other levels stay.
+    ASSERT_TRUE(typeInto(4, "Retail1Price", QStringLiteral("11.00")));
+    EXPECT_NEAR(stored("Retail1Percent", 4), 46.666666666666664, 1e-9);
+    EXPECT_EQ(shown(4, "Retail1Percent"), QStringLiteral("46.7"));
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 7.5);
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 25.0);
+    EXPECT_DOUBLE_EQ(stored("Retail2Price", 4), 8.25);
+    EXPECT_TRUE(available("&Save Price Changes"));
+
+    // Undo takes back what came after the save only.
+    creator->menuAction(QStringLiteral("&Undo Price Changes"))->trigger();
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 10.5);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 7.5);
+    EXPECT_EQ(shown(4, "Retail1Price"), QStringLiteral("$10.50"));
+    EXPECT_FALSE(available("&Undo Price Changes"));
+}
+
+TEST_F(EditingTest, ATypedCostOfEightOnListTenRecomputesTheDiscountAndEveryRetailLevel)
+{
+    sql(QStringLiteral("UPDATE Item SET Price = 10, CostPrice = 7.5, CostPercent = 25, Retail1Percent = 40, "
+                       "Retail2Percent = 10, Retail3Percent = 0, Retail4Percent = 12.5, Retail5Percent = -5 "
+                       "WHERE ItemID = 4"));
+    open();
+    ASSERT_TRUE(typeInto(4, "CostPrice", QStringLiteral("8.00")));
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 8.0);
+    EXPECT_NEAR(stored("CostPercent", 4), 20.0, 1e-9);
+    EXPECT_EQ(shown(4, "CostPercent"), QStringLiteral("20.0"));
+    const struct {
+        const char *field;
+        double expected;
+    } levels[] = {{"Retail1Price", 11.2}, {"Retail2Price", 8.8}, {"Retail3Price", 8.0}, {"Retail4Price", 9.0},
+                  {"Retail5Price", 7.6}};
+    for (const auto &l : levels) {
+        EXPECT_DOUBLE_EQ(stored(l.field, 4), l.expected) << l.field;
+        EXPECT_DOUBLE_EQ(number(4, l.field), l.expected) << l.field;
+    }
+    EXPECT_TRUE(available("&Undo Price Changes"));
+}
+
+TEST_F(EditingTest, RepeatedItemsFollowAPriceEditEvenInHiddenRowsButNotATypedMarkUp)
+{
+    open();
+    ASSERT_TRUE(typeInto(1, "NoReqd", QStringLiteral("3")));
+    creator->menuAction(QStringLiteral("Show &Ordered Products"))->trigger();
+    ASSERT_EQ(model->shownRowCount(), 1);
+    ASSERT_TRUE(model->isRowHidden(rowOfItem(2)));
+
+    ASSERT_TRUE(typeInto(1, "CostPrice", QStringLiteral("0.45")));
+    EXPECT_NEAR(stored("CostPercent", 1), 10.0, 1e-9);
+    // Item 2 (same code, hidden) takes the whole price set unchanged, on screen and stored.
+    EXPECT_DOUBLE_EQ(number(2, "CostPrice"), 0.45);
+    EXPECT_NEAR(number(2, "CostPercent"), 10.0, 1e-9);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 2), 0.45);
+    EXPECT_NEAR(stored("CostPercent", 2), 10.0, 1e-9);
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 2), 0.45);
+    // The list price is the item's own.
+    EXPECT_DOUBLE_EQ(stored("Price", 2), 1.0);
+    // Other codes are untouched.
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 3), 1.2);
+
+    // A typed retail mark-up stays with its row.
+    creator->basisAction(Retail1Basis)->trigger();
+    ASSERT_TRUE(typeInto(1, "Retail1Percent", QStringLiteral("100")));
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 1), 0.9);
+    EXPECT_DOUBLE_EQ(stored("Retail1Percent", 2), 0.0);
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 2), 0.45);
+    // A typed retail price goes to the other item too.
+    ASSERT_TRUE(typeInto(1, "Retail1Price", QStringLiteral("0.9")));
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 2), 0.9);
+    EXPECT_NEAR(stored("Retail1Percent", 2), 100.0, 1e-9);
+}
+
+TEST_F(EditingTest, AZeroBasisPriceRefusesQuantityEditsButPlusStillAddsOne)
+{
+    sql(QStringLiteral("UPDATE Item SET Price = 0 WHERE ItemID = 5"));
+    CreatorOptions o;
+    o.pricesBasis = 0;
+    open(o);
+    table->setCurrentCell(rowOfItem(5), col("ProductCode"));
+    QTest::keyClick(table, '3');
+    EXPECT_EQ(table->editor(), nullptr);
+    EXPECT_DOUBLE_EQ(stored("NoReqd", 5), 0.0);
+    // Its quantity panel does not open.
+    table->setCurrentCell(rowOfItem(5), col("NoReqd"));
+    creator->OpenQuantityPanel();
+    EXPECT_FALSE(creator->quantityPanel()->isVisible());
+    QTest::keyClick(table, Qt::Key_F4);
+    EXPECT_FALSE(creator->quantityPanel()->isVisible());
+    // "+" adds one all the same.
+    QTest::keyClick(table, '+');
+    EXPECT_DOUBLE_EQ(stored("NoReqd", 5), 1.0);
+    EXPECT_EQ(creator->orderWindow()->lines().lineCount(), 1);
+}
+
+TEST_F(EditingTest, AZeroCostAcceptsATypedDiscountButNoRetailMarkUp)
+{
+    sql(QStringLiteral("UPDATE Item SET CostPrice = 0, CostPercent = 0, Retail1Price = 0 WHERE ItemID = 5"));
+    open();
+    // The price itself is 0: no price edit, but the discount can be typed and sets it.
+    table->setCurrentCell(rowOfItem(5), col("CostPrice"));
+    QTest::keyClick(table, '1');
+    EXPECT_EQ(table->editor(), nullptr);
+    ASSERT_TRUE(typeInto(5, "CostPercent", QStringLiteral("20")));
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 5), 2.0);
+
+    sql(QStringLiteral("UPDATE Item SET CostPrice = 0 WHERE ItemID = 4"));
+    creator->menuAction(QStringLiteral("&Save Price Changes"))->trigger();
+    creator->basisAction(Retail1Basis)->trigger();
+    EXPECT_FALSE(typeInto(4, "Retail1Percent", QStringLiteral("30")));
+    EXPECT_DOUBLE_EQ(stored("Retail1Percent", 4), 0.0);
+}
+
+struct RangeCase {
+    int quantity;
+    int coarseMin, coarseMax;
+};
+
+class SliderRangeTest : public EditingFixture, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SliderRangeTest, TheQuantityPanelOpensWithItsRangesAndWritesWhatItSlidesTo)
+{
+    const RangeCase c = GetParam();
+    CreatorOptions o;
+    o.pricesBasis = 0;
+    open(o);
+    ASSERT_TRUE(typeInto(4, "NoReqd", QString::number(c.quantity)));
+    table->setCurrentCell(rowOfItem(4), col("NoReqd"));
+    ASSERT_TRUE(creator->quantityCellButton()->isVisible());
+    QTest::mouseClick(creator->quantityCellButton(), Qt::LeftButton);
+    QuantitySliderPanel *p = creator->quantityPanel();
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_EQ(p->coarseSlider()->minimum(), c.coarseMin);
+    EXPECT_EQ(p->coarseSlider()->maximum(), c.coarseMax);
+    EXPECT_EQ(p->coarseUpDown()->minimum(), c.coarseMin);
+    EXPECT_EQ(p->coarseUpDown()->maximum(), c.coarseMax);
+    EXPECT_EQ(p->coarseSlider()->value(), c.quantity);
+    EXPECT_EQ(p->coarseSlider()->singleStep(), 10);
+    EXPECT_EQ(p->coarseSlider()->pageStep(), 50);
+    EXPECT_EQ(p->coarseUpDown()->singleStep(), 10);
+    EXPECT_EQ(p->fineSlider()->minimum(), c.quantity);
+    EXPECT_EQ(p->fineSlider()->maximum(), c.quantity + 10);
+    EXPECT_EQ(p->fineSlider()->pageStep(), 5);
+    EXPECT_EQ(p->figure()->text(), QString::number(c.quantity));
+    // Opening changes nothing.
+    EXPECT_DOUBLE_EQ(stored("NoReqd", 4), c.quantity);
+
+    // The fine up-down moves the quantity by one.
+    QTest::keyClick(p->fineUpDown(), Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(stored("NoReqd", 4), c.quantity + 1);
+    EXPECT_EQ(p->figure()->text(), QString::number(c.quantity + 1));
+    EXPECT_EQ(creator->orderWindow()->lines().model().rawText(
+                  0, creator->orderWindow()->lines().model().colIndex(QStringLiteral("NoReqd"))),
+              QString::number(c.quantity + 1));
+    // The coarse slider sets the quantity and carries the fine range with it.
+    const int target = c.quantity + 50 <= c.coarseMax ? c.quantity + 50 : c.quantity - 50;
+    p->coarseSlider()->setValue(target);
+    EXPECT_DOUBLE_EQ(stored("NoReqd", 4), target);
+    EXPECT_EQ(shown(4, "NoReqd"), QString::number(target));
+    EXPECT_EQ(p->fineSlider()->minimum(), target);
+    EXPECT_EQ(p->fineSlider()->maximum(), target + 10);
+    EXPECT_EQ(p->fineSlider()->value(), target);
+
+    // Esc hides it and makes NoReqd current.
+    QTest::keyClick(p->coarseSlider(), Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(table->currentSourceColumn(), col("NoReqd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Quantities, SliderRangeTest,
+                         ::testing::Values(RangeCase{700, 450, 1200}, RangeCase{40, 0, 500}, RangeCase{500, 0, 500},
+                                           RangeCase{501, 251, 1001}));
+
+TEST(SliderRanges, CoarseAndFineRangesStayWithinAnOrderLinesQuantity)
+{
+    EXPECT_EQ(coarseQuantityRange(700), (SliderRange{450, 1200}));
+    EXPECT_EQ(coarseQuantityRange(40), (SliderRange{0, 500}));
+    EXPECT_EQ(coarseQuantityRange(32700), (SliderRange{32450, kMaxQuantity}));
+    EXPECT_EQ(fineQuantityRange(32760), (SliderRange{32760, kMaxQuantity}));
+    EXPECT_EQ(percentSliderStart(46.6), 47);
+    EXPECT_EQ(percentSliderStart(12.5), 12);
+    EXPECT_EQ(percentSliderStart(-100), -100);
+    EXPECT_EQ(percentSliderStart(140), kPercentSliderKeep);
+}
+
+TEST_F(EditingTest, ThePercentageSliderWritesTheDiscountAndTheCostFollows)
+{
+    open();
+    table->setCurrentCell(rowOfItem(4), col("CostPercent"));
+    ASSERT_TRUE(creator->percentCellButton()->isVisible());
+    QTest::mouseClick(creator->percentCellButton(), Qt::LeftButton);
+    PercentSliderPanel *p = creator->percentPanel();
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_EQ(p->slider()->minimum(), -100);
+    EXPECT_EQ(p->slider()->maximum(), 100);
+    EXPECT_EQ(p->slider()->singleStep(), 5);
+    EXPECT_EQ(p->slider()->pageStep(), 10);
+    EXPECT_EQ(p->upDown()->singleStep(), 1);
+    EXPECT_EQ(p->slider()->value(), 25);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 1.5);  // opening writes nothing
+    p->slider()->setValue(30);
+    EXPECT_EQ(p->figure()->text(), QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 30.0);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 1.4);
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 1.4);
+    EXPECT_EQ(shown(4, "CostPrice"), QStringLiteral("$1.40"));
+    EXPECT_TRUE(available("&Undo Price Changes"));
+    QTest::keyClick(p->upDown(), Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 29.0);
+    // Moving to another cell hides it.
+    table->setCurrentCell(rowOfItem(5), col("NoReqd"));
+    EXPECT_FALSE(p->isVisible());
+}
+
+struct KeyCase {
+    const char *column;
+    const char *typed;
+    const char *editorText;
+};
+
+class KeyFilterTest : public EditingFixture, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyFilterTest, TheEditorKeepsOnlyWhatTheColumnTakes)
+{
+    const KeyCase k = GetParam();
+    open();
+    const QString typed = QString::fromLatin1(k.typed);
+    table->setCurrentCell(rowOfItem(4), col(k.column));
+    if (QString::fromLatin1(k.column) == QLatin1String("IDNumber")) {
+        QTest::keyClick(table, Qt::Key_F2);
+        ASSERT_NE(table->editor(), nullptr);
+        table->editor()->clear();
+        QTest::keyClicks(table->editor(), typed);
+    } else {
+        QTest::keyClick(table, typed.at(0).toLatin1());
+        ASSERT_NE(table->editor(), nullptr);
+        QTest::keyClicks(table->editor(), typed.mid(1));
+    }
+    EXPECT_EQ(table->editor()->text(), QString::fromLatin1(k.editorText));
+    QTest::keyClick(table->editor(), Qt::Key_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, KeyFilterTest,
+                         ::testing::Values(KeyCase{"NoReqd", "1.-5x", "15"}, KeyCase{"CostPrice", "1.-5x", "1.5"},
+                                           KeyCase{"CostPercent", "-1.5x", "-1.5"},
+                                           KeyCase{"CostPercent", "2a-.5", "2-.5"},
+                                           KeyCase{"IDNumber", "K-7.x", "K-7.x"}));
+
+TEST_F(EditingTest, AnIdNumberIsTypedWithF2AndStored)
+{
+    open();
+    table->setCurrentCell(rowOfItem(4), col("IDNumber"));
+    QTest::keyClick(table, Qt::Key_F2);
+    ASSERT_NE(table->editor(), nullptr);
+    table->editor()->selectAll();
+    QTest::keyClicks(table->editor(), QStringLiteral("K-77a"));
+    QTest::keyClick(table->editor(), Qt::Key_Return);
+    pumpEvents(1);
+    EXPECT_EQ(storedText("IDNumber", 4), QStringLiteral("K-77a"));
+    EXPECT_EQ(shown(4, "IDNumber"), QStringLiteral("K-77a"));
+    // Inside the change scope: Undo takes it back.
+    creator->UndoPriceChanges();
+    EXPECT_EQ(storedText("IDNumber", 4), QStringLiteral("1004"));
+}
+
+TEST_F(EditingTest, ACopiedDiscountIsPastedIntoTheSelectedRowsThatCouldTakeIt)
+{
+    open();
+    table->setCurrentCell(rowOfItem(4), col("NoReqd"));
+    EXPECT_FALSE(available("&Copy"));
+    table->setCurrentCell(rowOfItem(4), col("CostPercent"));
+    EXPECT_TRUE(available("&Copy"));
+    EXPECT_TRUE(creator->toolButton(14)->isEnabled());
+    EXPECT_FALSE(available("&Paste"));
+    creator->menuAction(QStringLiteral("&Copy"))->trigger();
+    EXPECT_TRUE(available("&Paste"));
+    EXPECT_TRUE(creator->toolButton(15)->isEnabled());
+
+    table->setCurrentCell(rowOfItem(3), col("CostPercent"));
+    table->selectSourceRow(rowOfItem(5), QItemSelectionModel::Select);
+    table->selectSourceRow(rowOfItem(6), QItemSelectionModel::Select);  // price on application
+    creator->toolButton(15)->trigger();
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 3), 25.0);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 3), 1.12);  // 1.125 to the even cent
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 5), 25.0);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 5), 1.88);
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 5), 1.88);
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 6), 0.0);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 6), 9.0);
+    EXPECT_TRUE(available("&Save Price Changes"));
+}
+
+TEST_F(EditingTest, ADigitInThePercentageColumnEditsThereWithoutItsCellButton)
+{
+    open();
+    table->setCurrentCell(rowOfItem(4), col("CostPercent"));
+    ASSERT_TRUE(creator->percentCellButton()->isVisible());
+    EXPECT_TRUE(creator->quantityCellButton()->isVisible());
+    QTest::keyClick(table, '3');
+    ASSERT_NE(table->editor(), nullptr);
+    EXPECT_FALSE(creator->percentCellButton()->isVisible());
+    QTest::keyClick(table->editor(), Qt::Key_Return);
+    pumpEvents(2);
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 3.0);
+    EXPECT_TRUE(creator->percentCellButton()->isVisible());
+    // "-" in the percentage column starts a negative value and hides the panels.
+    creator->OpenPercentPanel();
+    ASSERT_TRUE(creator->percentPanel()->isVisible());
+    QTest::keyClick(table, '-');
+    EXPECT_FALSE(creator->percentPanel()->isVisible());
+    ASSERT_NE(table->editor(), nullptr);
+    QTest::keyClicks(table->editor(), QStringLiteral("5"));
+    QTest::keyClick(table->editor(), Qt::Key_Return);
+    pumpEvents(1);
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 4), -5.0);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 2.1);
+    // A locked basis has neither the column nor its button.
+    creator->basisAction(ListBasis)->trigger();
+    table->setCurrentCell(rowOfItem(4), col("NoReqd"));
+    EXPECT_FALSE(creator->percentCellButton()->isVisible());
+}
+
+TEST_F(EditingTest, DrawsTheSliderPanels)
+{
+    open();
+    creator->resize(1400, 600);
+    pumpEvents();
+    table->setCurrentCell(rowOfItem(4), col("NoReqd"));
+    creator->OpenQuantityPanel();
+    pumpEvents();
+    const QPixmap q = creator->grab();
+    table->setCurrentCell(rowOfItem(5), col("CostPercent"));
+    creator->OpenPercentPanel();
+    pumpEvents();
+    const QPixmap pc = creator->grab();
+    EXPECT_FALSE(q.isNull());
+    EXPECT_FALSE(pc.isNull());
+    const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        q.save(folder + QStringLiteral("/creator-quantity-panel.png"));
+        pc.save(folder + QStringLiteral("/creator-percentage-panel.png"));
+    }
+}
+
+}  // namespace

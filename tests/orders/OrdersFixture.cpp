@@ -1,0 +1,118 @@
+#include "OrdersFixture.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "DbFixture.h"
+#include "Dialogs.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace kor;
+
+namespace kortest {
+
+void OrdersTest::SetUp()
+{
+    setProgramFolder(dir.path());
+    MessageBox::setTestMode(true);
+    MessageBox::clearShown();
+    sharedConnection().close();
+    dbPath = dir.file(QStringLiteral("KorList.db"));
+    createDatabase(dbPath);
+    setDatabasePath(dbPath);
+    sharedConnection().open(dbPath, databasePassword());
+    prepareConnection(sharedConnection());
+    sharedConnection().exec(QStringLiteral("UPDATE Settings SET TradePrices = 1, RetailPrices = 1, ShowStartupPrices = 1, "
+                                           "SortBy = 1, PricesBasis = 0, IDVisible = 0"));
+    Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0)));
+    frmOrderCreator::setSaveOrderHook(nullptr);
+    frmOrderCreator::setExitHook([] {});
+}
+
+void OrdersTest::openCreator()
+{
+    settings() = defaultSettings();
+    const WorkArea wa{0, 0, 19200, 14400};
+    LoadSettings(sharedConnection(), settings(), wa, wa);
+    currentOrder() = CurrentOrderState{};
+    creator = new frmOrderCreator(nullptr);
+    ASSERT_TRUE(creator->open());
+    creator->show();
+    creator->ArrangeWindows();
+    pumpEvents();
+    table = creator->productTable();
+    model = creator->productModel();
+}
+
+void OrdersTest::TearDown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            d->reject();
+    if (creator) {
+        MessageBox::setNextAnswer(QMessageBox::No);
+        creator->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmOrderCreator::setExitHook(nullptr);
+    sharedConnection().close();
+    setProgramFolder(QString());
+    Clock::reset();
+    MessageBox::clearShown();
+}
+
+int OrdersTest::rowOfItem(int itemId) const { return model->findRow(creator->col(QStringLiteral("ItemID")), double(itemId)); }
+
+QString OrdersTest::shownQuantity(int itemId) const
+{
+    return model->cellText(rowOfItem(itemId), creator->col(QStringLiteral("NoReqd")));
+}
+
+void OrdersTest::typeQuantity(int itemId, const QString &text)
+{
+    ASSERT_TRUE(table->setCurrentCell(rowOfItem(itemId), creator->col(QStringLiteral("NoReqd"))));
+    typeIntoTable(table, text);
+}
+
+void typeIntoTable(KorTableView *table, const QString &text)
+{
+    QTest::keyClick(table, text.at(0).toLatin1());
+    QLineEdit *e = table->editor();
+    ASSERT_NE(e, nullptr) << "no editor opened";
+    QTest::keyClicks(e, text.mid(1));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pumpEvents(3);
+}
+
+QString OrdersTest::line(int row, const char *key) const
+{
+    return lines().rawText(row, lines().colIndex(QString::fromLatin1(key)));
+}
+
+int OrdersTest::lineOf(const QString &code) const { return lines().findRow(lines().colIndex(QStringLiteral("ProductCode")), code); }
+
+qint64 OrdersTest::scalar(const QString &sql, const db::Params &params)
+{
+    return sharedConnection().scalar(sql, params).toLongLong();
+}
+
+QString OrdersTest::text(const QString &sql, const db::Params &params)
+{
+    return sharedConnection().scalar(sql, params).toString();
+}
+
+QStringList OrdersTest::savedLines(qint64 orderId)
+{
+    QStringList out;
+    const db::ResultSet rs = sharedConnection().query(
+        QStringLiteral("SELECT ItemID, NoReq FROM OrderRecord WHERE OrderID = ?1 ORDER BY rowid"), {orderId});
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << QStringLiteral("%1:%2").arg(rs.at(r, 0).toLongLong()).arg(rs.at(r, 1).toString());
+    return out;
+}
+
+}  // namespace kortest
