@@ -1022,6 +1022,20 @@ void frmOrderCreator::setUndoSaveAvailable(bool on)
     actions_.value(QStringLiteral("&Save Price Changes"))->setEnabled(on);
 }
 
+// After the price changes were saved or undone the table shows what the database holds.
+void frmOrderCreator::reloadAfterPriceChanges()
+{
+    bReloading = true;
+    try {
+        LoadTable();
+    } catch (const db::DbError &) {
+    }
+    if (currentView_ == 2 || currentView_ == 3)
+        ShowProducts(currentView_);
+    bReloading = false;
+    setUndoSaveAvailable(false);
+}
+
 void frmOrderCreator::SavePriceChanges()
 {
     if (!scope_)
@@ -1034,15 +1048,7 @@ void frmOrderCreator::SavePriceChanges()
         MessageBox::critical(this, QStringLiteral("Save Price Changes"), openErrorText(e));
         return;
     }
-    bReloading = true;
-    try {
-        LoadTable();
-    } catch (const db::DbError &) {
-    }
-    if (currentView_ == 2 || currentView_ == 3)
-        ShowProducts(currentView_);
-    bReloading = false;
-    setUndoSaveAvailable(false);
+    reloadAfterPriceChanges();
 }
 
 void frmOrderCreator::UndoPriceChanges()
@@ -1059,15 +1065,7 @@ void frmOrderCreator::UndoPriceChanges()
         MessageBox::critical(this, QStringLiteral("Undo Price Changes"), openErrorText(e));
         return;
     }
-    bReloading = true;
-    try {
-        LoadTable();
-    } catch (const db::DbError &) {
-    }
-    if (currentView_ == 2 || currentView_ == 3)
-        ShowProducts(currentView_);
-    bReloading = false;
-    setUndoSaveAvailable(false);
+    reloadAfterPriceChanges();
 }
 
 // ---- The current order ---------------------------------------------------------------------------

@@ -132,6 +132,7 @@ protected:
 
 private:
     void buildMenus();
+    void reloadAfterPriceChanges();
     void buildToolBar();
     void buildBody();
     void buildStatusBar();

@@ -1,7 +1,10 @@
 // Shared main() of every test executable: a QApplication on the offscreen platform, the C locale
 // for numbers and a fixed UTC time zone, so what the windows show does not depend on the machine.
 #include <QApplication>
+#include <QDialog>
 #include <QLocale>
+#include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <clocale>
 #include <cstdlib>
@@ -16,5 +19,29 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("korlist-tests");
     ::testing::InitGoogleTest(&argc, argv);
+
+    // A modal window that a test forgot to answer would wait for ever: after 20 s it fails the
+    // running test and is closed, so the rest of the suite still runs.
+    QPointer<QWidget> modal;
+    int seconds = 0;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        QWidget *now = QApplication::activeModalWidget();
+        if (now != modal) {
+            modal = now;
+            seconds = 0;
+            return;
+        }
+        if (now && ++seconds >= 20) {
+            ADD_FAILURE() << "a modal window was left open: " << qPrintable(now->objectName()) << " \""
+                          << qPrintable(now->windowTitle()) << "\"";
+            if (auto *dialog = qobject_cast<QDialog *>(now))
+                dialog->reject();
+            else
+                now->close();
+            seconds = 0;
+        }
+    });
+    watchdog.start(1000);
     return RUN_ALL_TESTS();
 }
