@@ -1285,19 +1285,24 @@ void frmOrderCreator::priceEdited(int row, double value)
     applyTypedPrice(p, basis, value);
     putPricesOfRow(*model_, row, p);
     writeRowPrices(row);
-    if (p.repeated && copiesToRepeatedItems(p, basis, false)) {
-        const RepeatedItemValues values = repeatedItemValues(p);
-        const QString code = model_->rawText(row, cProductCode);
-        for (int r = model_->findRow(cProductCode, code); r >= 0; r = model_->findRow(cProductCode, code, r + 1)) {
-            if (r == row)
-                continue;
-            ItemPrices o = pricesOfRow(*model_, r);
-            applyRepeatedItemValues(o, values);
-            putPricesOfRow(*model_, r, o);
-        }
-        const SqlStatement st = repeatedItemsStatement(values, qint64(model_->number(row, cItemID)), code);
-        ExecuteSQL(st.sql, st.params, &cnnMain);
+    if (p.repeated && copiesToRepeatedItems(p, basis, false))
+        copyToRepeatedItems(row, p);
+}
+
+// The rows and items that share the edited row's product code take its prices and percentages.
+void frmOrderCreator::copyToRepeatedItems(int row, const ItemPrices &p)
+{
+    const RepeatedItemValues values = repeatedItemValues(p);
+    const QString code = model_->rawText(row, cProductCode);
+    for (int r = model_->findRow(cProductCode, code); r >= 0; r = model_->findRow(cProductCode, code, r + 1)) {
+        if (r == row)
+            continue;
+        ItemPrices o = pricesOfRow(*model_, r);
+        applyRepeatedItemValues(o, values);
+        putPricesOfRow(*model_, r, o);
     }
+    const SqlStatement st = repeatedItemsStatement(values, qint64(model_->number(row, cItemID)), code);
+    ExecuteSQL(st.sql, st.params, &cnnMain);
 }
 
 void frmOrderCreator::percentEdited(int row, double value, bool enableUndo)
@@ -1313,19 +1318,8 @@ void frmOrderCreator::percentEdited(int row, double value, bool enableUndo)
         // As if the cost price had been typed, the discount staying as entered.
         if (enableUndo)
             setUndoSaveAvailable(true);
-        if (p.repeated && copiesToRepeatedItems(p, basis, true)) {
-            const RepeatedItemValues values = repeatedItemValues(p);
-            const QString code = model_->rawText(row, cProductCode);
-            for (int r = model_->findRow(cProductCode, code); r >= 0; r = model_->findRow(cProductCode, code, r + 1)) {
-                if (r == row)
-                    continue;
-                ItemPrices o = pricesOfRow(*model_, r);
-                applyRepeatedItemValues(o, values);
-                putPricesOfRow(*model_, r, o);
-            }
-            const SqlStatement st = repeatedItemsStatement(values, qint64(model_->number(row, cItemID)), code);
-            ExecuteSQL(st.sql, st.params, &cnnMain);
-        }
+        if (p.repeated && copiesToRepeatedItems(p, basis, true))
+            copyToRepeatedItems(row, p);
     }
 }
 

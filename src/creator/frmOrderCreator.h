@@ -8,6 +8,7 @@
 #include "Favourites.h"
 #include "KorTableModel.h"
 #include "OrderCreatorLink.h"
+#include "PriceRules.h"
 #include "frmOrder.h"
 
 #include <QHash>
@@ -133,6 +134,7 @@ protected:
 private:
     void buildMenus();
     void reloadAfterPriceChanges();
+    void copyToRepeatedItems(int row, const ItemPrices &prices);
     void buildToolBar();
     void buildBody();
     void buildStatusBar();

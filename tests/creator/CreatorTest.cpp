@@ -47,12 +47,7 @@ protected:
         setProgramFolder(dir.path());
         MessageBox::setTestMode(true);
         MessageBox::clearShown();
-        sharedConnection().close();
-        dbPath = dir.file(QStringLiteral("KorList.db"));
-        kortest::createDatabase(dbPath);
-        setDatabasePath(dbPath);
-        sharedConnection().open(dbPath, databasePassword());
-        prepareConnection(sharedConnection());
+        dbPath = kortest::useNewSharedDatabase(dir.path());
         db::Connection &c = sharedConnection();
         c.exec(QStringLiteral("UPDATE Item SET ProductCode = 'NP0410', Repeated = 1 WHERE ItemID IN (1, 2)"));
         c.exec(QStringLiteral("UPDATE Item SET NoReqd = 7 WHERE ItemID = 3"));

@@ -20,12 +20,7 @@ void EditingFixture::SetUp()
     setProgramFolder(dir.path());
     MessageBox::setTestMode(true);
     MessageBox::clearShown();
-    sharedConnection().close();
-    dbPath = dir.file(QStringLiteral("KorList.db"));
-    createDatabase(dbPath);
-    setDatabasePath(dbPath);
-    sharedConnection().open(dbPath, databasePassword());
-    prepareConnection(sharedConnection());
+    dbPath = useNewSharedDatabase(dir.path());
     sql(QStringLiteral("UPDATE Item SET ProductCode = 'NP0410', Repeated = 1 WHERE ItemID IN (1, 2)"));
     sql(QStringLiteral("UPDATE Item SET ShowPrice = 0 WHERE ItemID = 6"));
     sql(QStringLiteral("UPDATE Item SET Retail1Price = CostPrice, Retail1Percent = 0, Retail2Price = CostPrice, "

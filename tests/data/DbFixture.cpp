@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <stdexcept>
@@ -75,6 +76,17 @@ static void build(const QString &path, QString schema, int version)
     conn.exec(QStringLiteral("INSERT INTO Settings (IDVisible) VALUES (0)"));
     if (version > 0)
         conn.exec(QStringLiteral("INSERT INTO DbInfo (Version) VALUES (?1)"), {version});
+}
+
+QString useNewSharedDatabase(const QString &folder)
+{
+    kor::sharedConnection().close();
+    const QString path = QDir(folder).filePath(QStringLiteral("KorList.db"));
+    createDatabase(path);
+    kor::setDatabasePath(path);
+    kor::sharedConnection().open(path, kor::databasePassword());
+    kor::prepareConnection(kor::sharedConnection());
+    return path;
 }
 
 void createDatabase(const QString &path) { build(path, schemaText(), 25); }

@@ -14,5 +14,8 @@ void createDatabase(const QString &path);
 void createDatabaseAtVersion(const QString &path, int version);
 // Opens `path` with the program's database password.
 void openDatabase(kor::db::Connection &conn, const QString &path);
+// Creates the small database as "KorList.db" in `folder` and makes it the program's database:
+// the database path and the shared connection point at it. Returns its path.
+QString useNewSharedDatabase(const QString &folder);
 
 }  // namespace kortest

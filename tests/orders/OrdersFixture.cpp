@@ -19,12 +19,7 @@ void OrdersTest::SetUp()
     setProgramFolder(dir.path());
     MessageBox::setTestMode(true);
     MessageBox::clearShown();
-    sharedConnection().close();
-    dbPath = dir.file(QStringLiteral("KorList.db"));
-    createDatabase(dbPath);
-    setDatabasePath(dbPath);
-    sharedConnection().open(dbPath, databasePassword());
-    prepareConnection(sharedConnection());
+    dbPath = useNewSharedDatabase(dir.path());
     sharedConnection().exec(QStringLiteral("UPDATE Settings SET TradePrices = 1, RetailPrices = 1, ShowStartupPrices = 1, "
                                            "SortBy = 1, PricesBasis = 0, IDVisible = 0"));
     Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0)));

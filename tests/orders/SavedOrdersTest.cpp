@@ -17,12 +17,7 @@ class SavedOrdersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sharedConnection().close();
-        path = dir.file(QStringLiteral("KorList.db"));
-        kortest::createDatabase(path);
-        setDatabasePath(path);
-        sharedConnection().open(path, databasePassword());
-        prepareConnection(sharedConnection());
+        path = kortest::useNewSharedDatabase(dir.path());
         Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0)));
     }
     void TearDown() override
