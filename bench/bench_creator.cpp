@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -112,7 +113,7 @@ double median(std::vector<double> v)
 }
 
 struct Figures {
-    std::vector<double> open, shell, basis, view, sort;
+    std::vector<double> open, shell, basis, view, sort, scroll;
     double rssMb = 0;
 } g_figures;
 
@@ -211,6 +212,25 @@ void BM_ViewSwitch(benchmark::State &state)
 }
 BENCHMARK(BM_ViewSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// One page down the table and the repaint that follows: what a user holding Page Down waits for.
+void BM_ScrollPage(benchmark::State &state)
+{
+    createDatabase();
+    kor::frmOrderCreator *c = openCreator();
+    QScrollBar *bar = c->productTable()->verticalScrollBar();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        bar->setValue(bar->value() + bar->pageStep() < bar->maximum() ? bar->value() + bar->pageStep() : 0);
+        settle(c);
+        const double s = t.nsecsElapsed() / 1e9;
+        g_figures.scroll.push_back(s);
+        state.SetIterationTime(s);
+    }
+    closeCreator(c);
+}
+BENCHMARK(BM_ScrollPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
 void BM_Sort(benchmark::State &state)
 {
     createDatabase();
@@ -242,13 +262,14 @@ int main(int argc, char **argv)
 
     const double open = median(g_figures.open) * 1000, shell = median(g_figures.shell) * 1000;
     const double basis = median(g_figures.basis) * 1000, view = median(g_figures.view) * 1000,
-                 sort = median(g_figures.sort) * 1000;
+                 sort = median(g_figures.sort) * 1000, scroll = median(g_figures.scroll) * 1000;
     std::printf("\nSales order creator, %d items (medians)\n", kItems);
     std::printf("  open   %8.1f ms   shell %8.1f ms   ratio %.2f (limit 2.00)  %s\n", open, shell,
                 shell > 0 ? open / shell : 0, shell > 0 && open <= 2 * shell ? "ok" : "OVER");
     std::printf("  basis  %8.1f ms   (limit 50)  %s\n", basis, basis < 50 ? "ok" : "OVER");
     std::printf("  view   %8.1f ms   (limit 50)  %s\n", view, view < 50 ? "ok" : "OVER");
     std::printf("  sort   %8.1f ms   (limit 50)  %s\n", sort, sort < 50 ? "ok" : "OVER");
+    std::printf("  scroll %8.1f ms   one page down with its repaint (a 60 Hz frame is 16.7 ms)\n", scroll);
     std::printf("  memory %8.1f MB resident with the table loaded (limit 200)  %s\n", g_figures.rssMb,
                 g_figures.rssMb < 200 ? "ok" : "OVER");
     kor::sharedConnection().close();
