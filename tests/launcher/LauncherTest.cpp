@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -273,4 +274,23 @@ TEST_F(LauncherTest, TheSlideshowRunsOnlyWhileTheLauncherIsActiveAndCyclesSevenP
     EXPECT_EQ(v->pictureCounter(), 6);
     v->showNextPicture();
     EXPECT_EQ(v->pictureCounter(), 0);
+}
+
+TEST_F(LauncherTest, ExitAndTheCloseBoxEndTheProgram)
+{
+    auto v = start();
+    // Each ends the running event loop; a second window left open does not keep it going.
+    QWidget other;
+    other.show();
+    QTimer guard;  // ends the loop with another code only if the launcher did not
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+
+    QTimer::singleShot(0, v.get(), [&] { clickCell(*v, 15, 2); });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+
+    QTimer::singleShot(0, v.get(), [&] { v->close(); });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
