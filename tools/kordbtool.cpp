@@ -85,7 +85,9 @@ int buildDatabase(const QString &out, const std::function<void(kor::db::Connecti
         conn.exec(QStringLiteral("BEGIN"));
         fill(conn);
         conn.exec(QStringLiteral("COMMIT"));
-        conn.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // The file stays in the plain rollback-journal mode: an update database must open read-only
+        // from a folder the user cannot write to, and korlist switches its price list to
+        // write-ahead logging itself when it opens it.
     } catch (const kor::db::DbError &e) {
         std::fprintf(stderr, "kordbtool: %s\n", qPrintable(e.message()));
         QFile::remove(tmp);
