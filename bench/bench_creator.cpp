@@ -174,20 +174,29 @@ void BM_OpenCreator(benchmark::State &state)
 }
 BENCHMARK(BM_OpenCreator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_BasisSwitch(benchmark::State &state)
+// Times `step` (iteration number in, then a repaint) once per benchmark iteration on an open
+// creator and keeps the times in `figures`.
+template <typename Step>
+void timeSteps(benchmark::State &state, kor::frmOrderCreator *c, std::vector<double> &figures, Step step)
 {
-    createDatabase();
-    kor::frmOrderCreator *c = openCreator();
     int i = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        c->ChoosePriceBasis(i++ % 2 == 0 ? kor::Retail1Basis : kor::ListBasis);
+        step(i++);
         settle(c);
         const double s = t.nsecsElapsed() / 1e9;
-        g_figures.basis.push_back(s);
+        figures.push_back(s);
         state.SetIterationTime(s);
     }
+}
+
+void BM_BasisSwitch(benchmark::State &state)
+{
+    createDatabase();
+    kor::frmOrderCreator *c = openCreator();
+    timeSteps(state, c, g_figures.basis,
+              [c](int i) { c->ChoosePriceBasis(i % 2 == 0 ? kor::Retail1Basis : kor::ListBasis); });
     closeCreator(c);
 }
 BENCHMARK(BM_BasisSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -198,16 +207,7 @@ void BM_ViewSwitch(benchmark::State &state)
     kor::frmOrderCreator *c = openCreator();
     for (int r = 0; r < c->productModel()->count(); r += c->productModel()->count() / 200)
         c->setQuantity(r, 2);
-    int i = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        c->ShowProducts(i++ % 2 == 0 ? 2 : 1);
-        settle(c);
-        const double s = t.nsecsElapsed() / 1e9;
-        g_figures.view.push_back(s);
-        state.SetIterationTime(s);
-    }
+    timeSteps(state, c, g_figures.view, [c](int i) { c->ShowProducts(i % 2 == 0 ? 2 : 1); });
     closeCreator(c);
 }
 BENCHMARK(BM_ViewSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -218,15 +218,9 @@ void BM_ScrollPage(benchmark::State &state)
     createDatabase();
     kor::frmOrderCreator *c = openCreator();
     QScrollBar *bar = c->productTable()->verticalScrollBar();
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    timeSteps(state, c, g_figures.scroll, [bar](int) {
         bar->setValue(bar->value() + bar->pageStep() < bar->maximum() ? bar->value() + bar->pageStep() : 0);
-        settle(c);
-        const double s = t.nsecsElapsed() / 1e9;
-        g_figures.scroll.push_back(s);
-        state.SetIterationTime(s);
-    }
+    });
     closeCreator(c);
 }
 BENCHMARK(BM_ScrollPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
@@ -235,16 +229,8 @@ void BM_Sort(benchmark::State &state)
 {
     createDatabase();
     kor::frmOrderCreator *c = openCreator();
-    int i = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        c->SortTable(i++ % 2 == 0 ? kor::creator::SortByCode : kor::creator::SortByName);
-        settle(c);
-        const double s = t.nsecsElapsed() / 1e9;
-        g_figures.sort.push_back(s);
-        state.SetIterationTime(s);
-    }
+    timeSteps(state, c, g_figures.sort,
+              [c](int i) { c->SortTable(i % 2 == 0 ? kor::creator::SortByCode : kor::creator::SortByName); });
     closeCreator(c);
 }
 BENCHMARK(BM_Sort)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
