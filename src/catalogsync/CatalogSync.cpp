@@ -1,7 +1,9 @@
 #include "CatalogSync.h"
 
 #include "BusyPointer.h"
+#include "ChangeScope.h"
 #include "Database.h"
+#include "PriceListLock.h"
 #include "NumericValue.h"
 #include "Rounding.h"
 #include "Upgrade.h"
@@ -71,6 +73,12 @@ QString shortDate(const std::optional<QDateTime> &d)
 }  // namespace
 
 QString foldKey(const QString &text) { return text.toCaseFolded(); }
+
+QString unsavedPriceChangesText()
+{
+    return QStringLiteral("The Sales Order Creator has price changes that are not saved. Save or undo them, then run "
+                          "the update again.");
+}
 
 // ================================================================ price dates
 
@@ -181,7 +189,16 @@ void CatalogSync::setPriceListPath(const QString &path)
 {
     priceListPath_ = path;
     priceList_.close();
+    priceListLock_.reset();
     openQuietly(priceList_, priceListPath_, db::OpenMode::ReadWrite);
+}
+
+void CatalogSync::lockPriceList()
+{
+    if (priceListLock_)
+        return;
+    priceListLock_ = std::make_unique<PriceListLock>(priceListPath_);
+    priceListLock_->lockUseShared();
 }
 
 void CatalogSync::openQuietly(db::Connection &conn, const QString &path, db::OpenMode mode)
@@ -189,6 +206,8 @@ void CatalogSync::openQuietly(db::Connection &conn, const QString &path, db::Ope
     try {
         if (!QFileInfo(path).isFile())
             return;  // never create an empty database where the file is missing
+        if (&conn == &priceList_)
+            lockPriceList();
         conn.open(path, databasePassword(), mode);
         if (mode != db::OpenMode::ReadOnly) {
             prepareConnection(conn);
@@ -214,6 +233,7 @@ void CatalogSync::ensureOpen()
     if (!update_.isOpen())
         update_.open(updatePath_, databasePassword(), db::OpenMode::ReadOnly);
     if (!priceList_.isOpen()) {
+        lockPriceList();
         priceList_.open(priceListPath_, databasePassword(), db::OpenMode::ReadWrite);
         prepareConnection(priceList_);
         priceList_.exec(QStringLiteral("PRAGMA cache_size=-32768"));
@@ -308,6 +328,12 @@ RunOutcome CatalogSync::RunUpdate()
         busy.emplace();
 
         transaction.emplace(priceList_);
+        // Unsaved changes of a korlist that died are not the customer's prices: they go first.
+        // A korlist that runs with unsaved price changes would see its undo land on merged
+        // prices, and the merge would work from discounts nobody saved: the run waits for them.
+        ChangeScope::recoverAbandoned(priceList_);
+        if (ChangeScope::runningOwnerHasChanges(priceList_, {QStringLiteral("NoReqd")}))
+            return finish(RunOutcome::UnsavedPriceChanges, MessageKind::Warning, unsavedPriceChangesText());
         const bool completed = MergeProductNames() && RemoveObsoleteItems() && MergeItems() && UpdateOfficeDetails();
         if (!completed)
             return finish(RunOutcome::Cancelled, MessageKind::Information,

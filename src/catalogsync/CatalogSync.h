@@ -17,7 +17,12 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <memory>
 #include <optional>
+
+namespace kor {
+class PriceListLock;
+}
 
 namespace kor::sync {
 
@@ -56,6 +61,7 @@ enum class RunOutcome {
     PriceListMissing,      // no file at the price-list path
     UpdateDatabaseEmpty,   // the update database lists no items: refused, nothing changed
     Declined,              // the date question was answered No
+    UnsavedPriceChanges,   // a running korlist holds unsaved price changes: refused, nothing changed
     Cancelled,             // a phase was cancelled or failed: rolled back
     Failed,                // any other error: rolled back
 };
@@ -136,6 +142,7 @@ private:
 
     void openQuietly(db::Connection &conn, const QString &path, db::OpenMode mode);
     void ensureOpen();
+    void lockPriceList();
     void advance(qint64 by = 1);
     void status(const QString &text);
     // A statement inside a phase that may fail on its own without stopping the phase; a failure
@@ -153,6 +160,8 @@ private:
     QString priceListPath_;
     db::Connection update_;
     db::Connection priceList_;
+    // Held shared while the price list is open, so korlist never compacts it under the merge.
+    std::unique_ptr<PriceListLock> priceListLock_;
     qint64 progress_ = 0;
     qint64 maximum_ = 0;
 
@@ -166,5 +175,8 @@ private:
 
 // Text keys of the look-ups: case-folded, so "ab12" finds "AB12".
 QString foldKey(const QString &text);
+
+// Why a run was refused while korlist holds unsaved price changes.
+QString unsavedPriceChangesText();
 
 }  // namespace kor::sync

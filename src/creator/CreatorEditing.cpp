@@ -99,8 +99,7 @@ void frmOrderCreator::buildEditingPanels()
     connect(pnlQuantity, &QuantitySliderPanel::quantityChanged, this, [this](int q) {
         if (sliderRow_ < 0 || sliderRow_ >= model_->count())
             return;
-        setQuantity(sliderRow_, q);
-        if (table_->currentSourceRow() == sliderRow_)
+        if (setQuantity(sliderRow_, q) && table_->currentSourceRow() == sliderRow_)
             AddToTheOrder();
     });
     connect(pnlPercent, &PercentSliderPanel::percentChanged, this, [this](int v) {

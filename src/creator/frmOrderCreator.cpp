@@ -11,6 +11,7 @@
 #include "PriceRules.h"
 #include "ProductTable.h"
 #include "Settings.h"
+#include "ItemStore.h"
 #include "Vizo.h"
 #include "frmGetPassword.h"
 #include "frmOrderBy.h"
@@ -40,10 +41,13 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QLoggingCategory>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(korCreator, "kor.creator")
 
 namespace kor {
 
@@ -1028,7 +1032,10 @@ void frmOrderCreator::reloadAfterPriceChanges()
     bReloading = true;
     try {
         LoadTable();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        qCWarning(korCreator) << "reload failed:" << e.message();
+        MessageBox::critical(this, QStringLiteral("Product Sales Order Creator"),
+                             QStringLiteral("The price list could not be read again.\n%1").arg(openErrorText(e)));
     }
     if (currentView_ == 2 || currentView_ == 3)
         ShowProducts(currentView_);
@@ -1041,12 +1048,18 @@ void frmOrderCreator::SavePriceChanges()
     if (!scope_)
         return;
     BusyPointer busy;
+    // A save that fails keeps every change pending and undoable; the next save stores it.
     try {
         scope_->commit();
+    } catch (const db::DbError &e) {
+        MessageBox::critical(this, QStringLiteral("Save Price Changes"), writeFailureText(e));
+        return;
+    }
+    try {
         scope_->begin();
     } catch (const db::DbError &e) {
-        MessageBox::critical(this, QStringLiteral("Save Price Changes"), openErrorText(e));
-        return;
+        // Recording starts again with the next change that can be written.
+        qCWarning(korCreator) << "new change level not opened:" << e.message();
     }
     reloadAfterPriceChanges();
 }
@@ -1060,10 +1073,14 @@ void frmOrderCreator::UndoPriceChanges()
         table_->closePersistentEditor(table_->currentIndex());
     try {
         scope_->rollback();
+    } catch (const db::DbError &e) {
+        MessageBox::critical(this, QStringLiteral("Undo Price Changes"), writeFailureText(e));
+        return;
+    }
+    try {
         scope_->begin();
     } catch (const db::DbError &e) {
-        MessageBox::critical(this, QStringLiteral("Undo Price Changes"), openErrorText(e));
-        return;
+        qCWarning(korCreator) << "new change level not opened:" << e.message();
     }
     reloadAfterPriceChanges();
 }
@@ -1100,6 +1117,14 @@ int frmOrderCreator::CreateNewOrder()
         if (answer == QMessageBox::Yes)
             openSaveOrder(this);
     }
+    // The quantities go in one statement before the order's lines, so a write that fails leaves
+    // the order as it was.
+    try {
+        ItemStore(cnnMain).clearQuantities();
+    } catch (const db::DbError &e) {
+        writeFailed(e, -1);
+        return 2;
+    }
     currentOrder().lCurrentOrderID = 0;
     currentOrder().bOrderChanged = false;
     currentOrder().orderNumber.clear();
@@ -1108,7 +1133,7 @@ int frmOrderCreator::CreateNewOrder()
     model_->setRedraw(false);
     for (int r = 0; r < model_->count(); ++r)
         if (model_->number(r, cNoReqd) != 0)
-            setQuantity(r, 0);
+            model_->setNumber(r, cNoReqd, 0);
     model_->setRedraw(true);
     if (currentView_ == 2)
         ShowProducts(2);
@@ -1121,14 +1146,44 @@ int frmOrderCreator::CreateNewOrder()
     return 1;
 }
 
-void frmOrderCreator::setQuantity(int row, int quantity)
+bool frmOrderCreator::setQuantity(int row, int quantity)
+{
+    if (row < 0 || row >= model_->count())
+        return false;
+    try {
+        ItemStore(cnnMain).writeQuantity(qint64(model_->number(row, cItemID)), quantity);
+    } catch (const db::DbError &e) {
+        writeFailed(e, row);
+        return false;
+    }
+    model_->setNumber(row, cNoReqd, quantity);
+    return true;
+}
+
+// A change that did not reach the file: the user is told at once and the row shows what the
+// file holds, so nothing on screen pretends to be stored.
+void frmOrderCreator::writeFailed(const db::DbError &error, int row)
+{
+    qCWarning(korCreator) << "write to the price list failed:" << error.message();
+    MessageBox::warning(this, QStringLiteral("Product Sales Order Creator"), writeFailureText(error));
+    showStoredRow(row);
+}
+
+void frmOrderCreator::showStoredRow(int row)
 {
     if (row < 0 || row >= model_->count())
         return;
-    model_->setNumber(row, cNoReqd, quantity);
-    ExecuteSQL(QStringLiteral("UPDATE Item SET NoReqd = ?1 WHERE ItemID = ?2"),
-               {quantity, qint64(model_->number(row, cItemID))}, &cnnMain);
+    try {
+        const std::optional<StoredItem> stored = ItemStore(cnnMain).read(qint64(model_->number(row, cItemID)));
+        if (!stored)
+            return;
+        putStoredItem(row, *stored);
+    } catch (const db::DbError &e) {
+        // The row keeps what was read at the load, which is what the file held then.
+        qCWarning(korCreator) << "row could not be read again:" << e.message();
+    }
 }
+
 
 void frmOrderCreator::resetQuantity(int row, qint32 itemId, const QString &productCode)
 {
@@ -1228,14 +1283,19 @@ bool frmOrderCreator::validateEdit(int row, int c, const QString &text)
 void frmOrderCreator::afterEdit(int row, int c, const QString &text)
 {
     if (c == cNoReqd) {
-        setQuantity(row, quantityOfText(text).value_or(0));
+        const bool stored = setQuantity(row, quantityOfText(text).value_or(0));
         table_->setCurrentCell(row, cNoReqd);
-        AddToTheOrder();
+        if (stored)
+            AddToTheOrder();
         QTimer::singleShot(0, this, [this] { placeCellButtons(); });
     } else if (c == cIDNumber) {
+        try {
+            ItemStore(cnnMain).writeIdNumber(qint64(model_->number(row, cItemID)), text);
+        } catch (const db::DbError &e) {
+            writeFailed(e, row);
+            return;
+        }
         model_->setText(row, c, text);
-        ExecuteSQL(QStringLiteral("UPDATE Item SET IDNumber = ?1 WHERE ItemID = ?2"),
-                   {text, qint64(model_->number(row, cItemID))}, &cnnMain);
     } else if (isPriceColumn(c)) {
         priceEdited(row, numericValue(text));
     } else if (isPercentColumn(c)) {
@@ -1265,62 +1325,62 @@ static void putPricesOfRow(KorTableModel &m, int row, const ItemPrices &p)
     }
 }
 
-void frmOrderCreator::writeRowPrices(int row)
+void frmOrderCreator::putStoredItem(int row, const StoredItem &stored)
 {
-    const ItemPrices p = pricesOfRow(*model_, row);
-    ExecuteSQL(QStringLiteral("UPDATE Item SET CostPrice = ?1, Retail1Price = ?2, Retail2Price = ?3, Retail3Price = ?4, "
-                              "Retail4Price = ?5, Retail5Price = ?6, CostPercent = ?7, Retail1Percent = ?8, "
-                              "Retail2Percent = ?9, Retail3Percent = ?10, Retail4Percent = ?11, Retail5Percent = ?12 "
-                              "WHERE ItemID = ?13"),
-               {p.price[1], p.price[2], p.price[3], p.price[4], p.price[5], p.price[6], p.percent[1], p.percent[2],
-                p.percent[3], p.percent[4], p.percent[5], p.percent[6], qint64(model_->number(row, cItemID))},
-               &cnnMain);
+    model_->setNumber(row, col(priceColumn(ListBasis)), stored.prices.price[ListBasis]);
+    putPricesOfRow(*model_, row, stored.prices);
+    model_->setNumber(row, cNoReqd, stored.noReqd);
+    model_->setText(row, cIDNumber, stored.idNumber);
 }
 
 void frmOrderCreator::priceEdited(int row, double value)
 {
-    const int basis = currentPriceBasis();
-    setUndoSaveAvailable(true);
-    ItemPrices p = pricesOfRow(*model_, row);
-    applyTypedPrice(p, basis, value);
-    putPricesOfRow(*model_, row, p);
-    writeRowPrices(row);
-    if (p.repeated && copiesToRepeatedItems(p, basis, false))
-        copyToRepeatedItems(row, p);
-}
-
-// The rows and items that share the edited row's product code take its prices and percentages.
-void frmOrderCreator::copyToRepeatedItems(int row, const ItemPrices &p)
-{
-    const RepeatedItemValues values = repeatedItemValues(p);
-    const QString code = model_->rawText(row, cProductCode);
-    for (int r = model_->findRow(cProductCode, code); r >= 0; r = model_->findRow(cProductCode, code, r + 1)) {
-        if (r == row)
-            continue;
-        ItemPrices o = pricesOfRow(*model_, r);
-        applyRepeatedItemValues(o, values);
-        putPricesOfRow(*model_, r, o);
-    }
-    const SqlStatement st = repeatedItemsStatement(values, qint64(model_->number(row, cItemID)), code);
-    ExecuteSQL(st.sql, st.params, &cnnMain);
+    if (storeTypedEdit(row, value, false))
+        setUndoSaveAvailable(true);
 }
 
 void frmOrderCreator::percentEdited(int row, double value, bool enableUndo)
 {
     if (locked_)
         return;
+    // A typed cost discount counts as a price change; a typed mark-up alone does not.
+    if (storeTypedEdit(row, value, true) && currentPriceBasis() == CostBasis && enableUndo)
+        setUndoSaveAvailable(true);
+}
+
+// The edit is worked from the item as the file holds it and written with the copies to the items
+// sharing its code in one transaction; only then does the table show the result.
+bool frmOrderCreator::storeTypedEdit(int row, double value, bool percent)
+{
     const int basis = currentPriceBasis();
-    ItemPrices p = pricesOfRow(*model_, row);
-    applyTypedPercent(p, basis, value);
-    putPricesOfRow(*model_, row, p);
-    writeRowPrices(row);
-    if (basis == CostBasis) {
-        // As if the cost price had been typed, the discount staying as entered.
-        if (enableUndo)
-            setUndoSaveAvailable(true);
-        if (p.repeated && copiesToRepeatedItems(p, basis, true))
-            copyToRepeatedItems(row, p);
+    const qint64 itemId = qint64(model_->number(row, cItemID));
+    std::optional<PriceEdit> edit;
+    try {
+        ItemStore store(cnnMain);
+        edit = percent ? store.applyTypedPercent(itemId, basis, value) : store.applyTypedPrice(itemId, basis, value);
+    } catch (const db::DbError &e) {
+        writeFailed(e, row);
+        return false;
     }
+    if (!edit) {
+        MessageBox::warning(this, QStringLiteral("Product Sales Order Creator"),
+                            QStringLiteral("This item is no longer in the price list. The product data may have "
+                                           "been updated: close the Sales Order Creator and open it again."));
+        return false;
+    }
+    model_->setNumber(row, col(priceColumn(ListBasis)), edit->item.prices.price[ListBasis]);
+    putPricesOfRow(*model_, row, edit->item.prices);
+    if (edit->copiedToRepeated) {
+        const QString code = model_->rawText(row, cProductCode);
+        for (int r = model_->findRow(cProductCode, code); r >= 0; r = model_->findRow(cProductCode, code, r + 1)) {
+            if (r == row)
+                continue;
+            ItemPrices o = pricesOfRow(*model_, r);
+            applyRepeatedItemValues(o, edit->repeatedValues);
+            putPricesOfRow(*model_, r, o);
+        }
+    }
+    return true;
 }
 
 void frmOrderCreator::CopyPercentage()
@@ -1364,7 +1424,8 @@ bool frmOrderCreator::tableKey(QKeyEvent *e)
             for (int r : rows) {
                 if (model_->isRowHidden(r))
                     continue;
-                setQuantity(r, 0);
+                if (!setQuantity(r, 0))
+                    break;
                 table_->setCurrentCell(r, cNoReqd);
                 AddToTheOrder();
             }
@@ -1435,8 +1496,8 @@ void frmOrderCreator::stepQuantity(int delta)
         MessageBox::warning(this, QString::fromLatin1(kQuantityCaption), quantityTooLargeText());
         return;
     }
-    setQuantity(row, q + delta);
-    AddToTheOrder();
+    if (setQuantity(row, q + delta))
+        AddToTheOrder();
 }
 
 void frmOrderCreator::letterJump(QChar letter)
@@ -1646,11 +1707,6 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
         if (answer == QMessageBox::Yes)
             openSaveOrder(this);
     }
-    closing_ = true;
-    if (order_) {
-        order_->bClosing = true;
-        order_->close();
-    }
     // Edits are stored on close without a question.
     if (table_->isEditing())
         table_->setCurrentIndex(table_->currentIndex());
@@ -1659,9 +1715,22 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
             while (scope_->depth() > 0)
                 scope_->commit();
         } catch (const db::DbError &e) {
-            MessageBox::critical(this, QStringLiteral("Product Sales Order Creator"), openErrorText(e));
+            // Closing now would throw the price changes away: the creator stays open with them
+            // pending, and the next close (or Save Price Changes) stores them.
+            qCWarning(korCreator) << "price changes not stored on close:" << e.message();
+            MessageBox::critical(this, QStringLiteral("Product Sales Order Creator"),
+                                 writeFailureText(e) + QStringLiteral("\n\nThe Sales Order Creator stays open with "
+                                                                     "your price changes."));
+            event->ignore();
+            bEnd = false;
+            return;
         }
         scope_.reset();
+    }
+    closing_ = true;
+    if (order_) {
+        order_->bClosing = true;
+        order_->close();
     }
     cnnMain.close();
     event->accept();

@@ -5,6 +5,7 @@
 // as it is open: quantity, price, percentage and ID-number edits are written inside it, "Save
 // Price Changes" keeps them, "Undo Price Changes" discards them, and closing keeps them.
 #include "ChangeScope.h"
+#include "ItemStore.h"
 #include "Favourites.h"
 #include "KorTableModel.h"
 #include "OrderCreatorLink.h"
@@ -115,8 +116,9 @@ public:
     CellButton *quantityCellButton() const { return cmdQuantityCell; }
     CellButton *percentCellButton() const { return cmdPercentCell; }
 
-    // Sets a row's quantity in the table and the database (no order update).
-    void setQuantity(int row, int quantity);
+    // Sets a row's quantity in the database and then the table (no order update). False when
+    // the write failed: the user was told and the row shows what the file holds.
+    bool setQuantity(int row, int quantity) override;
     // The order-number panel and the current order number.
     void setOrderNumberPanel(const QString &number) override;
 
@@ -134,7 +136,6 @@ protected:
 private:
     void buildMenus();
     void reloadAfterPriceChanges();
-    void copyToRepeatedItems(int row, const ItemPrices &prices);
     void buildToolBar();
     void buildBody();
     void buildStatusBar();
@@ -167,7 +168,10 @@ private:
     void stepQuantity(int delta);
     void priceEdited(int row, double value);
     void percentEdited(int row, double value, bool enableUndo);
-    void writeRowPrices(int row);
+    bool storeTypedEdit(int row, double value, bool percent);
+    void writeFailed(const db::DbError &error, int row);
+    void showStoredRow(int row);
+    void putStoredItem(int row, const StoredItem &stored);
     bool isPriceColumn(int c) const;
     bool isPercentColumn(int c) const;
 

@@ -14,6 +14,7 @@
 #include "Vizo.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(korPricesUpdate, "kor.pricesupdate")
 
 namespace kor {
 
@@ -411,8 +414,29 @@ void frmPricesUpdate::UpdateClicked()
     if (MessageBox::show(this, QMessageBox::Question, QApplication::applicationName(), question,
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    BusyPointer busy;
+    std::optional<BusyPointer> busy(std::in_place);
+    // All or nothing: a statement that fails undoes the ones before it, and the dialog stays
+    // open with what was typed.
+    try {
+        db::Transaction tx(cnn_);
+        writeUpdate();
+        tx.commit();
+    } catch (const db::DbError &e) {
+        qCWarning(korPricesUpdate) << "prices update not written:" << e.message();
+        busy.reset();
+        MessageBox::critical(this, QApplication::applicationName(), writeFailureText(e));
+        return;
+    }
+    busy.reset();
 
+    saveNamesIfChanged();
+    bPricesUpdated = true;
+    done_ = true;
+    accept();
+}
+
+void frmPricesUpdate::writeUpdate()
+{
     // The cost statement. A percentage that is not a number ("Various", empty) leaves the
     // statement out, as a statement the database refuses would change nothing.
     double d = 0;
@@ -420,12 +444,12 @@ void frmPricesUpdate::UpdateClicked()
         const QString b = cell(2, ColPrice);
         double cost = 0;
         if (b == kVarious)
-            ExecuteSQL(QStringLiteral("UPDATE Item SET CostPrice = ") + sqlCostFromFactor() +
-                           QStringLiteral(", CostPercent = ? WHERE ProductID = ?"),
-                       {costFactor(d), d, lProductID}, &cnn_);
+            cnn_.exec(QStringLiteral("UPDATE Item SET CostPrice = ") + sqlCostFromFactor() +
+                          QStringLiteral(", CostPercent = ? WHERE ProductID = ?"),
+                      {costFactor(d), d, lProductID});
         else if (priceCellNumber(b, &cost))
-            ExecuteSQL(QStringLiteral("UPDATE Item SET CostPrice = ?, CostPercent = ? WHERE ProductID = ?"),
-                       {cost, d, lProductID}, &cnn_);
+            cnn_.exec(QStringLiteral("UPDATE Item SET CostPrice = ?, CostPercent = ? WHERE ProductID = ?"),
+                      {cost, d, lProductID});
     }
 
     // The retail statement, after the cost one so that computed retail prices use each item's
@@ -457,19 +481,19 @@ void frmPricesUpdate::UpdateClicked()
         }
         if (whole) {
             params << lProductID;
-            ExecuteSQL(QStringLiteral("UPDATE Item SET ") + sets.join(QStringLiteral(", ")) +
-                           QStringLiteral(" WHERE ProductID = ?"),
-                       params, &cnn_);
+            cnn_.exec(QStringLiteral("UPDATE Item SET ") + sets.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE ProductID = ?"),
+                      params);
         }
     }
 
     // Items elsewhere that share a product code take the same prices and percentages.
-    try {
-        const db::ResultSet items = OpenRecordset(
+    {
+        const db::ResultSet items = cnn_.query(
             QStringLiteral("SELECT ItemID, ProductCode, CostPrice, Retail1Price, Retail2Price, Retail3Price, "
                            "Retail4Price, Retail5Price, CostPercent, Retail1Percent, Retail2Percent, Retail3Percent, "
                            "Retail4Percent, Retail5Percent FROM Item WHERE ProductID = ?1"),
-            {lProductID}, &cnn_);
+            {lProductID});
         for (int r = 0; r < items.rowCount(); ++r) {
             bool complete = !items.at(r, 1).isNull();
             for (int c = 2; c < 14; ++c)
@@ -484,15 +508,9 @@ void frmPricesUpdate::UpdateClicked()
             }
             v.costPercent = items.at(r, 8).toDouble();
             const SqlStatement st = repeatedItemsStatement(v, items.at(r, 0).toLongLong(), items.at(r, 1).toString());
-            ExecuteSQL(st.sql, st.params, &cnn_);
+            cnn_.exec(st.sql, st.params);
         }
-    } catch (const db::DbError &) {
     }
-
-    saveNamesIfChanged();
-    bPricesUpdated = true;
-    done_ = true;
-    accept();
 }
 
 void frmPricesUpdate::saveNamesIfChanged()

@@ -75,6 +75,8 @@ private:
     void setCell(int row, int col, const QString &text);
     void costChanged();
     void saveNamesIfChanged();
+    // The update's statements; db::DbError on the first that fails.
+    void writeUpdate();
     void commitPendingEdit();
     void printTable(QPrinter &printer);
 

@@ -1,13 +1,19 @@
 #include "ChangeScope.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSysInfo>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(korScope, "kor.scope")
 
 namespace kor {
 
@@ -20,61 +26,186 @@ QString quoteIdent(const QString &name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString shadowTable(const QString &table) { return QStringLiteral("ChangeJournal_") + table; }
+QString quoteText(const QString &text)
+{
+    QString q = text;
+    q.replace('\'', QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
 
+// The rows as they were before each recorded change, and the rows as the change left them.
+QString oldRowsTable(const QString &table) { return QStringLiteral("ChangeJournal_") + table; }
+QString newRowsTable(const QString &table) { return QStringLiteral("ChangeJournal_") + table + QStringLiteral("_New"); }
+
+// Owners of scopes open in this process.
 QSet<QString> &liveOwners()
 {
     static QSet<QString> owners;
     return owners;
 }
 
-// Owners are "host:pid:random".
-bool ownerAlive(const QString &owner)
-{
-    if (liveOwners().contains(owner))
-        return true;
-    const QStringList parts = owner.split(QLatin1Char(':'));
-    if (parts.size() != 3 || parts[0] != QSysInfo::machineHostName())
-        return false;  // an owner from another machine cannot be checked: treat as abandoned
-    bool ok = false;
-    const pid_t pid = static_cast<pid_t>(parts[1].toLongLong(&ok));
-    if (!ok || pid <= 0 || pid == ::getpid())
-        return false;
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
+qint64 secondsNow() { return QDateTime::currentSecsSinceEpoch(); }
 
 void ensureJournal(db::Connection &conn)
 {
     conn.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ChangeJournal (Seq INTEGER PRIMARY KEY AUTOINCREMENT, "
-                             "Owner TEXT, TableName TEXT, Op TEXT, RowKey INTEGER)"));
+                             "Owner TEXT, TableName TEXT, Op TEXT, RowKey INTEGER, Changed TEXT)"));
+    // Files journalled by an earlier version lack the list of changed columns.
+    if (!conn.columnExists(QStringLiteral("ChangeJournal"), QStringLiteral("Changed")))
+        conn.exec(QStringLiteral("ALTER TABLE ChangeJournal ADD COLUMN Changed TEXT"));
     conn.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ChangeJournalOwner ON ChangeJournal(Owner, Seq)"));
+    conn.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ChangeOwners (Owner TEXT PRIMARY KEY, Heartbeat INTEGER)"));
+}
+
+void ensureRowsTable(db::Connection &conn, const QString &rowsTable, const QStringList &cols)
+{
+    conn.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Seq INTEGER PRIMARY KEY)").arg(quoteIdent(rowsTable)));
+    const QStringList have = conn.columnNames(rowsTable);
+    for (const QString &c : cols)
+        if (!have.contains(c, Qt::CaseInsensitive))
+            conn.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(rowsTable), quoteIdent(c)));
+}
+
+// The changed columns of an update as the trigger records them: "CostPrice,Retail1Price,".
+QString changedColumnsExpression(const QStringList &cols)
+{
+    QStringList parts;
+    for (const QString &c : cols)
+        parts << QStringLiteral("CASE WHEN old.%1 IS NOT new.%1 THEN %2 ELSE '' END")
+                     .arg(quoteIdent(c), quoteText(c + QLatin1Char(',')));
+    return QStringLiteral("(") + parts.join(QStringLiteral(" || ")) + QStringLiteral(")");
+}
+
+QString anyColumnChanged(const QStringList &cols)
+{
+    QStringList parts;
+    for (const QString &c : cols)
+        parts << QStringLiteral("old.%1 IS NOT new.%1").arg(quoteIdent(c));
+    return QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+// Whether a recorded list of changed columns names anything beyond `ignored`. An entry of an
+// insert or a delete ("*") or of an older journal (empty) always counts.
+bool changesBeyond(const QString &changed, const QStringList &ignored)
+{
+    if (changed.isEmpty() || changed == QLatin1String("*"))
+        return true;
+    const QStringList cols = changed.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &c : cols)
+        if (!ignored.contains(c, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 }  // namespace
 
+// ---------------------------------------------------------------- owners
+
+QString ChangeScope::processStartTime(qint64 pid)
+{
+    // Field 22 of /proc/<pid>/stat; the command name in field 2 may hold spaces and brackets, so
+    // the fields are counted from the last ')'.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    if (close < 0)
+        return QString();
+    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    // fields[0] is field 3 (state), so field 22 is fields[19].
+    return fields.size() > 19 ? QString::fromLatin1(fields[19]) : QString();
+}
+
+QString ChangeScope::makeOwner()
+{
+    const qint64 pid = ::getpid();
+    QString start = processStartTime(pid);
+    if (start.isEmpty())
+        start = QStringLiteral("0");
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(QSysInfo::machineHostName())
+        .arg(pid)
+        .arg(start)
+        .arg(QRandomGenerator::global()->generate64(), 0, 16);
+}
+
+bool ChangeScope::ownerAlive(db::Connection &conn, const QString &owner)
+{
+    if (liveOwners().contains(owner))
+        return true;
+    // "host:pid:start:random"; journals of earlier versions were "host:pid:random".
+    const QStringList parts = owner.split(QLatin1Char(':'));
+    if (parts.size() != 4 && parts.size() != 3)
+        return false;
+    if (parts[0] != QSysInfo::machineHostName()) {
+        // Nothing on this computer can tell whether that program still runs; its heartbeat can.
+        try {
+            const QVariant beat =
+                conn.scalar(QStringLiteral("SELECT Heartbeat FROM ChangeOwners WHERE Owner = ?1"), {owner});
+            return beat.isValid() && !beat.isNull() && secondsNow() - beat.toLongLong() < kStaleHeartbeatSeconds;
+        } catch (const db::DbError &e) {
+            qCWarning(korScope) << "heartbeat unreadable:" << e.message();
+            return false;
+        }
+    }
+    bool ok = false;
+    const qint64 pid = parts[1].toLongLong(&ok);
+    // Our own process id without a live scope of ours: an earlier process that had our id.
+    if (!ok || pid <= 0 || pid == ::getpid())
+        return false;
+    if (!(::kill(pid_t(pid), 0) == 0 || errno == EPERM))
+        return false;
+    if (parts.size() == 4 && parts[2] != QLatin1String("0")) {
+        const QString start = processStartTime(pid);
+        if (!start.isEmpty() && start != parts[2])
+            return false;  // the id now belongs to another process
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the scope
+
 ChangeScope::ChangeScope(db::Connection &conn, const QStringList &tables) : conn_(conn), tables_(tables)
 {
-    owner_ = QStringLiteral("%1:%2:%3")
-                 .arg(QSysInfo::machineHostName())
-                 .arg(::getpid())
-                 .arg(QRandomGenerator::global()->generate64(), 0, 16);
+    owner_ = makeOwner();
     installJournal();
     recoverAbandoned(conn_);
     installTriggers();
     liveOwners().insert(owner_);
+    heartbeat();
+    heartbeatTimer_ = std::make_unique<QTimer>();
+    heartbeatTimer_->setInterval(kHeartbeatIntervalMs);
+    heartbeatTimer_->callOnTimeout([this] { heartbeat(); });
+    heartbeatTimer_->start();
 }
 
 ChangeScope::~ChangeScope()
 {
+    heartbeatTimer_.reset();
     try {
         if (!marks_.isEmpty())
             undoAfter(conn_, owner_, marks_.first());
         marks_.clear();
         removeTriggers();
-    } catch (const db::DbError &) {
-        // The journal stays; the next scope on this file rolls it back.
+        conn_.exec(QStringLiteral("DELETE FROM ChangeOwners WHERE Owner = ?1"), {owner_});
+    } catch (const db::DbError &e) {
+        // The journal stays; the next program that opens the file rolls it back.
+        qCWarning(korScope) << "scope closed with its journal left for recovery:" << e.message();
     }
     liveOwners().remove(owner_);
+}
+
+void ChangeScope::heartbeat()
+{
+    conn_.setBusyTimeout(200);
+    try {
+        conn_.exec(QStringLiteral("INSERT OR REPLACE INTO ChangeOwners (Owner, Heartbeat) VALUES (?1, ?2)"),
+                   {owner_, secondsNow()});
+    } catch (const db::DbError &e) {
+        qCWarning(korScope) << "heartbeat skipped:" << e.message();
+    }
+    conn_.setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
 }
 
 void ChangeScope::installJournal()
@@ -85,12 +216,8 @@ void ChangeScope::installJournal()
         const QStringList cols = conn_.columnNames(table);
         if (cols.isEmpty())
             throw db::DbError(1, 1, QStringLiteral("no such table: %1").arg(table));
-        const QString shadow = shadowTable(table);
-        conn_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Seq INTEGER PRIMARY KEY)").arg(quoteIdent(shadow)));
-        const QStringList have = conn_.columnNames(shadow);
-        for (const QString &c : cols)
-            if (!have.contains(c, Qt::CaseInsensitive))
-                conn_.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(shadow), quoteIdent(c)));
+        ensureRowsTable(conn_, oldRowsTable(table), cols);
+        ensureRowsTable(conn_, newRowsTable(table), cols);
     }
     tx.commit();
 }
@@ -104,25 +231,34 @@ void ChangeScope::installTriggers()
     const QString owner = QStringLiteral("(SELECT Owner FROM ScopeState)");
     for (const QString &table : tables_) {
         const QStringList cols = conn_.columnNames(table);
-        QStringList quoted, olds;
+        QStringList quoted, olds, news;
         for (const QString &c : cols) {
             quoted << quoteIdent(c);
             olds << QStringLiteral("old.") + quoteIdent(c);
+            news << QStringLiteral("new.") + quoteIdent(c);
         }
         const QString t = quoteIdent(table);
-        const QString shadow = quoteIdent(shadowTable(table));
-        // The table name goes in as a literal of identifier characters checked above.
-        const QString name = QStringLiteral("'") + QString(table).replace('\'', QStringLiteral("''")) + QStringLiteral("'");
+        const QString list = quoted.join(QStringLiteral(", "));
+        const QString name = quoteText(table);
+        // last_insert_rowid() is the journal entry's Seq for both rows: each rows table's key is
+        // that Seq.
         const QString keepOld = QStringLiteral("INSERT INTO %1 (Seq, %2) VALUES (last_insert_rowid(), %3);")
-                                    .arg(shadow, quoted.join(QStringLiteral(", ")), olds.join(QStringLiteral(", ")));
+                                    .arg(quoteIdent(oldRowsTable(table)), list, olds.join(QStringLiteral(", ")));
+        const QString keepNew = QStringLiteral("INSERT INTO %1 (Seq, %2) VALUES (last_insert_rowid(), %3);")
+                                    .arg(quoteIdent(newRowsTable(table)), list, news.join(QStringLiteral(", ")));
         conn_.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 WHEN %3 BEGIN "
-                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey) VALUES (%4, %5, 'I', new.rowid); END")
+                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed) "
+                                  "VALUES (%4, %5, 'I', new.rowid, '*'); END")
                        .arg(quoteIdent(QStringLiteral("scope_ins_") + table), t, active, owner, name));
-        conn_.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 WHEN %3 BEGIN "
-                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey) VALUES (%4, %5, 'U', old.rowid); %6 END")
-                       .arg(quoteIdent(QStringLiteral("scope_upd_") + table), t, active, owner, name, keepOld));
+        // An update that changes nothing is not recorded.
+        conn_.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 WHEN %3 AND %4 BEGIN "
+                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed) "
+                                  "VALUES (%5, %6, 'U', old.rowid, %7); %8 %9 END")
+                       .arg(quoteIdent(QStringLiteral("scope_upd_") + table), t, active, anyColumnChanged(cols), owner,
+                            name, changedColumnsExpression(cols), keepOld, keepNew));
         conn_.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 WHEN %3 BEGIN "
-                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey) VALUES (%4, %5, 'D', old.rowid); %6 END")
+                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed) "
+                                  "VALUES (%4, %5, 'D', old.rowid, '*'); %6 END")
                        .arg(quoteIdent(QStringLiteral("scope_del_") + table), t, active, owner, name, keepOld));
     }
 }
@@ -154,17 +290,22 @@ void ChangeScope::commit()
 {
     if (marks_.isEmpty())
         return;
-    const qint64 mark = marks_.takeLast();
-    if (marks_.isEmpty()) {
+    if (marks_.size() == 1) {
+        // The mark goes only once the journal is really forgotten: a save that fails leaves
+        // every change pending and undoable, and the next save commits it.
+        const qint64 mark = marks_.first();
         db::Transaction tx(conn_);
         for (const QString &table : tables_)
-            conn_.exec(QStringLiteral("DELETE FROM %1 WHERE Seq IN (SELECT Seq FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2)")
-                           .arg(quoteIdent(shadowTable(table))),
-                       {owner_, mark});
+            for (const QString &rows : {oldRowsTable(table), newRowsTable(table)})
+                conn_.exec(
+                    QStringLiteral("DELETE FROM %1 WHERE Seq IN (SELECT Seq FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2)")
+                        .arg(quoteIdent(rows)),
+                    {owner_, mark});
         conn_.exec(QStringLiteral("DELETE FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2"), {owner_, mark});
         tx.commit();
         setActive(false);
     }
+    marks_.pop_back();
 }
 
 void ChangeScope::rollback()
@@ -199,43 +340,82 @@ void ChangeScope::undoAfter(db::Connection &conn, const QString &owner, qint64 m
         conn.query(QStringLiteral("SELECT Seq, TableName, Op, RowKey FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2 "
                                   "ORDER BY Seq DESC"),
                    {owner, mark});
-    QHash<QString, QStringList> columns;
-    QSet<QString> touched;
+    struct TableUndo {
+        QStringList cols;
+        std::unique_ptr<db::Statement> update, insert, remove;
+    };
+    QHash<QString, std::shared_ptr<TableUndo>> tables;
+    auto undoFor = [&](const QString &table) -> TableUndo * {
+        auto it = tables.find(table);
+        if (it != tables.end())
+            return it->get();
+        auto u = std::make_shared<TableUndo>();
+        u->cols = conn.columnNames(table);
+        if (!u->cols.isEmpty() && conn.tableExists(oldRowsTable(table))) {
+            const QString t = quoteIdent(table);
+            const QString oldRows = quoteIdent(oldRowsTable(table));
+            const QString newRows = quoteIdent(newRowsTable(table));
+            const bool haveNew = conn.tableExists(newRowsTable(table));
+            QStringList sets, quoted;
+            for (const QString &c : u->cols) {
+                const QString q = quoteIdent(c);
+                quoted << q;
+                // A column goes back only where it still holds what the scope wrote; entries of
+                // an older journal without the written row go back whole.
+                const QString stillOurs =
+                    haveNew ? QStringLiteral("NOT EXISTS (SELECT 1 FROM %2 WHERE Seq = ?1) OR %1 IS (SELECT %1 FROM %2 WHERE Seq = ?1)")
+                                  .arg(q, newRows)
+                            : QStringLiteral("1");
+                sets << QStringLiteral("%1 = CASE WHEN %2 THEN (SELECT %1 FROM %3 WHERE Seq = ?1) ELSE %1 END")
+                            .arg(q, stillOurs, oldRows);
+            }
+            const QString list = quoted.join(QStringLiteral(", "));
+            u->update = std::make_unique<db::Statement>(
+                conn, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?2").arg(t, sets.join(QStringLiteral(", "))));
+            u->insert = std::make_unique<db::Statement>(
+                conn, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) SELECT ?2, %2 FROM %3 WHERE Seq = ?1")
+                          .arg(t, list, oldRows));
+            u->remove = std::make_unique<db::Statement>(conn, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(t));
+        }
+        return tables.insert(table, u)->get();
+    };
     for (int i = 0; i < entries.rowCount(); ++i) {
         const qint64 seq = entries.at(i, 0).toLongLong();
         const QString table = entries.at(i, 1).toString();
         const QString op = entries.at(i, 2).toString();
         const qint64 key = entries.at(i, 3).toLongLong();
-        if (!columns.contains(table))
-            columns.insert(table, conn.columnNames(table));
-        const QStringList &cols = columns[table];
-        if (cols.isEmpty())
-            continue;
-        touched.insert(table);
-        const QString t = quoteIdent(table);
-        const QString shadow = quoteIdent(shadowTable(table));
+        TableUndo *u = undoFor(table);
+        if (!u->update)
+            continue;  // the table is gone: nothing to put back
         if (op == QLatin1String("I")) {
-            conn.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(t), {key});
+            u->remove->bind(1, key).exec();
+            u->remove->reset();
         } else if (op == QLatin1String("U")) {
-            QStringList sets;
-            for (const QString &c : cols)
-                sets << QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE Seq = ?1)").arg(quoteIdent(c), shadow);
-            conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?2").arg(t, sets.join(QStringLiteral(", "))),
-                      {seq, key});
+            u->update->bind(1, seq).bind(2, key).exec();
+            u->update->reset();
         } else if (op == QLatin1String("D")) {
-            QStringList quoted;
-            for (const QString &c : cols)
-                quoted << quoteIdent(c);
-            const QString list = quoted.join(QStringLiteral(", "));
-            conn.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) SELECT ?2, %2 FROM %3 WHERE Seq = ?1")
-                          .arg(t, list, shadow),
-                      {seq, key});
+            u->insert->bind(1, seq).bind(2, key).exec();
+            u->insert->reset();
         }
     }
-    for (const QString &table : columns.keys())
-        conn.exec(QStringLiteral("DELETE FROM %1 WHERE Seq IN (SELECT Seq FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2)")
-                      .arg(quoteIdent(shadowTable(table))),
-                  {owner, mark});
+    tables.clear();  // statements finish before the journal rows go
+    const QStringList journalled =
+        [&] {
+            QStringList names;
+            const db::ResultSet rs = conn.query(QStringLiteral("SELECT DISTINCT TableName FROM ChangeJournal "
+                                                               "WHERE Owner = ?1 AND Seq > ?2"),
+                                                {owner, mark});
+            for (int r = 0; r < rs.rowCount(); ++r)
+                names << rs.at(r, 0).toString();
+            return names;
+        }();
+    for (const QString &table : journalled)
+        for (const QString &rows : {oldRowsTable(table), newRowsTable(table)})
+            if (conn.tableExists(rows))
+                conn.exec(
+                    QStringLiteral("DELETE FROM %1 WHERE Seq IN (SELECT Seq FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2)")
+                        .arg(quoteIdent(rows)),
+                    {owner, mark});
     conn.exec(QStringLiteral("DELETE FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2"), {owner, mark});
     tx.commit();
 }
@@ -248,12 +428,32 @@ int ChangeScope::recoverAbandoned(db::Connection &conn)
     int undone = 0;
     for (int i = 0; i < owners.rowCount(); ++i) {
         const QString owner = owners.at(i, 0).toString();
-        if (ownerAlive(owner))
+        if (ownerAlive(conn, owner))
             continue;
         undoAfter(conn, owner, 0);
         undone += owners.at(i, 1).toInt();
+        if (conn.tableExists(QStringLiteral("ChangeOwners")))
+            conn.exec(QStringLiteral("DELETE FROM ChangeOwners WHERE Owner = ?1"), {owner});
     }
     return undone;
+}
+
+bool ChangeScope::runningOwnerHasChanges(db::Connection &conn, const QStringList &ignoredColumns)
+{
+    if (!conn.tableExists(QStringLiteral("ChangeJournal")))
+        return false;
+    const db::ResultSet rows =
+        conn.query(QStringLiteral("SELECT DISTINCT Owner, ifnull(Changed, '') FROM ChangeJournal"));
+    QSet<QString> checked;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString owner = rows.at(r, 0).toString();
+        if (!changesBeyond(rows.at(r, 1).toString(), ignoredColumns) || checked.contains(owner))
+            continue;
+        checked.insert(owner);
+        if (ownerAlive(conn, owner))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace kor

@@ -3,23 +3,37 @@
 // lock between statements.
 //
 // While a scope is open, every insert, update and delete that its connection makes on the guarded
-// tables is recorded, inside the same statement, by temporary triggers: the old row goes into a
-// journal kept in the database file. Commit forgets the recorded rows; roll back puts them back in
-// reverse order within one short transaction, so the tables read exactly as before (inserted rows
-// gone, deleted rows back). Scopes nest: an inner scope is a mark in the journal. Other
-// connections and programs stay free to write meanwhile.
+// tables is recorded, inside the same statement, by temporary triggers: the row as it was and, for
+// an update, the row as the scope left it go into a journal kept in the database file. Commit
+// forgets the recorded rows. Roll back replays them newest first within one short transaction:
+// inserted rows go, deleted rows come back, and an updated column gets its old value back only
+// where the file still holds the value this scope wrote there. A value another connection or
+// program wrote since (a saved price, a catalogue update, a discount upload) is never reverted.
+// Scopes nest: an inner scope is a mark in the journal.
 //
-// If the program dies with a scope open, the next scope opened on the file rolls the leftover
-// journal back first, so the outcome is that of a transaction that never committed.
+// Every journal entry names its owner: host, process id, the process's start time and a random
+// part. An owner that no longer runs has abandoned its journal, which is rolled back by the next
+// program that opens the file (korlist at start-up, the updater before it merges, the next scope):
+// the outcome is that of a transaction that never committed. A process id that now belongs to
+// another process does not keep a journal alive (the start time differs). The owner of a journal
+// written from another computer cannot be asked; its scope refreshes a heartbeat in the file, and
+// the journal counts as abandoned once that heartbeat is older than kStaleHeartbeatSeconds.
 #include "Sqlite.h"
 
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
+class QTimer;
+
 namespace kor {
 
 class ChangeScope {
 public:
+    static constexpr int kHeartbeatIntervalMs = 60 * 1000;
+    static constexpr qint64 kStaleHeartbeatSeconds = 5 * 60;
+
     // Installs the recording triggers on `conn` for `tables` and rolls back what a dead program
     // left behind. Throws db::DbError when the database cannot be written (for example busy).
     explicit ChangeScope(db::Connection &conn, const QStringList &tables = {QStringLiteral("Item")});
@@ -29,24 +43,42 @@ public:
     ChangeScope &operator=(const ChangeScope &) = delete;
 
     void begin();
+    // Ends the innermost level keeping its changes. On failure (db::DbError) nothing changes:
+    // the level stays open and its changes stay undoable.
     void commit();
+    // Ends the innermost level undoing its changes. On failure nothing changes either.
     void rollback();
     int depth() const { return marks_.size(); }
     // Whether the innermost open level has recorded changes.
     bool hasChanges();
 
     db::Connection &connection() { return conn_; }
+    QString owner() const { return owner_; }
+
+    // Writes this scope's heartbeat now (the scope also does it on a timer while an event loop
+    // runs). A file that is busy skips one beat.
+    void heartbeat();
 
     // Rolls back journals of programs that are no longer running. Returns how many changes
-    // were undone.
+    // were undone. Works inside a transaction already open on `conn` too.
     static int recoverAbandoned(db::Connection &conn);
+    // Whether a running program holds unsaved changes in the journal that touch more than
+    // `ignoredColumns` (a quantity typed into an order is not a price change).
+    static bool runningOwnerHasChanges(db::Connection &conn, const QStringList &ignoredColumns = {});
+    // Whether the journal's owner is running (see the header comment for how that is decided).
+    static bool ownerAlive(db::Connection &conn, const QString &owner);
+    // The owner text of this process: "host:pid:start time:random".
+    static QString makeOwner();
+    // The start time of a process in clock ticks since boot as the system reports it; empty when
+    // it cannot be read (no such process).
+    static QString processStartTime(qint64 pid);
 
 private:
     void installJournal();
     void installTriggers();
     void removeTriggers();
     void setActive(bool active);
-    // Undoes this scope's recorded changes after `mark`, newest first, and forgets them.
+    // Undoes `owner`'s recorded changes after `mark`, newest first, and forgets them.
     static void undoAfter(db::Connection &conn, const QString &owner, qint64 mark);
     qint64 currentSeq();
 
@@ -54,6 +86,7 @@ private:
     QStringList tables_;
     QString owner_;
     QVector<qint64> marks_;
+    std::unique_ptr<QTimer> heartbeatTimer_;
 };
 
 }  // namespace kor

@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "ChangeScope.h"
+#include "PriceListLock.h"
 #include "Scramble.h"
 #include "Upgrade.h"
 
@@ -7,10 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+
+Q_LOGGING_CATEGORY(korDb, "kor.db")
 
 namespace kor {
 
@@ -27,6 +33,13 @@ db::Connection &sharedConnectionObject()
 {
     static db::Connection conn;
     return conn;
+}
+
+// The locks korlist holds on its price list for the whole run.
+std::unique_ptr<PriceListLock> &instanceLock()
+{
+    static std::unique_ptr<PriceListLock> lock;
+    return lock;
 }
 
 }  // namespace
@@ -206,9 +219,27 @@ OpenOutcome OpenDatabase(StartupUi &ui)
     if (databasePath().isEmpty())
         setDatabasePath(defaultDatabaseFile());
 
+    // One korlist at a time on a price list: a second one would show the first one's unsaved
+    // prices as stored and could undo what the first one saved.
+    instanceLock().reset();
     const QFileInfo info(databasePath());
-    if (info.isFile() && info.size() > kCleanUpThreshold)
-        CleanUpDatabase(databasePath(), &ui);
+    if (info.isFile()) {
+        auto lock = std::make_unique<PriceListLock>(databasePath());
+        if (lock->isUsable() && !lock->lockInstance()) {
+            ui.showMessage(QCoreApplication::applicationName(), alreadyOpenText(databasePath()), true);
+            return OpenOutcome::Failed;
+        }
+        // Compaction replaces the file, so it runs only when no other program (the updater, a
+        // discount upload of ours) has it open.
+        if (info.size() > kCleanUpThreshold) {
+            if (lock->isUsable() && lock->lockUseExclusive())
+                CleanUpDatabase(databasePath(), &ui);
+            else
+                qCWarning(korDb) << "clean-up skipped: the price list is open in another program";
+        }
+        lock->lockUseShared();
+        instanceLock() = std::move(lock);
+    }
 
     db::Connection &conn = sharedConnection();
     try {
@@ -222,7 +253,40 @@ OpenOutcome OpenDatabase(StartupUi &ui)
         return OpenOutcome::Failed;
     }
     UpgradeDatabase(conn);
+    // Unsaved price changes of a korlist that died go before anything reads the prices.
+    try {
+        const int undone = ChangeScope::recoverAbandoned(conn);
+        if (undone > 0)
+            qCInfo(korDb) << "rolled back" << undone << "unsaved changes of a program that ended without saving";
+    } catch (const db::DbError &e) {
+        qCWarning(korDb) << "unsaved changes of an ended program could not be rolled back yet:" << e.message();
+    }
     return OpenOutcome::Opened;
+}
+
+void CloseDatabase()
+{
+    sharedConnection().close();
+    instanceLock().reset();
+}
+
+QString alreadyOpenText(const QString &path)
+{
+    return QStringLiteral("The price list \"%1\" is already open in another copy of this program.\n\n"
+                          "Please switch to the program that is already running.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString writeFailureText(const db::DbError &e)
+{
+    if (e.isBusy())
+        return busyMessage();
+    if (e.code() == 13)  // SQLITE_FULL
+        return QStringLiteral("The disk that holds the price list database is full.\n\nYour change was not saved. "
+                              "Please free some space on the disk and try again.");
+    return QStringLiteral("The price list database could not be written (#%1: %2).\n\nYour change was not saved.")
+        .arg(e.code())
+        .arg(e.message());
 }
 
 // ---------------------------------------------------------------- statements

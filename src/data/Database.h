@@ -58,7 +58,12 @@ enum class OpenOutcome {
     Failed,     // the open-error message was shown: end the program
 };
 
+// Also takes the price list's instance lock for the whole run: a second korlist on the same file
+// gets alreadyOpenText() and Failed. Unsaved changes left by a korlist that died are rolled back.
 OpenOutcome OpenDatabase(StartupUi &ui);
+// Closes the shared connection and gives up the locks (tests; the program holds them to the end).
+void CloseDatabase();
+QString alreadyOpenText(const QString &path);
 // Sets the database path from the location file or the dialog. False: end the program at once.
 bool LocateDatabase(StartupUi &ui);
 // Compacts the file into path + ".new" and puts the copy in its place. Any failure leaves the old
@@ -81,6 +86,8 @@ db::ResultSet OpenRecordset(const QString &sql, const db::Params &params = {}, d
 
 // Text shown when a write finds the file busy after the timeout.
 QString busyMessage();
+// What the user is told when a change did not reach the file: busy, disk full, or another error.
+QString writeFailureText(const db::DbError &e);
 // Who tells the user about a busy database; the program installs a message box, tests a recorder.
 void setBusyReporter(std::function<void(const QString &)> reporter);
 void reportBusy();

@@ -315,21 +315,37 @@ void Connection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, mi
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Connection &conn) : conn_(conn) { conn_.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::Transaction(Connection &conn) : conn_(conn)
+{
+    if (conn_.inTransaction()) {
+        static int counter = 0;
+        savepoint_ = QStringLiteral("kor_nested_%1").arg(++counter);
+        conn_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+    } else {
+        conn_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
 
 Transaction::~Transaction()
 {
-    if (!done_) {
-        try {
+    if (done_)
+        return;
+    try {
+        if (savepoint_.isEmpty()) {
             conn_.exec(QStringLiteral("ROLLBACK"));
-        } catch (...) {
+        } else if (conn_.inTransaction()) {
+            conn_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
+            conn_.exec(QStringLiteral("RELEASE ") + savepoint_);
         }
+    } catch (...) {
+        // A rollback that fails leaves nothing to do: the engine has already rolled the
+        // transaction back (after a full disk or an I/O error, for example).
     }
 }
 
 void Transaction::commit()
 {
-    conn_.exec(QStringLiteral("COMMIT"));
+    conn_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint_);
     done_ = true;
 }
 

@@ -125,15 +125,21 @@ private:
     QString path_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when the guard goes away without commit().
+// BEGIN IMMEDIATE ... COMMIT, rolled back when the guard goes away without commit(). Inside a
+// transaction that is already open on the connection it becomes a savepoint: its commit keeps the
+// work inside the outer transaction and its rollback undoes only its own work.
 class Transaction {
 public:
     explicit Transaction(Connection &conn);
     ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
     void commit();
+    bool isNested() const { return !savepoint_.isEmpty(); }
 
 private:
     Connection &conn_;
+    QString savepoint_;
     bool done_ = false;
 };
 

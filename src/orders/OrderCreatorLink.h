@@ -22,8 +22,9 @@ public:
     virtual int CreateNewOrder() = 0;
     virtual void ShowProducts(int view) = 0;
     virtual int currentView() const = 0;
-    // Sets a row's quantity in the product table and the database (no order update).
-    virtual void setQuantity(int row, int quantity) = 0;
+    // Sets a row's quantity in the database and the product table (no order update). False when
+    // the write did not reach the file (the user has been told).
+    virtual bool setQuantity(int row, int quantity) = 0;
     // Shows the current order number in the order-number panel ("Order no = " + number).
     virtual void setOrderNumberPanel(const QString &number) = 0;
 };

@@ -2,7 +2,9 @@
 // failures rolling everything back, other programs reading meanwhile, and a killed run.
 #include "SyncFixture.h"
 
+#include "ChangeScope.h"
 #include "Database.h"
+#include "DbFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -252,6 +254,50 @@ TEST(PriceDates, WrittenFormReadsBackAsTheSameDate)
     EXPECT_FALSE(kor::sync::parsePriceDate(QVariant()).has_value());
     EXPECT_FALSE(kor::sync::parsePriceDate("").has_value());
     EXPECT_FALSE(kor::sync::parsePriceDate("31/02/2024").has_value());
+}
+
+// ---------------------------------------------------------------- korlist's unsaved changes
+
+TEST_F(RunUpdateTest, UnsavedChangesOfAKorlistThatDiedAreRolledBackBeforeTheMerge)
+{
+    fillTypical(c);
+    Catalogue reference;
+    fillTypical(reference);
+    { kor::ChangeScope journalTables(reference.list()); }
+    {
+        kortest::ProgramWithUnsavedChanges died(
+            c.listPath, {"UPDATE Item SET CostPercent = 50, CostPrice = 0.55, NoReqd = 4 WHERE ProductCode = 'GN1'",
+                         "UPDATE Item SET Retail1Percent = 80 WHERE ProductCode = 'GN2'"});
+        ASSERT_TRUE(died.ready());
+    }  // killed
+    EXPECT_EQ(run(), RunOutcome::Updated) << ui.lastMessage().toStdString();
+
+    RecordingUi referenceUi;
+    CatalogSync referenceRun(referenceUi);
+    referenceRun.setUpdateDatabasePath(reference.updatePath);
+    referenceRun.setPriceListPath(reference.listPath);
+    ASSERT_EQ(referenceRun.RunUpdate(), RunOutcome::Updated);
+    // The merge worked from the saved discounts, and nothing is left to revert it later.
+    EXPECT_EQ(dump(c.listPath), dump(reference.listPath));
+    EXPECT_EQ(c.listValue("SELECT count(*) FROM ChangeJournal").toInt(), 0);
+}
+
+TEST_F(RunUpdateTest, ARunningKorlistWithUnsavedPriceChangesStopsTheRunBeforeAnythingChanges)
+{
+    fillTypical(c);
+    {
+        kortest::ProgramWithUnsavedChanges running(c.listPath,
+                                                   {"UPDATE Item SET CostPercent = 50 WHERE ProductCode = 'GN1'"});
+        ASSERT_TRUE(running.ready());
+        const QString before = dump(c.listPath);
+        EXPECT_EQ(run(), RunOutcome::UnsavedPriceChanges);
+        EXPECT_EQ(ui.lastMessage(), kor::sync::unsavedPriceChangesText());
+        EXPECT_EQ(dump(c.listPath), before);
+    }
+    // Quantities typed into an order are no price changes: the update goes ahead.
+    kortest::ProgramWithUnsavedChanges ordering(c.listPath, {"UPDATE Item SET NoReqd = 5 WHERE ProductCode = 'GN1'"});
+    ASSERT_TRUE(ordering.ready());
+    EXPECT_EQ(run(), RunOutcome::Updated) << ui.lastMessage().toStdString();
 }
 
 // ---------------------------------------------------------------- a killed run

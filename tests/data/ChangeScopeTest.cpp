@@ -4,6 +4,8 @@
 #include "DbFixture.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -175,4 +177,210 @@ TEST_F(ChangeScopeTest, AScopeLeftOpenByAKilledProgramIsRolledBackByTheNextOne)
     ChangeScope recovered(conn);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(shared.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// ---- Other writers, failures and owners ----------------------------------------------------
+
+TEST_F(ChangeScopeTest, UndoLeavesStandingWhatAnotherProgramWroteSince)
+{
+    ChangeScope scope(conn);
+    scope.begin();
+    conn.exec(QStringLiteral("UPDATE Item SET CostPrice = 5.55, CostPercent = 44 WHERE ItemID = 1"));
+    conn.exec(QStringLiteral("UPDATE Item SET CostPrice = 6.66 WHERE ItemID = 2"));
+    // A discount upload and a catalogue update write over some of the same columns meanwhile.
+    shared.exec(QStringLiteral("UPDATE Item SET CostPercent = 12.5 WHERE ItemID = 1"));
+    shared.exec(QStringLiteral("UPDATE Item SET Price = 3.21, CostPrice = 2.89 WHERE ItemID = 2"));
+    scope.rollback();
+    // Where the file still holds what the scope wrote, the old value comes back; the other
+    // programs' values stand.
+    const db::ResultSet r = shared.query(QStringLiteral("SELECT ItemID, CostPrice, CostPercent, Price FROM Item "
+                                                        "WHERE ItemID IN (1, 2) ORDER BY ItemID"));
+    const db::ResultSet b = [&] {
+        db::Connection fresh;
+        const QString copy = dir.file(QStringLiteral("before.db"));
+        kortest::createDatabase(copy);
+        kortest::openDatabase(fresh, copy);
+        return fresh.query(QStringLiteral("SELECT ItemID, CostPrice, CostPercent, Price FROM Item WHERE ItemID IN (1, 2) "
+                                          "ORDER BY ItemID"));
+    }();
+    EXPECT_DOUBLE_EQ(r.at(0, 1).toDouble(), b.at(0, 1).toDouble());  // item 1 cost: back
+    EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), 12.5);                   // item 1 discount: the upload's
+    EXPECT_DOUBLE_EQ(r.at(1, 1).toDouble(), 2.89);                   // item 2 cost: the update's
+    EXPECT_DOUBLE_EQ(r.at(1, 3).toDouble(), 3.21);
+}
+
+TEST_F(ChangeScopeTest, AChangeOverwrittenAndThenWrittenAgainByTheScopeStillGoesBack)
+{
+    ChangeScope scope(conn);
+    scope.begin();
+    conn.exec(QStringLiteral("UPDATE Item SET Price = 10 WHERE ItemID = 1"));
+    shared.exec(QStringLiteral("UPDATE Item SET Price = 20 WHERE ItemID = 1"));
+    conn.exec(QStringLiteral("UPDATE Item SET Price = 30 WHERE ItemID = 1"));
+    scope.rollback();
+    // Newest first: 30 -> 20 (what was there before the scope's second write), then the first
+    // write no longer holds, so 20 stands.
+    EXPECT_DOUBLE_EQ(price(1), 20.0);
+}
+
+TEST_F(ChangeScopeTest, ASaveThatFindsTheFileBusyKeepsTheChangesPendingAndTheNextSaveStoresThem)
+{
+    {
+        ChangeScope scope(conn);
+        scope.begin();
+        conn.exec(QStringLiteral("UPDATE Item SET Price = 7 WHERE ItemID = 1"));
+        conn.setBusyTimeout(50);
+        shared.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            scope.commit();
+            ADD_FAILURE() << "the save went through a held write lock";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.isBusy());
+        }
+        EXPECT_EQ(scope.depth(), 1);
+        EXPECT_TRUE(scope.hasChanges());
+        shared.exec(QStringLiteral("ROLLBACK"));
+        scope.commit();
+        EXPECT_EQ(scope.depth(), 0);
+        scope.begin();
+    }  // closing rolls back only what came after the save
+    EXPECT_DOUBLE_EQ(price(1), 7.0);
+    ChangeScope next(conn);  // the next opening finds nothing to revert
+    EXPECT_DOUBLE_EQ(price(1), 7.0);
+}
+
+TEST_F(ChangeScopeTest, AnUndoThatFindsTheFileBusyKeepsTheChangesUndoable)
+{
+    ChangeScope scope(conn);
+    scope.begin();
+    conn.exec(QStringLiteral("UPDATE Item SET Price = 7 WHERE ItemID = 1"));
+    conn.setBusyTimeout(50);
+    shared.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_THROW(scope.rollback(), db::DbError);
+    shared.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(scope.depth(), 1);
+    conn.exec(QStringLiteral("UPDATE Item SET Price = 8 WHERE ItemID = 1"));  // still recorded
+    scope.rollback();
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Journals whose owner is decided by the process id's start time or by the heartbeat.
+class AbandonedJournalTest : public ChangeScopeTest {
+protected:
+    // Leaves a journal with a price change of item 1 under `owner`, as a program that wrote it
+    // would have.
+    void leaveJournal(const QString &owner)
+    {
+        {
+            ChangeScope scope(conn);
+            scope.begin();
+            conn.exec(QStringLiteral("UPDATE Item SET Price = 99 WHERE ItemID = 1"));
+            shared.exec(QStringLiteral("UPDATE ChangeJournal SET Owner = ?1"), {owner});
+            scope.commit();  // forgets nothing: the entries are no longer its own
+        }
+        ASSERT_DOUBLE_EQ(price(1), 99.0);
+    }
+    void heartbeat(const QString &owner, qint64 secondsAgo)
+    {
+        shared.exec(QStringLiteral("INSERT OR REPLACE INTO ChangeOwners (Owner, Heartbeat) VALUES (?1, ?2)"),
+                    {owner, QDateTime::currentSecsSinceEpoch() - secondsAgo});
+    }
+    int recover()
+    {
+        db::Connection c;
+        kortest::openDatabase(c, path);
+        return ChangeScope::recoverAbandoned(c);
+    }
+};
+
+TEST_F(AbandonedJournalTest, AProcessIdNowHeldByAnotherProcessDoesNotKeepAJournalAlive)
+{
+    const qint64 parent = ::getppid();
+    const QString start = ChangeScope::processStartTime(parent);
+    ASSERT_FALSE(start.isEmpty());
+    const QString host = QSysInfo::machineHostName();
+
+    // The same id and start time: that program still runs.
+    leaveJournal(QStringLiteral("%1:%2:%3:abc").arg(host).arg(parent).arg(start));
+    EXPECT_EQ(recover(), 0);
+    EXPECT_DOUBLE_EQ(price(1), 99.0);
+
+    // The id was handed to another process that started at another time.
+    shared.exec(QStringLiteral("UPDATE ChangeJournal SET Owner = ?1"),
+                {QStringLiteral("%1:%2:%3:abc").arg(host).arg(parent).arg(start.toLongLong() + 1)});
+    EXPECT_EQ(recover(), 1);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(AbandonedJournalTest, AJournalFromAnotherComputerLivesAsLongAsItsHeartbeatIsFresh)
+{
+    const QString owner = QStringLiteral("far-away-host:4242:777:abc");
+    leaveJournal(owner);
+    heartbeat(owner, 30);
+    EXPECT_EQ(recover(), 0);
+    EXPECT_DOUBLE_EQ(price(1), 99.0);
+
+    heartbeat(owner, ChangeScope::kStaleHeartbeatSeconds + 60);
+    EXPECT_EQ(recover(), 1);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(shared.scalar(QStringLiteral("SELECT count(*) FROM ChangeOwners WHERE Owner = ?1"), {owner}).toInt(), 0);
+}
+
+TEST_F(AbandonedJournalTest, AJournalFromAnotherComputerWithoutHeartbeatIsAbandoned)
+{
+    leaveJournal(QStringLiteral("far-away-host:4242:777:abc"));
+    EXPECT_EQ(recover(), 1);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ChangeScopeTest, ARunningProgramsQuantitiesAloneAreNotPriceChanges)
+{
+    kortest::ProgramWithUnsavedChanges quantities(path, {QStringLiteral("UPDATE Item SET NoReqd = 3 WHERE ItemID = 1")});
+    ASSERT_TRUE(quantities.ready());
+    EXPECT_FALSE(ChangeScope::runningOwnerHasChanges(shared, {QStringLiteral("NoReqd")}));
+    EXPECT_TRUE(ChangeScope::runningOwnerHasChanges(shared));
+
+    kortest::ProgramWithUnsavedChanges prices(path, {QStringLiteral("UPDATE Item SET CostPrice = 1 WHERE ItemID = 2")});
+    ASSERT_TRUE(prices.ready());
+    EXPECT_TRUE(ChangeScope::runningOwnerHasChanges(shared, {QStringLiteral("NoReqd")}));
+    prices.kill();
+    EXPECT_FALSE(ChangeScope::runningOwnerHasChanges(shared, {QStringLiteral("NoReqd")}));
+}
+
+TEST(TransactionTest, NestedTransactionsAreSavepointsAndAThrowRollsBackOnlyTheirOwnWork)
+{
+    kortest::TempFolder dir;
+    const QString path = dir.file(QStringLiteral("tx.db"));
+    kortest::createDatabase(path);
+    db::Connection c;
+    kortest::openDatabase(c, path);
+    auto priceOf = [&](int id) {
+        return c.scalar(QStringLiteral("SELECT Price FROM Item WHERE ItemID = ?1"), {id}).toDouble();
+    };
+    {
+        db::Transaction outer(c);
+        c.exec(QStringLiteral("UPDATE Item SET Price = 1 WHERE ItemID = 1"));
+        try {
+            db::Transaction inner(c);
+            EXPECT_TRUE(inner.isNested());
+            c.exec(QStringLiteral("UPDATE Item SET Price = 2 WHERE ItemID = 2"));
+            throw std::runtime_error("stop");
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_TRUE(c.inTransaction());
+        {
+            db::Transaction inner(c);
+            c.exec(QStringLiteral("UPDATE Item SET Price = 3 WHERE ItemID = 3"));
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_DOUBLE_EQ(priceOf(1), 1.0);
+    EXPECT_NE(priceOf(2), 2.0);
+    EXPECT_DOUBLE_EQ(priceOf(3), 3.0);
+    {
+        db::Transaction t(c);
+        c.exec(QStringLiteral("UPDATE Item SET Price = 4 WHERE ItemID = 1"));
+    }  // no commit: rolled back
+    EXPECT_DOUBLE_EQ(priceOf(1), 1.0);
+    EXPECT_FALSE(c.inTransaction());
 }

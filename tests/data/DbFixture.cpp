@@ -94,3 +94,57 @@ void createDatabase(const QString &path) { build(path, schemaText(), 25); }
 void createDatabaseAtVersion(const QString &path, int version) { build(path, schemaText(), version); }
 
 }  // namespace kortest
+
+#include "ChangeScope.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kortest {
+
+ProgramWithUnsavedChanges::ProgramWithUnsavedChanges(const QString &path, const QStringList &statements)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        char result = 'f';
+        try {
+            kor::db::Connection c;
+            openDatabase(c, path);
+            kor::ChangeScope scope(c);
+            scope.begin();
+            for (const QString &s : statements)
+                c.exec(s);
+            result = 'k';
+            (void)!::write(fds[1], &result, 1);
+            for (;;)
+                ::pause();
+        } catch (...) {
+        }
+        (void)!::write(fds[1], &result, 1);
+        ::_exit(1);
+    }
+    ::close(fds[1]);
+    pid_ = pid;
+    char c = 0;
+    ready_ = pid > 0 && ::read(fds[0], &c, 1) == 1 && c == 'k';
+    ::close(fds[0]);
+}
+
+ProgramWithUnsavedChanges::~ProgramWithUnsavedChanges() { kill(); }
+
+void ProgramWithUnsavedChanges::kill()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_t(pid_), SIGKILL);
+    int status = 0;
+    ::waitpid(pid_t(pid_), &status, 0);
+    pid_ = -1;
+}
+
+}  // namespace kortest

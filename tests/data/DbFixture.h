@@ -3,6 +3,7 @@
 #include "Sqlite.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kortest {
 
@@ -17,5 +18,25 @@ void openDatabase(kor::db::Connection &conn, const QString &path);
 // Creates the small database as "KorList.db" in `folder` and makes it the program's database:
 // the database path and the shared connection point at it. Returns its path.
 QString useNewSharedDatabase(const QString &folder);
+
+}  // namespace kortest
+
+namespace kortest {
+
+// A second program with unsaved changes: a child process that opens a change scope on `path`,
+// runs `statements` inside it, then waits until it is killed. kill() ends it like a crash.
+class ProgramWithUnsavedChanges {
+public:
+    ProgramWithUnsavedChanges(const QString &path, const QStringList &statements);
+    ~ProgramWithUnsavedChanges();
+    // Whether the child made its changes and is waiting.
+    bool ready() const { return ready_; }
+    qint64 pid() const { return pid_; }
+    void kill();
+
+private:
+    qint64 pid_ = -1;
+    bool ready_ = false;
+};
 
 }  // namespace kortest

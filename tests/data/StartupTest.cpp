@@ -1,13 +1,17 @@
 // Finding, cleaning up and opening the price-list database at start-up.
 #include "Database.h"
 #include "DbFixture.h"
+#include "PriceListLock.h"
 #include "TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kor;
 
@@ -50,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        sharedConnection().close();
+        CloseDatabase();
         setProgramFolder(QString());
     }
     void writeLocation(const QByteArray &content)
@@ -260,6 +264,86 @@ TEST_F(StartupTest, AWriteThatFindsTheFileBusyIsReportedNotLost)
     EXPECT_FALSE(ExecuteSQL(QStringLiteral("UPDATE NoSuchTable SET x = 1"), {}, &mine));
     EXPECT_EQ(reported.size(), 1);
     setBusyReporter(nullptr);
+}
+
+// ---- One korlist per price list, compaction and abandoned changes -----------------------------
+
+TEST_F(StartupTest, ASecondKorlistOnTheSameFileIsRefusedAndADeadOneDoesNotBlock)
+{
+    writeLocation(db.toUtf8() + "\r\n");
+    {
+        PriceListLock running(db);  // the korlist that is already open
+        ASSERT_TRUE(running.lockInstance());
+        ScriptedUi ui;
+        EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0], alreadyOpenText(db));
+        EXPECT_FALSE(sharedConnection().isOpen());
+    }
+    // A korlist that was killed leaves its lock file, but not its lock.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PriceListLock lock(db);
+        lock.lockInstance();
+        for (;;)
+            ::pause();
+    }
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 200; ++i) {  // until the child holds the lock
+        PriceListLock probe(db);
+        if (!probe.lockInstance())
+            break;
+        probe.unlockAll();
+        ::usleep(10000);
+    }
+    ScriptedUi refused;
+    EXPECT_EQ(OpenDatabase(refused), OpenOutcome::Failed);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ScriptedUi ui;
+    EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    // While this korlist runs, the next one is refused.
+    PriceListLock second(db);
+    EXPECT_FALSE(second.lockInstance());
+}
+
+TEST_F(StartupTest, ALargeFileIsNotCompactedWhileAnotherProgramHasItOpen)
+{
+    growTo(db, 6 * 1024 * 1024);
+    const qint64 big = QFileInfo(db).size();
+    writeLocation(db.toUtf8() + "\r\n");
+    {
+        PriceListLock updater(db);  // catalogsync has the file open
+        ASSERT_TRUE(updater.lockUseShared());
+        ScriptedUi ui;
+        ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+        EXPECT_EQ(ui.cleanUps, 0);
+        EXPECT_EQ(QFileInfo(db).size(), big);
+        CloseDatabase();
+    }
+    ScriptedUi alone;
+    ASSERT_EQ(OpenDatabase(alone), OpenOutcome::Opened);
+    EXPECT_EQ(alone.cleanUps, 1);
+    EXPECT_LT(QFileInfo(db).size(), big);
+}
+
+TEST_F(StartupTest, UnsavedChangesOfAKorlistThatDiedAreRolledBackAtStartUp)
+{
+    const double before = [&] {
+        db::Connection c;
+        kortest::openDatabase(c, db);
+        return c.scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 1")).toDouble();
+    }();
+    kortest::ProgramWithUnsavedChanges died(db, {QStringLiteral("UPDATE Item SET CostPrice = 77.7 WHERE ItemID = 1")});
+    ASSERT_TRUE(died.ready());
+    died.kill();
+    writeLocation(db.toUtf8() + "\r\n");
+    ScriptedUi ui;
+    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    EXPECT_DOUBLE_EQ(sharedConnection().scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 1")).toDouble(),
+                     before);
+    EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 0);
 }
 
 TEST(DatabasePassword, ComesFromTheEnvironmentWhenSet)

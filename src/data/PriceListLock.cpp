@@ -1,0 +1,64 @@
+#include "PriceListLock.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(korLock, "kor.lock")
+
+namespace kor {
+
+namespace {
+constexpr long kInstanceByte = 0;
+constexpr long kUseByte = 1;
+}  // namespace
+
+PriceListLock::PriceListLock(const QString &databasePath) : lockPath_(databasePath + QStringLiteral(".lock"))
+{
+    fd_ = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        qCWarning(korLock) << "no lock file beside the price list:" << lockPath_;
+}
+
+PriceListLock::~PriceListLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);  // closing the description releases every lock it holds
+}
+
+bool PriceListLock::setLock(short type, long start)
+{
+    if (fd_ < 0)
+        return false;
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = 1;
+    fl.l_pid = 0;
+    // F_OFD_SETLK: the lock belongs to this open file, not to the process, so two objects in one
+    // process exclude each other like two programs do, and closing another descriptor of the
+    // same file releases nothing.
+    return ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
+}
+
+bool PriceListLock::lockInstance()
+{
+    instance_ = instance_ || setLock(F_WRLCK, kInstanceByte);
+    return instance_;
+}
+
+bool PriceListLock::lockUseExclusive() { return setLock(F_WRLCK, kUseByte); }
+
+bool PriceListLock::lockUseShared() { return setLock(F_RDLCK, kUseByte); }
+
+void PriceListLock::unlockAll()
+{
+    setLock(F_UNLCK, kInstanceByte);
+    setLock(F_UNLCK, kUseByte);
+    instance_ = false;
+}
+
+}  // namespace kor

@@ -1,0 +1,44 @@
+#pragma once
+// Advisory locks that the programs take on a price-list file, kept in "<file>.lock" beside it.
+//
+// - The instance lock: one korlist at a time per price-list file. It is held for the whole run.
+// - The use lock: every program that has the file open (korlist, catalogsync) holds it shared;
+//   taking it exclusively succeeds only when no other program has the file open, which is what
+//   compaction needs before it replaces the file.
+//
+// The locks belong to the open lock file (Linux open-file-description locks), so they go away
+// with the process however it ends: a program that was killed never blocks the next one.
+#include <QString>
+
+namespace kor {
+
+class PriceListLock {
+public:
+    explicit PriceListLock(const QString &databasePath);
+    ~PriceListLock();
+    PriceListLock(const PriceListLock &) = delete;
+    PriceListLock &operator=(const PriceListLock &) = delete;
+
+    // Whether the lock file could be opened at all (a folder the user cannot write to cannot hold
+    // one; the caller then goes on without the guarantees).
+    bool isUsable() const { return fd_ >= 0; }
+    QString lockFilePath() const { return lockPath_; }
+
+    // Never wait: each returns at once whether the lock was granted.
+    bool lockInstance();
+    bool lockUseExclusive();
+    // Takes the use lock shared, or turns the exclusive one into a shared one in one step.
+    bool lockUseShared();
+    void unlockAll();
+
+    bool holdsInstance() const { return instance_; }
+
+private:
+    bool setLock(short type, long start);
+
+    QString lockPath_;
+    int fd_ = -1;
+    bool instance_ = false;
+};
+
+}  // namespace kor
