@@ -494,6 +494,23 @@ QImage drawSlide(int index, double scale)
     return img;
 }
 
+QImage drawIcon(int size)
+{
+    // The logo's emblem alone: a nail plate on a red square.
+    QImage img(QSize(size, size), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 48.0, size / 48.0);
+    const QRectF emblem(1, 1, 46, 46);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kKorvoRed);
+    p.drawRoundedRect(emblem, 6, 6);
+    nailPlate(p, emblem.adjusted(8, 8, -8, -8), 0, 6.5);
+    p.end();
+    return img;
+}
+
 QImage drawLogo(double scale)
 {
     QImage img(QSize(std::lround(kLogoWidth * scale), std::lround(kLogoHeight * scale)), QImage::Format_ARGB32);

@@ -17,5 +17,7 @@ constexpr int kLogoHeight = 60;
 QString slideCaption(int index);
 QImage drawSlide(int index, double scale = 1.0);
 QImage drawLogo(double scale = 1.0);
+// The program's icon (the logo's emblem), `size` pixels square.
+QImage drawIcon(int size);
 
 }  // namespace korassets

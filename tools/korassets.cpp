@@ -44,6 +44,7 @@ int pictures(const QStringList &args)
         return 1;
     }
     bool ok = korassets::drawLogo().save(dir.filePath(QStringLiteral("logo.png")));
+    ok = korassets::drawIcon(256).save(dir.filePath(QStringLiteral("korlist.png"))) && ok;
     for (int i = 0; i < korassets::kSlideCount; ++i)
         ok = korassets::drawSlide(i).save(dir.filePath(QStringLiteral("slide%1.png").arg(i))) && ok;
     if (!ok)

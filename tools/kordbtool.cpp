@@ -47,7 +47,10 @@ int usage()
                  "       kordbtool generate OUT.db --items N [--seed S] [--schema PATH]\n"
                  "                 [--products-db OUT2.db [--products-schema PATH]\n"
                  "                  [--changed PCT] [--new PCT] [--obsolete PCT]]\n"
-                 "         Creates a price list of N items, and optionally a matching update database.\n");
+                 "         Creates a price list of N items, and optionally a matching update database.\n"
+                 "       kordbtool key-stamp STAMP DB [DB ...]\n"
+                 "         Touches STAMP when it is missing or a DB that exists does not open with the\n"
+                 "         current database password, so the build makes the databases again.\n");
     return 2;
 }
 
@@ -257,6 +260,35 @@ int generate(const QStringList &args)
     return 0;
 }
 
+// The demo databases are made with the password the build runs with; after KORLIST_DB_PASSWORD
+// changed they no longer open, and the stamp they depend on makes the build write them again.
+// Nothing about the password is written anywhere.
+int keyStamp(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage();
+    bool stale = !QFile::exists(args[0]);
+    for (int i = 1; i < args.size() && !stale; ++i) {
+        if (!QFile::exists(args[i]))
+            continue;
+        try {
+            kor::db::Connection c;
+            c.open(args[i], kor::databasePassword(), kor::db::OpenMode::ReadOnly);
+        } catch (const kor::db::DbError &) {
+            stale = true;
+        }
+    }
+    if (!stale)
+        return 0;
+    QFile stamp(args[0]);
+    if (!stamp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "kordbtool: cannot write %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    stamp.write("The demo databases are made again when this file changes.\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -274,5 +306,7 @@ int main(int argc, char **argv)
         return productsSql(args);
     if (cmd == QLatin1String("generate"))
         return generate(args);
+    if (cmd == QLatin1String("key-stamp"))
+        return keyStamp(args);
     return usage();
 }

@@ -28,7 +28,8 @@ int version(db::Connection &c) { return c.scalar(QStringLiteral("SELECT Version 
 QString schemaAndData(db::Connection &c)
 {
     QString all;
-    for (const QString &table : {"Item", "Product", "Category", "KorvoOffice", "Settings", "DbInfo", "Company"}) {
+    for (const char *name : {"Item", "Product", "Category", "KorvoOffice", "Settings", "DbInfo", "Company"}) {
+        const QString table = QString::fromLatin1(name);
         const db::ResultSet rs = c.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
         all += table + QLatin1Char(':') + rs.columns().join(QLatin1Char(',')) + QLatin1Char('\n');
         for (int r = 0; r < rs.rowCount(); ++r)

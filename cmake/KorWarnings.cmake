@@ -1,0 +1,20 @@
+# Warnings are set on each of the project's own targets, not as global flags, so that they follow
+# the targets and nothing else. With KOR_WERROR every warning fails the build.
+set(KOR_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(KOR_WERROR)
+  list(APPEND KOR_WARNING_FLAGS -Werror)
+endif()
+
+function(kor_apply_warnings dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
+      target_compile_options(${t} PRIVATE ${KOR_WARNING_FLAGS})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    kor_apply_warnings(${sub})
+  endforeach()
+endfunction()
