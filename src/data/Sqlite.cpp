@@ -345,7 +345,7 @@ static void sqlRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     int places = 0;
     if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
         places = sqlite3_value_int(argv[1]);
-    sqlite3_result_double(ctx, kor::roundHalfEvenAsSingle(v, places));
+    sqlite3_result_double(ctx, kor::roundDecimalHalfEven(v, places));
 }
 
 void registerFunctions(sqlite3 *db)
