@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <cmath>
 
@@ -100,8 +101,15 @@ void KorTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
     if (row < 0 || col < 0)
         return;
     const QString text = e->text();
-    if (view_->validateEdit && !view_->validateEdit(row, col, text))
-        return;
+    if (view_->validateEdit) {
+        // A refusal shows a message, and the editor loses the focus to it: that must not commit
+        // the same text a second time.
+        validating_ = true;
+        const bool accepted = view_->validateEdit(row, col, text);
+        validating_ = false;
+        if (!accepted)
+            return;
+    }
     if (view_->afterEdit)
         view_->afterEdit(row, col, text);
     else
@@ -111,15 +119,29 @@ void KorTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
 bool KorTableDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     auto *e = qobject_cast<QLineEdit *>(watched);
+    // While the owner's refusal is on the screen the editor stays open and uncommitted.
+    if (e && validating_ && event->type() == QEvent::FocusOut)
+        return false;
     if (e && event->type() == QEvent::KeyPress) {
+        if (validating_)
+            return true;
         auto *k = static_cast<QKeyEvent *>(event);
         const int col = e->property("korColumn").toInt();
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             // A value the owner refuses keeps the editor open; the owner said why.
             const int row = view_->currentSourceRow();
-            if (view_->validateEdit && !view_->validateEdit(row, col, e->text())) {
-                e->selectAll();
-                return true;
+            if (view_->validateEdit) {
+                QPointer<QLineEdit> editor(e);
+                validating_ = true;
+                const bool accepted = view_->validateEdit(row, col, e->text());
+                validating_ = false;
+                if (!editor)
+                    return true;
+                if (!accepted) {
+                    editor->setFocus();
+                    editor->selectAll();
+                    return true;
+                }
             }
         } else if (!k->text().isEmpty() && k->text().at(0).isPrint() && view_->editKeyFilter) {
             for (QChar ch : k->text())

@@ -34,6 +34,7 @@ protected:
 
 private:
     KorTableView *view_;
+    mutable bool validating_ = false;
 };
 
 class KorTableView : public QTableView {
