@@ -14,6 +14,8 @@
 
 namespace kor {
 
+QString programTitle() { return QStringLiteral("Korvo Timber Connectors Price List"); }
+
 namespace {
 
 QString g_programFolder;
@@ -140,7 +142,7 @@ bool LocateDatabase(StartupUi &ui)
     if (!firstLine.isEmpty() && QFileInfo(firstLine).isFile())
         return true;
 
-    ui.showMessage(QCoreApplication::applicationName(),
+    ui.showMessage(programTitle(),
                    QStringLiteral("Price List database is not found in the location:\n\"%1\"\n\nPlease select the "
                                   "database location...")
                        .arg(firstLine),

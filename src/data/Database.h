@@ -10,6 +10,9 @@
 
 namespace kor {
 
+// The program's title: the launcher's caption and the caption of the program's own messages.
+QString programTitle();
+
 // ---- Files and folders -----------------------------------------------------------------
 
 // The program's folder: the folder of the executable (tests may point it elsewhere).

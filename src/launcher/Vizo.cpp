@@ -80,14 +80,12 @@ QString tooltipFor(const QString &text)
     return {};
 }
 
-QString programTitle() { return QStringLiteral("Korvo Timber Connectors Price List"); }
-
 }  // namespace
 
 Vizo::Vizo(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Vizo"));
-    setWindowTitle(programTitle());
+    setWindowTitle(kor::programTitle());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -351,7 +349,7 @@ void Vizo::startProgram(const QString &program)
             error = QStringLiteral("5: Cannot start the program %1").arg(path);
     }
     if (!ok)
-        kor::MessageBox::critical(this, programTitle(), error);
+        kor::MessageBox::critical(this, kor::programTitle(), error);
 }
 
 void Vizo::openCreator()
@@ -359,7 +357,7 @@ void Vizo::openCreator()
     if (bLoading)
         return;
     if (!g_creatorFactory) {
-        kor::MessageBox::information(this, programTitle(), QStringLiteral("The Sales Order Creator is not available."));
+        kor::MessageBox::information(this, kor::programTitle(), QStringLiteral("The Sales Order Creator is not available."));
         return;
     }
     QWidget *creator = nullptr;
