@@ -79,7 +79,16 @@ void setDatabasePath(const QString &path) { g_databasePath = path; }
 
 db::Connection &sharedConnection() { return sharedConnectionObject(); }
 
-QString openErrorText(const db::DbError &e) { return QStringLiteral("#%1: %2").arg(e.code()).arg(e.message()); }
+QString openErrorText(const db::DbError &e)
+{
+    if (e.isDiskFull())
+        return QStringLiteral("#%1: The disk that holds the price list database \"%2\" is full, so the database "
+                              "cannot be opened.\n\nFree some space on that disk, then try again.")
+            .arg(e.code())
+            .arg(QDir::toNativeSeparators(databasePath()));
+    return QStringLiteral("#%1: %2").arg(e.code()).arg(e.message());
+}
+
 
 void prepareConnection(db::Connection &conn)
 {

@@ -71,7 +71,8 @@ bool CleanUpDatabase(const QString &path, StartupUi *ui = nullptr);
 // Opens a private connection on the current database path. On failure shows the open-error
 // message through `ui` (when given) and leaves the connection closed.
 bool OpenConnection(db::Connection &conn, StartupUi *ui = nullptr);
-// "#<number>: <description>", the text of the open-error message.
+// "#<number>: <description>", the text of the open-error message; when the disk has no room
+// left, the description says so in plain words instead of the engine's.
 QString openErrorText(const db::DbError &e);
 constexpr const char *kOpenErrorCaption = "Error attempting to open the database.";
 
