@@ -89,6 +89,41 @@ QString openErrorText(const db::DbError &e)
     return QStringLiteral("#%1: %2").arg(e.code()).arg(e.message());
 }
 
+QString damageFound(const QString &path)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    const QString shm = path + QStringLiteral("-shm");
+    const bool walBefore = QFile::exists(wal);
+    const bool shmBefore = QFile::exists(shm);
+    QString found;
+    {
+        db::Connection check;
+        check.open(path, databasePassword(), db::OpenMode::ReadOnly);
+        try {
+            // One row "ok" when sound; otherwise one row per fault, the first says enough.
+            const QString first = check.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
+            if (first != QLatin1String("ok"))
+                found = first.isEmpty() ? QStringLiteral("the check found faults") : first;
+        } catch (const db::DbError &e) {
+            // A page that fails its check (damaged, or not written with this key) stops the read.
+            if (!e.isDamaged())
+                throw;
+            found = e.message();
+        }
+    }
+    if (!walBefore && QFileInfo(wal).size() == 0)
+        QFile::remove(wal);
+    if (!shmBefore)
+        QFile::remove(shm);
+    return found;
+}
+
+QString damagedFileText(const QString &path, const QString &damage)
+{
+    return QStringLiteral("The price list database \"%1\" is damaged (%2).\n\nThe program has not used or "
+                          "changed it. Replace it with a backup copy, then start the program again.")
+        .arg(QDir::toNativeSeparators(path), damage);
+}
 
 void prepareConnection(db::Connection &conn)
 {
@@ -218,13 +253,26 @@ OpenOutcome OpenDatabase(StartupUi &ui)
         setDatabasePath(defaultDatabaseFile());
 
     const QFileInfo info(databasePath());
-    if (info.isFile() && info.size() > kCleanUpThreshold)
-        CleanUpDatabase(databasePath(), &ui);
-
     db::Connection &conn = sharedConnection();
     try {
         if (!info.exists())
             throw db::DbError(14, 14, QStringLiteral("Could not find file '%1'.").arg(databasePath()));
+        // A damaged page would otherwise go unnoticed (its rows just missing from every window),
+        // and the clean-up or the upgrade would write to the file: check it before anything.
+        const QString damage = damageFound(databasePath());
+        if (!damage.isEmpty()) {
+            ui.showMessage(QString::fromLatin1(kOpenErrorCaption), damagedFileText(databasePath(), damage), true);
+            return OpenOutcome::Failed;
+        }
+    } catch (const db::DbError &e) {
+        ui.showMessage(QString::fromLatin1(kOpenErrorCaption), openErrorText(e), true);
+        return OpenOutcome::Failed;
+    }
+
+    if (info.isFile() && info.size() > kCleanUpThreshold)
+        CleanUpDatabase(databasePath(), &ui);
+
+    try {
         conn.open(databasePath(), databasePassword());
         prepareConnection(conn);
     } catch (const db::DbError &e) {

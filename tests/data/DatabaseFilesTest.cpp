@@ -1,5 +1,5 @@
-// The files beside the price list: the write-ahead log stays small, and a full disk at open is
-// named as such and leaves nothing behind.
+// The files beside the price list: the write-ahead log stays small, a full disk at open is named
+// as such and leaves nothing behind, and a damaged file is refused at start-up without a write.
 #include "Database.h"
 #include "DbFixture.h"
 #include "TestSupport.h"
@@ -219,5 +219,43 @@ TEST_F(DatabaseFilesTest, AFailedOpenKeepsTheLogFilesThatWereThereBefore)
     EXPECT_TRUE(QFile::exists(db + "-shm"));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 1")).toInt(), 3);
 }
+
+// A page whose bytes changed after it was written fails the check the engine keeps with every
+// page of an encrypted file; the file must be named and left exactly as it is.
+TEST_F(DatabaseFilesTest, ADamagedPageIsReportedAtStartUpAndNothingIsWritten)
+{
+    {
+        // Enough items for many pages, so that a page in the middle holds rows.
+        db::Connection c;
+        c.open(db, databasePassword());
+        db::Transaction t(c);
+        for (int i = 0; i < 400; ++i)
+            c.exec(QStringLiteral("INSERT INTO Item (ProductID, ProductCode, \"Article&Size\", Price) VALUES (1, ?1, ?2, 1)"),
+                   {QStringLiteral("X%1").arg(i), QString(200, QLatin1Char('a' + i % 26))});
+        t.commit();
+    }
+    ASSERT_FALSE(besideFiles());
+    const qint64 pageSize = 4096;
+    const qint64 pages = QFileInfo(db).size() / pageSize;
+    ASSERT_GT(pages, 10);
+    {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((pages / 2) * pageSize + 100));
+        f.write(QByteArray(16, '\x5a'));
+    }
+    const QByteArray before = fileHash();
+    ScriptedUi ui;
+    EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));
+    EXPECT_TRUE(ui.messages.last().contains(QStringLiteral("is damaged"))) << qPrintable(ui.messages.last());
+    EXPECT_TRUE(ui.messages.last().contains(db)) << qPrintable(ui.messages.last());
+    EXPECT_FALSE(sharedConnection().isOpen());
+    EXPECT_EQ(fileHash(), before);
+    EXPECT_FALSE(besideFiles());
+}
+
+TEST_F(DatabaseFilesTest, ASoundFilePassesTheCheck) { EXPECT_TRUE(damageFound(db).isEmpty()); }
 
 }  // namespace
