@@ -103,8 +103,11 @@ Vizo::Vizo(QWidget *parent) : QWidget(parent)
     const QPixmap logo(QDir(kor::programFolder()).filePath(QStringLiteral("pictures/logo.png")));
     if (!logo.isNull())
         logo_->setPixmap(logo);
-    else
+    else {
+        // Without the picture a word stands in for it, and is read out as the picture's description.
         logo_->setText(QStringLiteral("<b style='font-size:18pt;color:#d10000'>KORVO</b>"));
+        logo_->setAccessibleDescription(QStringLiteral("KORVO"));
+    }
 
     picture_ = new QLabel(this);
     picture_->setObjectName(QStringLiteral("imgSlide"));
@@ -284,8 +287,11 @@ void Vizo::showPicture(int index)
     const QPixmap pic(QDir(kor::programFolder()).filePath(QStringLiteral("pictures/slide%1.png").arg(index)));
     if (!pic.isNull()) {
         picture_->setPixmap(pic.scaled(picture_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture_->setAccessibleDescription(QString());
     } else {
+        // A word stands in for a missing picture, and is read out as its description.
         picture_->setText(QStringLiteral("Korvo"));
+        picture_->setAccessibleDescription(QStringLiteral("Korvo"));
     }
 }
 
