@@ -193,7 +193,10 @@ frmBeamSizer::frmBeamSizer(QWidget *parent) : QWidget(parent)
     connect(cmdTable, &QPushButton::clicked, this, &frmBeamSizer::ShowSizeTable);
     connect(cmdExit, &QPushButton::clicked, this, &frmBeamSizer::ExitProgram);
     for (QLineEdit *box : txtInput)
-        connect(box, &QLineEdit::textChanged, lblResult, &QLabel::clear);
+        connect(box, &QLineEdit::textChanged, lblResult, [this] {
+            lblResult->clear();
+            lblResult->setAccessibleDescription(QString());
+        });
 
     setTabOrder(txtInput[0], txtInput[1]);
     setTabOrder(txtInput[1], txtInput[2]);
@@ -290,6 +293,8 @@ void frmBeamSizer::Compute()
         QApplication::beep();
 
     lblResult->setText(selection.resultText);
+    // The name says what the label is; the description carries the result itself.
+    lblResult->setAccessibleDescription(selection.resultText);
 
     // An input that cannot be computed: take the user to it.
     if (selection.outcome != TrussOutcome::SizeFound

@@ -351,6 +351,11 @@ RunOutcome CatalogSync::RunUpdate()
 
         status(QStringLiteral("Saving changes..."));
         ui_.letEventsRun();
+        // A cancel or a close of the window may have come in any turn the run gave the window
+        // since the last phase read it: until the commit, it still rolls the run back.
+        if (ui_.cancelRequested())
+            return finish(RunOutcome::Cancelled, MessageKind::Information,
+                          QStringLiteral("Price List database update cancelled.  Changes are ignored."));
         transaction->commit();
         transaction.reset();
         return finish(RunOutcome::Updated, MessageKind::Information,
@@ -672,11 +677,15 @@ bool CatalogSync::MergeItems()
 
         status(QStringLiteral("Updating cost prices..."));
         ui_.letEventsRun();
+        if (ui_.cancelRequested())
+            return false;
         db::Statement costs(priceList_, QStringLiteral("UPDATE Item SET CostPrice=Round((([Price] * (100 - CostPercent)) / 100),2)"));
         runSkippable(costs);
 
         status(QStringLiteral("Updating list prices..."));
         ui_.letEventsRun();
+        if (ui_.cancelRequested())
+            return false;
         db::Statement retail(
             priceList_,
             QStringLiteral("UPDATE Item SET Retail1Price=Round(((CostPrice * (100 + Retail1Percent)) / 100),2), "
@@ -688,6 +697,8 @@ bool CatalogSync::MergeItems()
 
         status(QStringLiteral("Done."));
         ui_.letEventsRun();
+        if (ui_.cancelRequested())
+            return false;
         ui_.beep();
         status(QStringLiteral("Finished updating product data."));
         return true;

@@ -185,6 +185,8 @@ void frmUpdate::applyProgress()
     if (!dirty_)
         return;
     lblStatus_->setText(pendingStatus_);
+    // The name says what the line is; the description carries the status it shows.
+    lblStatus_->setAccessibleDescription(pendingStatus_);
     const int maximum = static_cast<int>(std::clamp<qint64>(pendingMaximum_, 1, INT_MAX));
     if (prgUpdate_->maximum() != maximum)
         prgUpdate_->setRange(0, maximum);

@@ -53,7 +53,10 @@ void frmOrderCreator::buildEditingPanels()
     auto *fl = new QVBoxLayout(pnlFavourites);
     fl->setContentsMargins(4, 4, 4, 4);
     auto *head = new QHBoxLayout;
-    auto *lblHead = new QLabel(QStringLiteral("Favourite&s"), pnlFavourites);
+    // A heading, not a mnemonic: the list below has its own accessible name.
+    auto *lblHead = new QLabel(QStringLiteral("Favourites"), pnlFavourites);
+    lblHead->setObjectName(QStringLiteral("lblFavouritesHeading"));
+    lblHead->setTextFormat(Qt::PlainText);
     QFont bold = lblHead->font();
     bold.setBold(true);
     lblHead->setFont(bold);

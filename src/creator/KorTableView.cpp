@@ -5,12 +5,17 @@
 #include "TableStyle.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <cmath>
+#include <memory>
 
 namespace kor {
 
@@ -69,6 +74,8 @@ QWidget *KorTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
             e->setAccessibleName(view_->model_->headerData(index.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString());
         }
     }
+    // Dropped text would get round the key filter; pasting goes through pasteInto instead.
+    e->setAcceptDrops(false);
     e->installEventFilter(const_cast<KorTableDelegate *>(this));
     return e;
 }
@@ -100,8 +107,15 @@ void KorTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
     if (row < 0 || col < 0)
         return;
     const QString text = e->text();
-    if (view_->validateEdit && !view_->validateEdit(row, col, text))
-        return;
+    if (view_->validateEdit) {
+        // A refusal shows a message, and the editor loses the focus to it: that must not commit
+        // the same text a second time.
+        validating_ = true;
+        const bool accepted = view_->validateEdit(row, col, text);
+        validating_ = false;
+        if (!accepted)
+            return;
+    }
     if (view_->afterEdit)
         view_->afterEdit(row, col, text);
     else
@@ -111,23 +125,93 @@ void KorTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
 bool KorTableDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     auto *e = qobject_cast<QLineEdit *>(watched);
-    if (e && event->type() == QEvent::KeyPress) {
+    if (!e)
+        return QStyledItemDelegate::eventFilter(watched, event);
+    const int col = e->property("korColumn").toInt();
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        // While the owner's refusal is on the screen the editor stays open and uncommitted.
+        if (validating_)
+            return false;
+        break;
+    case QEvent::KeyPress: {
+        if (validating_)
+            return true;
         auto *k = static_cast<QKeyEvent *>(event);
-        const int col = e->property("korColumn").toInt();
+        if (k->matches(QKeySequence::Paste) ||
+            (k->key() == Qt::Key_Insert && k->modifiers() == Qt::ShiftModifier)) {
+            pasteInto(e, col, QGuiApplication::clipboard()->text());
+            return true;
+        }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             // A value the owner refuses keeps the editor open; the owner said why.
             const int row = view_->currentSourceRow();
-            if (view_->validateEdit && !view_->validateEdit(row, col, e->text())) {
-                e->selectAll();
-                return true;
+            if (view_->validateEdit) {
+                QPointer<QLineEdit> editor(e);
+                validating_ = true;
+                const bool accepted = view_->validateEdit(row, col, e->text());
+                validating_ = false;
+                if (!editor)
+                    return true;
+                if (!accepted) {
+                    editor->setFocus();
+                    editor->selectAll();
+                    return true;
+                }
             }
         } else if (!k->text().isEmpty() && k->text().at(0).isPrint() && view_->editKeyFilter) {
             for (QChar ch : k->text())
                 if (!view_->editKeyFilter(col, ch))
                     return true;  // dropped
         }
+        break;
+    }
+    case QEvent::ContextMenu: {
+        // The editor's own menu, with its Paste going through the same rules as Ctrl+V.
+        QPointer<QLineEdit> editor(e);
+        std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
+        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, this, [this, editor, col] {
+                if (editor)
+                    pasteInto(editor, col, QGuiApplication::clipboard()->text());
+            });
+        }
+        menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection clipboard, under the same rules.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton) {
+            if (QGuiApplication::clipboard()->supportsSelection())
+                pasteInto(e, col, QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+void KorTableDelegate::pasteInto(QLineEdit *e, int col, const QString &pasted) const
+{
+    // The characters a key would have typed: the column's filter drops the others, and line
+    // breaks and tabs never go into a cell.
+    QString kept;
+    for (QChar ch : pasted)
+        if (ch.isPrint() && (!view_->editKeyFilter || view_->editKeyFilter(col, ch)))
+            kept += ch;
+    if (kept.isEmpty())
+        return;
+    QString after = e->text();
+    if (e->hasSelectedText())
+        after.replace(e->selectionStart(), e->selectionLength(), kept);
+    else
+        after.insert(e->cursorPosition(), kept);
+    if (view_->editTextAccepted && !view_->editTextAccepted(col, after))
+        return;  // the editor keeps its text
+    e->insert(kept);
 }
 
 void KorTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const

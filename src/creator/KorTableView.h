@@ -33,7 +33,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void pasteInto(QLineEdit *editor, int col, const QString &pasted) const;
+
     KorTableView *view_;
+    mutable bool validating_ = false;
 };
 
 class KorTableView : public QTableView {
@@ -80,6 +83,9 @@ public:
     std::function<bool(int row, int col)> beforeEdit;
     // Asked for each typed character while editing; false drops it.
     std::function<bool(int col, QChar ch)> editKeyFilter;
+    // Asked for the whole text an editor would hold after a paste (of the characters that
+    // editKeyFilter lets through); false refuses the paste and the editor keeps its text.
+    std::function<bool(int col, const QString &text)> editTextAccepted;
     // Asked when an edit is committed; false keeps the old value (the hook tells the user why).
     std::function<bool(int row, int col, const QString &text)> validateEdit;
     // Runs after a committed edit; without it the text is written into the cell.

@@ -232,4 +232,22 @@ bool editCharAccepted(EditKind kind, QChar ch)
     return false;
 }
 
+bool editTextAccepted(EditKind kind, const QString &text)
+{
+    if (kind == EditKind::Any)
+        return true;
+    int digits = 0;
+    int points = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isDigit())
+            ++digits;
+        else if (ch == QLatin1Char('.') && kind != EditKind::Quantity)
+            ++points;
+        else if (!(ch == QLatin1Char('-') && kind == EditKind::Percent && i == 0))
+            return false;
+    }
+    return digits > 0 && points <= 1;
+}
+
 }  // namespace kor::creator

@@ -71,5 +71,9 @@ QString clipboardText(const QStringList &headings, const QVector<QStringList> &r
 // decimal point), percentage (digits, the decimal point and the minus sign).
 enum class EditKind { Quantity, Price, Percent, Any };
 bool editCharAccepted(EditKind kind, QChar ch);
+// Whether an editor's whole text reads as a number of its kind: digits for a quantity, digits
+// with at most one decimal point for a price, and for a percentage a leading minus sign besides.
+// At least one digit. Text pasted into a cell must leave it so, or the paste is refused.
+bool editTextAccepted(EditKind kind, const QString &text);
 
 }  // namespace kor::creator

@@ -46,6 +46,15 @@ QLabel *closeLabel(QWidget *parent, const QString &accessibleName)
     return x;
 }
 
+// The figure shows the panel's value; its accessible name says what the value is and its
+// description carries the value itself, so assistive technology reads both.
+void showFigure(QLabel *figure, int value)
+{
+    const QString text = QString::number(value);
+    figure->setText(text);
+    figure->setAccessibleDescription(text);
+}
+
 QLabel *bigFigure(QWidget *parent, int pointSize)
 {
     auto *l = new QLabel(QStringLiteral("0"), parent);
@@ -185,7 +194,7 @@ void QuantitySliderPanel::open(int quantity)
     setFineRange(fineQuantityRange(v));
     sldFine->setValue(v);
     updFine->setValue(v);
-    lblFigure->setText(QString::number(v));
+    showFigure(lblFigure, v);
     syncing_ = false;
     show();
     raise();
@@ -205,7 +214,7 @@ void QuantitySliderPanel::coarseChanged(int v)
         sldFine->setValue(v);
         updFine->setValue(v);
     }
-    lblFigure->setText(QString::number(v));
+    showFigure(lblFigure, v);
     syncing_ = false;
     emit quantityChanged(v);
 }
@@ -223,7 +232,7 @@ void QuantitySliderPanel::fineChanged(int w)
             updCoarse->setValue(w);
         }
     }
-    lblFigure->setText(QString::number(w));
+    showFigure(lblFigure, w);
     syncing_ = false;
     emit quantityChanged(w);
 }
@@ -275,7 +284,7 @@ void PercentSliderPanel::open(double percent)
         const QSignalBlocker b1(sldPercent), b2(updPercent);
         sldPercent->setValue(start);
         updPercent->setValue(start);
-        lblFigure->setText(QString::number(start));
+        showFigure(lblFigure, start);
         syncing_ = false;
     }
     show();
@@ -293,7 +302,7 @@ void PercentSliderPanel::changed(int v)
         const QSignalBlocker b(updPercent);
         updPercent->setValue(v);
     }
-    lblFigure->setText(QString::number(v));
+    showFigure(lblFigure, v);
     syncing_ = false;
     emit percentChanged(v);
 }

@@ -379,6 +379,7 @@ void frmOrderCreator::buildBody()
 
     table_->beforeEdit = [this](int row, int c) { return canEdit(row, c); };
     table_->editKeyFilter = [this](int c, QChar ch) { return acceptEditChar(c, ch); };
+    table_->editTextAccepted = [this](int c, const QString &t) { return editTextAccepted(editKind(c), t); };
     table_->validateEdit = [this](int row, int c, const QString &t) { return validateEdit(row, c, t); };
     table_->afterEdit = [this](int row, int c, const QString &t) { afterEdit(row, c, t); };
     table_->keyHandler = [this](QKeyEvent *e) { return tableKey(e); };
@@ -1257,16 +1258,18 @@ bool frmOrderCreator::canEdit(int row, int c)
     return true;
 }
 
-bool frmOrderCreator::acceptEditChar(int c, QChar ch) const
+EditKind frmOrderCreator::editKind(int c) const
 {
     if (c == cNoReqd)
-        return editCharAccepted(EditKind::Quantity, ch);
+        return EditKind::Quantity;
     if (isPriceColumn(c))
-        return editCharAccepted(EditKind::Price, ch);
+        return EditKind::Price;
     if (isPercentColumn(c))
-        return editCharAccepted(EditKind::Percent, ch);
-    return true;
+        return EditKind::Percent;
+    return EditKind::Any;
 }
+
+bool frmOrderCreator::acceptEditChar(int c, QChar ch) const { return editCharAccepted(editKind(c), ch); }
 
 bool frmOrderCreator::validateEdit(int row, int c, const QString &text)
 {

@@ -29,6 +29,10 @@ class QToolButton;
 
 namespace kor {
 
+namespace creator {
+enum class EditKind;
+}
+
 class KorTableView;
 class QuantitySliderPanel;
 class PercentSliderPanel;
@@ -161,6 +165,7 @@ private:
 
     // Editing
     bool canEdit(int row, int col);
+    creator::EditKind editKind(int col) const;
     bool acceptEditChar(int col, QChar ch) const;
     bool validateEdit(int row, int col, const QString &text);
     void afterEdit(int row, int col, const QString &text);

@@ -411,7 +411,7 @@ void frmPricesUpdate::UpdateClicked()
     commitPendingEdit();
     const QString question = QStringLiteral("Select Yes to update prices by the percentage change(s) or values entered "
                                             "above.\r\n\r\nSelect No to not update");
-    if (MessageBox::show(this, QMessageBox::Question, QApplication::applicationName(), question,
+    if (MessageBox::show(this, QMessageBox::Question, programTitle(), question,
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     std::optional<BusyPointer> busy(std::in_place);

@@ -20,6 +20,8 @@ Q_LOGGING_CATEGORY(korDb, "kor.db")
 
 namespace kor {
 
+QString programTitle() { return QStringLiteral("Korvo Timber Connectors Price List"); }
+
 namespace {
 
 QString g_programFolder;
@@ -90,7 +92,51 @@ void setDatabasePath(const QString &path) { g_databasePath = path; }
 
 db::Connection &sharedConnection() { return sharedConnectionObject(); }
 
-QString openErrorText(const db::DbError &e) { return QStringLiteral("#%1: %2").arg(e.code()).arg(e.message()); }
+QString openErrorText(const db::DbError &e)
+{
+    if (e.isDiskFull())
+        return QStringLiteral("#%1: The disk that holds the price list database \"%2\" is full, so the database "
+                              "cannot be opened.\n\nFree some space on that disk, then try again.")
+            .arg(e.code())
+            .arg(QDir::toNativeSeparators(databasePath()));
+    return QStringLiteral("#%1: %2").arg(e.code()).arg(e.message());
+}
+
+QString damageFound(const QString &path)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    const QString shm = path + QStringLiteral("-shm");
+    const bool walBefore = QFile::exists(wal);
+    const bool shmBefore = QFile::exists(shm);
+    QString found;
+    {
+        db::Connection check;
+        check.open(path, databasePassword(), db::OpenMode::ReadOnly);
+        try {
+            // One row "ok" when sound; otherwise one row per fault, the first says enough.
+            const QString first = check.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
+            if (first != QLatin1String("ok"))
+                found = first.isEmpty() ? QStringLiteral("the check found faults") : first;
+        } catch (const db::DbError &e) {
+            // A page that fails its check (damaged, or not written with this key) stops the read.
+            if (!e.isDamaged())
+                throw;
+            found = e.message();
+        }
+    }
+    if (!walBefore && QFileInfo(wal).size() == 0)
+        QFile::remove(wal);
+    if (!shmBefore)
+        QFile::remove(shm);
+    return found;
+}
+
+QString damagedFileText(const QString &path, const QString &damage)
+{
+    return QStringLiteral("The price list database \"%1\" is damaged (%2).\n\nThe program has not used or "
+                          "changed it. Replace it with a backup copy, then start the program again.")
+        .arg(QDir::toNativeSeparators(path), damage);
+}
 
 void prepareConnection(db::Connection &conn)
 {
@@ -153,7 +199,7 @@ bool LocateDatabase(StartupUi &ui)
     if (!firstLine.isEmpty() && QFileInfo(firstLine).isFile())
         return true;
 
-    ui.showMessage(QCoreApplication::applicationName(),
+    ui.showMessage(programTitle(),
                    QStringLiteral("Price List database is not found in the location:\n\"%1\"\n\nPlease select the "
                                   "database location...")
                        .arg(firstLine),
@@ -223,14 +269,33 @@ OpenOutcome OpenDatabase(StartupUi &ui)
     // prices as stored and could undo what the first one saved.
     instanceLock().reset();
     const QFileInfo info(databasePath());
+    std::unique_ptr<PriceListLock> lock;
     if (info.isFile()) {
-        auto lock = std::make_unique<PriceListLock>(databasePath());
+        lock = std::make_unique<PriceListLock>(databasePath());
         if (lock->isUsable() && !lock->lockInstance()) {
             ui.showMessage(QCoreApplication::applicationName(), alreadyOpenText(databasePath()), true);
             return OpenOutcome::Failed;
         }
+    }
+    db::Connection &conn = sharedConnection();
+    try {
+        if (!info.exists())
+            throw db::DbError(14, 14, QStringLiteral("Could not find file '%1'.").arg(databasePath()));
+        // A damaged page would otherwise go unnoticed (its rows just missing from every window),
+        // and the clean-up or the upgrade would write to the file: check it before anything.
+        const QString damage = damageFound(databasePath());
+        if (!damage.isEmpty()) {
+            ui.showMessage(QString::fromLatin1(kOpenErrorCaption), damagedFileText(databasePath(), damage), true);
+            return OpenOutcome::Failed;
+        }
+    } catch (const db::DbError &e) {
+        ui.showMessage(QString::fromLatin1(kOpenErrorCaption), openErrorText(e), true);
+        return OpenOutcome::Failed;
+    }
+
+    if (lock) {
         // Compaction replaces the file, so it runs only when no other program (the updater, a
-        // discount upload of ours) has it open.
+        // second copy of ours) has it open.
         if (info.size() > kCleanUpThreshold) {
             if (lock->isUsable() && lock->lockUseExclusive())
                 CleanUpDatabase(databasePath(), &ui);
@@ -241,10 +306,7 @@ OpenOutcome OpenDatabase(StartupUi &ui)
         instanceLock() = std::move(lock);
     }
 
-    db::Connection &conn = sharedConnection();
     try {
-        if (!info.exists())
-            throw db::DbError(14, 14, QStringLiteral("Could not find file '%1'.").arg(databasePath()));
         conn.open(databasePath(), databasePassword());
         prepareConnection(conn);
     } catch (const db::DbError &e) {

@@ -10,6 +10,9 @@
 
 namespace kor {
 
+// The program's title: the launcher's caption and the caption of the program's own messages.
+QString programTitle();
+
 // ---- Files and folders -----------------------------------------------------------------
 
 // The program's folder: the folder of the executable (tests may point it elsewhere).
@@ -55,7 +58,7 @@ public:
 enum class OpenOutcome {
     Opened,     // the shared connection is open and the schema current
     Cancelled,  // the user cancelled the first-start file dialog: end without a message
-    Failed,     // the open-error message was shown: end the program
+    Failed,     // the open-error (or damaged-file) message was shown: end the program
 };
 
 // Also takes the price list's instance lock for the whole run: a second korlist on the same file
@@ -73,8 +76,16 @@ bool CleanUpDatabase(const QString &path, StartupUi *ui = nullptr);
 // Opens a private connection on the current database path. On failure shows the open-error
 // message through `ui` (when given) and leaves the connection closed.
 bool OpenConnection(db::Connection &conn, StartupUi *ui = nullptr);
-// "#<number>: <description>", the text of the open-error message.
+// "#<number>: <description>", the text of the open-error message; when the disk has no room
+// left, the description says so in plain words instead of the engine's.
 QString openErrorText(const db::DbError &e);
+// Reads every page of the file at `path` once (PRAGMA quick_check) through a read-only
+// connection, so nothing is written to it; the log files the check itself created are removed
+// again. Empty when the file is sound, otherwise what the check found. A file that cannot be
+// opened at all throws the engine's error.
+QString damageFound(const QString &path);
+// The message for a damaged file, naming it.
+QString damagedFileText(const QString &path, const QString &damage);
 constexpr const char *kOpenErrorCaption = "Error attempting to open the database.";
 
 // Runs one statement on `conn` (or the shared connection). Failures are ignored and reported

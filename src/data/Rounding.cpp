@@ -73,15 +73,20 @@ double roundHalfEven(double value, int places, int significantDigits)
     return std::strtod(text.c_str(), nullptr);
 }
 
-double roundHalfEvenAsSingle(double value, int places)
+double roundDecimalHalfEven(double value, int places)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
-    if (places < 0 || places > 7 || std::fabs(value) >= std::pow(10.0, 7 - places))
-        return roundHalfEven(value, places);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", double(static_cast<float>(value)));
-    return roundHalfEven(std::strtod(buf, nullptr), places);
+    // The fewest significant digits (15 always suffice for a decimal typed with 15 or fewer,
+    // 17 for any double) whose text reads back as the same double.
+    int digits = 15;
+    for (; digits < 17; ++digits) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+        if (std::strtod(buf, nullptr) == value)
+            break;
+    }
+    return roundHalfEven(value, places, digits);
 }
 
 }  // namespace kor

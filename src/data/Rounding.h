@@ -8,11 +8,12 @@ namespace kor {
 
 double roundHalfEven(double value, int places, int significantDigits = 15);
 
-// Rounds as the program rounds its prices (RoundTo1Cent): the value is held in single precision,
-// read back as its decimal text of 7 significant digits, and that text is rounded half-even at
-// `places`. The database's Round uses it so that prices computed in SQL and in the windows agree.
-// A value too large for a single to hold to `places` decimals (10^(7 - places) and above) is
-// rounded from its full decimal text instead.
-double roundHalfEvenAsSingle(double value, int places);
+// The database's Round: the decimal value of the double rounded half-even at `places`. The
+// decimal value is the shortest decimal text that reads back as the same double (1072.95475, not
+// the binary 1072.954750000000104 nor a single's 1072.955), so a value typed or computed as an
+// exact half (2.675, 9.345) is rounded as that half whichever side of it the binary value fell.
+// Prices computed in SQL round the value itself once; RoundTo1Cent rounds a single's 7-digit text
+// and may differ from it in the last cent (1072.95475 gives 1072.95 here, 1072.96 there).
+double roundDecimalHalfEven(double value, int places);
 
 }  // namespace kor

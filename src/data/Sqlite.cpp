@@ -8,16 +8,32 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QStringList>
+
+#include <cerrno>
 
 namespace kor::db {
 
-DbError::DbError(int code, int extendedCode, const QString &message)
-    : std::runtime_error(message.toStdString()), code_(code), extendedCode_(extendedCode), message_(message)
+DbError::DbError(int code, int extendedCode, const QString &message, int systemError)
+    : std::runtime_error(message.toStdString()),
+      code_(code),
+      extendedCode_(extendedCode),
+      message_(message),
+      systemError_(systemError)
 {
 }
 
 bool DbError::isBusy() const { return code_ == SQLITE_BUSY || code_ == SQLITE_LOCKED; }
+
+bool DbError::isDiskFull() const
+{
+    // The engine says SQLITE_FULL when a write finds no room; when the shared-memory index or the
+    // log cannot grow it reports an I/O error, with the system's "no space" behind it.
+    return code_ == SQLITE_FULL || systemError_ == ENOSPC || systemError_ == EDQUOT;
+}
+
+bool DbError::isDamaged() const { return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB; }
 
 // ---------------------------------------------------------------- Statement
 
@@ -189,14 +205,28 @@ void Connection::open(const QString &path, const QString &password, OpenMode mod
         break;
     }
     const QByteArray file = path.toUtf8();
+    // What lies beside the file before the attempt: only what the attempt itself creates is
+    // removed when it fails, never another program's log.
+    const QString walPath = path + QStringLiteral("-wal");
+    const QString shmPath = path + QStringLiteral("-shm");
+    const bool walBefore = QFile::exists(walPath);
+    const bool shmBefore = QFile::exists(shmPath);
+    auto removeCreatedFiles = [&] {
+        if (!walBefore)
+            QFile::remove(walPath);
+        if (!shmBefore)
+            QFile::remove(shmPath);
+    };
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        const int sys = db ? sqlite3_system_errno(db) : 0;
         if (db)
             sqlite3_close(db);
-        throw DbError(rc, ext, QStringLiteral("%1: %2").arg(msg, path));
+        removeCreatedFiles();
+        throw DbError(rc & 0xff, ext, QStringLiteral("%1: %2").arg(msg, path), sys);
     }
     db_ = db;
     path_ = path;
@@ -212,8 +242,11 @@ void Connection::open(const QString &path, const QString &password, OpenMode mod
         if (mode != OpenMode::ReadOnly && sqlite3_db_readonly(db_, "main") == 1)
             throw DbError(SQLITE_READONLY, SQLITE_READONLY,
                           QStringLiteral("The database file is read-only: %1").arg(path));
+        scalar(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kJournalSizeLimit));
     } catch (...) {
-        close();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        removeCreatedFiles();
         throw;
     }
 }
@@ -221,6 +254,12 @@ void Connection::open(const QString &path, const QString &password, OpenMode mod
 void Connection::close()
 {
     if (db_) {
+        if (sqlite3_get_autocommit(db_) && sqlite3_db_readonly(db_, "main") == 0) {
+            // In write-ahead mode this writes the log back and cuts it to nothing; in rollback
+            // mode it does nothing. A reader or writer elsewhere makes it give up at once.
+            sqlite3_busy_timeout(db_, 0);
+            sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -230,7 +269,7 @@ void Connection::throwError(int rc) const
 {
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
     QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DbError(rc & 0xff, ext, msg);
+    throw DbError(rc & 0xff, ext, msg, db_ ? sqlite3_system_errno(db_) : 0);
 }
 
 int Connection::exec(const QString &sql, const Params &params)
@@ -361,7 +400,7 @@ static void sqlRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     int places = 0;
     if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
         places = sqlite3_value_int(argv[1]);
-    sqlite3_result_double(ctx, kor::roundHalfEvenAsSingle(v, places));
+    sqlite3_result_double(ctx, kor::roundDecimalHalfEven(v, places));
 }
 
 void registerFunctions(sqlite3 *db)

@@ -16,17 +16,24 @@ namespace kor::db {
 // A failure reported by the engine: its primary result code, extended code and text.
 class DbError : public std::runtime_error {
 public:
-    DbError(int code, int extendedCode, const QString &message);
+    // `systemError` is the operating system's error number behind the failure, 0 when none.
+    DbError(int code, int extendedCode, const QString &message, int systemError = 0);
     int code() const { return code_; }
     int extendedCode() const { return extendedCode_; }
     QString message() const { return message_; }
+    int systemError() const { return systemError_; }
     // The file is locked by another connection or program (after the busy timeout ran out).
     bool isBusy() const;
+    // The disk (or the user's quota on it) has no room for what the engine had to write.
+    bool isDiskFull() const;
+    // The file's pages do not read back as they were written (damaged, or the key is wrong).
+    bool isDamaged() const;
 
 private:
     int code_;
     int extendedCode_;
     QString message_;
+    int systemError_;
 };
 
 using Params = QVector<QVariant>;
@@ -94,8 +101,12 @@ public:
 
     // Opens the file with the database password, sets the busy timeout, registers the
     // program's SQL functions and reads the schema once so that a wrong password or a file
-    // that is not a database fails here rather than at the first query.
+    // that is not a database fails here rather than at the first query. The write-ahead log is
+    // kept small (kJournalSizeLimit). When the open fails, the "-wal" and "-shm" files that the
+    // attempt created are removed again; those that were there before are left alone.
     void open(const QString &path, const QString &password, OpenMode mode = OpenMode::ReadWrite);
+    // Closes the connection. Outside a transaction, a write-ahead log is first checkpointed and
+    // truncated when no other connection stands in the way (it does not wait for them).
     void close();
     bool isOpen() const { return db_ != nullptr; }
     QString path() const { return path_; }
@@ -117,6 +128,9 @@ public:
 
     void setBusyTimeout(int milliseconds);
     static constexpr int kDefaultBusyTimeoutMs = 3000;
+    // The size a write-ahead log is cut back to when it is emptied: a large update leaves no
+    // large log behind to fill the disk.
+    static constexpr int kJournalSizeLimit = 1048576;
 
     [[noreturn]] void throwError(int rc) const;
 

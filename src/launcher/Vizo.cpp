@@ -80,14 +80,12 @@ QString tooltipFor(const QString &text)
     return {};
 }
 
-QString programTitle() { return QStringLiteral("Korvo Timber Connectors Price List"); }
-
 }  // namespace
 
 Vizo::Vizo(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Vizo"));
-    setWindowTitle(programTitle());
+    setWindowTitle(kor::programTitle());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -105,8 +103,11 @@ Vizo::Vizo(QWidget *parent) : QWidget(parent)
     const QPixmap logo(QDir(kor::programFolder()).filePath(QStringLiteral("pictures/logo.png")));
     if (!logo.isNull())
         logo_->setPixmap(logo);
-    else
+    else {
+        // Without the picture a word stands in for it, and is read out as the picture's description.
         logo_->setText(QStringLiteral("<b style='font-size:18pt;color:#d10000'>KORVO</b>"));
+        logo_->setAccessibleDescription(QStringLiteral("KORVO"));
+    }
 
     picture_ = new QLabel(this);
     picture_->setObjectName(QStringLiteral("imgSlide"));
@@ -286,8 +287,11 @@ void Vizo::showPicture(int index)
     const QPixmap pic(QDir(kor::programFolder()).filePath(QStringLiteral("pictures/slide%1.png").arg(index)));
     if (!pic.isNull()) {
         picture_->setPixmap(pic.scaled(picture_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture_->setAccessibleDescription(QString());
     } else {
+        // A word stands in for a missing picture, and is read out as its description.
         picture_->setText(QStringLiteral("Korvo"));
+        picture_->setAccessibleDescription(QStringLiteral("Korvo"));
     }
 }
 
@@ -351,7 +355,7 @@ void Vizo::startProgram(const QString &program)
             error = QStringLiteral("5: Cannot start the program %1").arg(path);
     }
     if (!ok)
-        kor::MessageBox::critical(this, programTitle(), error);
+        kor::MessageBox::critical(this, kor::programTitle(), error);
 }
 
 void Vizo::openCreator()
@@ -359,7 +363,7 @@ void Vizo::openCreator()
     if (bLoading)
         return;
     if (!g_creatorFactory) {
-        kor::MessageBox::information(this, programTitle(), QStringLiteral("The Sales Order Creator is not available."));
+        kor::MessageBox::information(this, kor::programTitle(), QStringLiteral("The Sales Order Creator is not available."));
         return;
     }
     QWidget *creator = nullptr;

@@ -1,6 +1,7 @@
 // The beamsizer window under the offscreen platform: what it shows, its keys, printing and the
 // size table.
 #include "frmBeamSizer.h"
+#include "AccessibilityWalk.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -248,6 +249,26 @@ TEST_F(BeamSizerWindowTest, TableListsEverySizeWithItsSpanWithoutBlocking)
     pressAlt(Qt::Key_T);
     EXPECT_EQ(window->findChildren<QDialog *>().size(), 1);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// An accessibility client learns every control's name and the result itself, in the window and
+// in the size table beside it.
+TEST_F(BeamSizerWindowTest, AnAccessibilityClientLearnsEveryControlAndTheResult)
+{
+    button("cmdCompute")->click();
+    ASSERT_EQ(result(), " TSX300");
+    button("cmdTable")->click();
+    auto *dialog = window->findChild<QDialog *>("frmSizeTable");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    const QStringList problems = kortest::accessibilityProblemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
+    // The result is read where the client reads a label: after a new computation as well.
+    box(0)->setText("1200");
+    button("cmdCompute")->click();
+    ASSERT_FALSE(result().trimmed().isEmpty());
+    const QStringList after = kortest::accessibilityProblems(window.get());
+    EXPECT_TRUE(after.isEmpty()) << qPrintable(after.join(QLatin1Char('\n')));
 }
 
 }  // namespace

@@ -96,6 +96,42 @@ TEST_F(RunUpdateTest, CancelDuringMergeItemsLeavesThePriceListAsItWas)
     EXPECT_EQ(dump(c.listPath), before);
 }
 
+// The window's close box asks the run to stop, as Cancel does: whenever the request comes before
+// the success message, the run ends rolled back. One case per status line a run shows, from the
+// first phase to the moment before the commit.
+class CloseRequestInEachPhase : public RunUpdateTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(CloseRequestInEachPhase, RollsTheRunBack)
+{
+    fillTypical(c);
+    const QString before = dump(c.listPath);
+    const QString phase = QString::fromLatin1(GetParam());
+    bool requested = false;
+    ui.onStatus = [&](const QString &s) {
+        if (!requested && s.startsWith(phase)) {
+            requested = true;
+            ui.cancel = true;
+        }
+    };
+
+    EXPECT_EQ(run(), RunOutcome::Cancelled);
+    ASSERT_TRUE(requested) << "the run never showed " << GetParam();
+    EXPECT_EQ(ui.lastMessage(), kCancelledText);
+    for (const auto &m : ui.messages)
+        EXPECT_NE(m.text, "Price List database updated successfully!");
+    EXPECT_FALSE(sync->priceList().inTransaction());
+    EXPECT_EQ(dump(c.listPath), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStatus, CloseRequestInEachPhase,
+    ::testing::Values("Adding new category...", "Adding new product name...", "Deleting obsolete products",
+                      "Checking product ", "Deleting obsolete product ", "Updating product data...", "Updating product data for ",
+                      "Adding new data for product ", "Updating cost prices...", "Updating list prices...", "Done.",
+                      "Finished updating product data.", "Updating Korvo Office details...",
+                      "Finished updating Korvo Office details.", "Updating the database settings...",
+                      "Saving changes..."));
+
 TEST_F(RunUpdateTest, EqualDatesAnsweredNoStartNoTransaction)
 {
     fillTypical(c);

@@ -1,5 +1,6 @@
 // The updater's window under the offscreen platform: its controls, a run with its messages, Cancel
 // and the close box during a run, and Browse.
+#include "AccessibilityWalk.h"
 #include "SyncFixture.h"
 #include "frmUpdate.h"
 
@@ -165,6 +166,34 @@ TEST_F(UpdateWindowTest, ClosingTheWindowDuringARunRollsBackThenCloses)
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->isRunning());
     EXPECT_EQ(dump(c.listPath), before);
+}
+
+// An accessibility client learns every control's name, and the status line's text while a run
+// shows it.
+TEST_F(UpdateWindowTest, AnAccessibilityClientLearnsEveryControlAndTheStatusLine)
+{
+    QStringList idle = kortest::accessibilityProblemsOfEveryWindow();
+    EXPECT_TRUE(idle.isEmpty()) << qPrintable(idle.join('\n'));
+    // A run long enough to show its status line more than once.
+    c.update().exec("BEGIN");
+    for (int i = 0; i < 3000; ++i)
+        c.updateRow({.code = QStringLiteral("EX%1").arg(i), .price = 1.0 + i, .category = "Extra",
+                     .productName = QStringLiteral("Range %1").arg(i % 31)});
+    c.update().exec("COMMIT");
+    QStringList running;
+    QString status;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (window->isRunning() && !child<QLabel>("lblStatus")->text().isEmpty()) {
+            status = child<QLabel>("lblStatus")->text();
+            running = kortest::accessibilityProblemsOfEveryWindow();
+            watch.stop();
+        }
+    });
+    watch.start(0);
+    child<QPushButton>("cmdUpdate")->click();
+    EXPECT_FALSE(status.isEmpty());
+    EXPECT_TRUE(running.isEmpty()) << qPrintable(running.join('\n'));
 }
 
 TEST_F(UpdateWindowTest, BrowseSwitchesTheRunToTheChosenFile)

@@ -17,9 +17,11 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kor;
@@ -220,6 +222,54 @@ TEST_F(CreatorTest, QuantitiesBeyond32767AreRefusedAndNothingChanges)
     QTest::keyClick(table, '+');
     EXPECT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(storedQuantity(4), 32767);
+}
+
+// The refusal as a user meets it: a real message box, answered with Enter from the keyboard. Every
+// box that shows is answered and counted, so a second one cannot leave the test waiting.
+TEST_F(CreatorTest, ARefusedQuantityShowsOneRealMessageAndTheEditorGoesOn)
+{
+    open();
+    // The window is active and the editor has the keyboard focus, as on a user's screen.
+    creator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(creator));
+    typeQuantity(4, QStringLiteral("5"));
+    MessageBox::clearShown();
+    MessageBox::setTestMode(false);
+    int boxes = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            ++boxes;
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answerer.start(10);
+    const int row = rowOfItem(4);
+    table->setCurrentCell(row, creator->col(QStringLiteral("NoReqd")));
+    QTest::keyClick(table, '9');
+    QPointer<QLineEdit> e = table->editor();
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, QStringLiteral("9999"));
+    ASSERT_TRUE(e->hasFocus());
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kortest::pumpEvents();
+    answerer.stop();
+    MessageBox::setTestMode(true);
+    EXPECT_EQ(boxes, 1);
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("32767")));
+    // The same editor is still open on the refused text; Esc abandons it and the old value stays.
+    ASSERT_FALSE(e.isNull());
+    EXPECT_TRUE(table->isEditing());
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(storedQuantity(4), 5);
+    EXPECT_EQ(shownQuantity(4), QStringLiteral("5"));
+    EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("5"));
+    // The program goes on: the next quantity is taken.
+    typeQuantity(4, QStringLiteral("12"));
+    EXPECT_EQ(storedQuantity(4), 12);
 }
 
 struct HalfCase {

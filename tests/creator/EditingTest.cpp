@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -397,5 +398,57 @@ TEST_F(EditingTest, DrawsTheSliderPanels)
         pc.save(folder + QStringLiteral("/creator-percentage-panel.png"));
     }
 }
+
+// Pasted text goes through the rules of typed keys: the characters the column drops are dropped,
+// and a paste that would leave a text not reading as a number is refused, the cell unchanged.
+// Item 4 holds list 10.00, Nett 8.00 (discount 20) and quantity 3 when the paste comes.
+struct PasteCase {
+    const char *column;
+    const char *clipboard;
+    bool shiftInsert;  // Shift+Ins instead of Ctrl+V
+    const char *field;
+    double expected;
+};
+
+class PasteIntoCell : public EditingFixture, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteIntoCell, FollowsTheRulesOfTypedKeys)
+{
+    const PasteCase &c = GetParam();
+    sql(QStringLiteral("UPDATE Item SET Price = 10, CostPrice = 8, CostPercent = 20 WHERE ItemID = 4"));
+    open();
+    ASSERT_TRUE(typeInto(4, "NoReqd", QStringLiteral("3")));
+    ASSERT_TRUE(table->setCurrentCell(rowOfItem(4), col(c.column)));
+    QTest::keyClick(table, Qt::Key_F2);
+    QLineEdit *e = table->editor();
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+    if (c.shiftInsert)
+        QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+    else
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pumpEvents(1);
+    EXPECT_DOUBLE_EQ(stored(c.field, 4), c.expected);
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PriceDiscountQuantity, PasteIntoCell,
+    ::testing::Values(
+        // Nett price: letters dropped, 9.5 stored; discount 100 - 9.5 x 100 / 10 = 5.
+        PasteCase{"CostPrice", "zz9.5q", false, "CostPrice", 9.5}, PasteCase{"CostPrice", "zz9.5q", true, "CostPercent", 5},
+        // Nothing of a number: the price stays 8.00 and its discount 20.
+        PasteCase{"CostPrice", "abc", false, "CostPrice", 8}, PasteCase{"CostPrice", "abc", true, "CostPercent", 20},
+        PasteCase{"CostPrice", "1.2.3", false, "CostPrice", 8},
+        // Discount: blanks and the percent sign dropped; -12.5 gives cost 10 x 1.125 = 11.25.
+        PasteCase{"CostPercent", " -12.5 %", false, "CostPercent", -12.5},
+        PasteCase{"CostPercent", " -12.5 %", true, "CostPrice", 11.25},
+        PasteCase{"CostPercent", "--5", false, "CostPercent", 20}, PasteCase{"CostPercent", "-", true, "CostPrice", 8},
+        // Quantity: digits only, as typed keys; text without a digit leaves the 3.
+        PasteCase{"NoReqd", "1,200 pcs", false, "NoReqd", 1200}, PasteCase{"NoReqd", "x", false, "NoReqd", 3},
+        PasteCase{"NoReqd", "-", true, "NoReqd", 3}));
 
 }  // namespace

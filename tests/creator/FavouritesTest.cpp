@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
@@ -223,6 +224,19 @@ TEST_F(FavouritesTest, OpensInTheFavouritesViewWhenTheSettingsSaySo)
     EXPECT_EQ(creator->currentView(), 3);
     EXPECT_EQ(model->shownRowCount(), 1);
     EXPECT_FALSE(model->isRowHidden(rowOfItem(3)));
+}
+
+TEST_F(FavouritesTest, ThePanelHeadingReadsFavouritesInBoldWithoutAnAccessKey)
+{
+    open();
+    creator->ShowFavouritesList();
+    pumpEvents();
+    auto *heading = creator->findChild<QLabel *>(QStringLiteral("lblFavouritesHeading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->isVisible());
+    // An "&" in a label's text draws the next letter underlined as an access key.
+    EXPECT_EQ(heading->text(), QStringLiteral("Favourites"));
+    EXPECT_TRUE(heading->font().bold());
 }
 
 TEST_F(FavouritesTest, DrawsTheFavouritesPanel)

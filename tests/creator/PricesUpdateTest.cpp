@@ -205,7 +205,9 @@ TEST_F(PricesUpdateTest, APercentageThatStillReadsVariousLeavesItsStatementOutWi
         EXPECT_EQ(d->shownCell(2, Dialog::ColPrice), QStringLiteral("9.00"));
         update(d);
     });
-    EXPECT_EQ(MessageBox::shown().size(), 1);  // the question only
+    ASSERT_EQ(MessageBox::shown().size(), 1);  // the question only
+    // The question carries the program's title, as every message of the program does.
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Korvo Timber Connectors Price List"));
     for (int item : {4, 5, 6}) {
         EXPECT_DOUBLE_EQ(stored("CostPrice", item), 9.0);
         EXPECT_DOUBLE_EQ(stored("CostPercent", item), 10.0);

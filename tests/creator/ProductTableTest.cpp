@@ -97,6 +97,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditChars,
                                            CharCase{EditKind::Price, '-', false}, CharCase{EditKind::Percent, '-', true},
                                            CharCase{EditKind::Percent, 'a', false}, CharCase{EditKind::Any, 'a', true}));
 
+// The whole text an editor would hold after a paste: it must read as a number of its kind.
+struct TextCase {
+    EditKind kind;
+    const char *text;
+    bool accepted;
+};
+
+class EditTexts : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(EditTexts, ReadAsANumberOfTheirKind)
+{
+    EXPECT_EQ(editTextAccepted(GetParam().kind, QString::fromLatin1(GetParam().text)), GetParam().accepted)
+        << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditTexts,
+    ::testing::Values(TextCase{EditKind::Quantity, "1200", true}, TextCase{EditKind::Quantity, "", false},
+                      TextCase{EditKind::Quantity, "12.5", false}, TextCase{EditKind::Price, "9.5", true},
+                      TextCase{EditKind::Price, ".5", true}, TextCase{EditKind::Price, "9.", true},
+                      TextCase{EditKind::Price, ".", false}, TextCase{EditKind::Price, "1.2.3", false},
+                      TextCase{EditKind::Price, "-1", false}, TextCase{EditKind::Percent, "-12.5", true},
+                      TextCase{EditKind::Percent, "-", false}, TextCase{EditKind::Percent, "--5", false},
+                      TextCase{EditKind::Percent, "5-", false}, TextCase{EditKind::Any, "K-77a", true}));
+
 TEST(KorTableModel, HiddenRowsColumnsAndReorder)
 {
     KorTableModel m;

@@ -44,8 +44,8 @@ TEST(Scramble, RoundTripsEveryAcceptedTextAsTwentyPrintableCharacters)
             const QString s = kor::ScrambleText(plain);
             ASSERT_EQ(s.size(), kor::kScrambledLength);
             for (QChar c : s)
-                ASSERT_TRUE(c.unicode() >= 32 && c.unicode() <= 126) << qPrintable(s);
-            ASSERT_EQ(kor::DescrambleText(s), plain);
+                ASSERT_TRUE(c.unicode() >= 32 && c.unicode() <= 126) << "a scrambled character outside the printable range";
+            ASSERT_TRUE(kor::DescrambleText(s) == plain) << "a scrambled text did not come back";
         }
     }
 }
@@ -59,7 +59,7 @@ TEST(Scramble, HasARandomElementAndAnApostropheFreeForm)
     for (int i = 0; i < 200; ++i) {
         const QString s = kor::ScrambleTextWithoutApostrophe(QString());
         ASSERT_FALSE(s.contains(QLatin1Char('\'')));
-        ASSERT_EQ(kor::DescrambleText(s), QString());
+        ASSERT_TRUE(kor::DescrambleText(s).isEmpty()) << "the empty text did not come back";
     }
 }
 
@@ -70,8 +70,8 @@ TEST(Scramble, RefusesWhatItCannotHold)
     EXPECT_FALSE(kor::canScramble(QStringLiteral("caf\u00e9")));
     EXPECT_FALSE(kor::canScramble(QStringLiteral("tab\there")));
     // Anything that is not a scrambled text reads as empty.
-    EXPECT_EQ(kor::DescrambleText(QStringLiteral("short")), QString());
-    EXPECT_EQ(kor::DescrambleText(QString(20, QChar(0x00e9))), QString());
+    EXPECT_TRUE(kor::DescrambleText(QStringLiteral("short")).isEmpty());
+    EXPECT_TRUE(kor::DescrambleText(QString(20, QChar(0x00e9))).isEmpty());
 }
 
 TEST(NumericValue, ReadsTheLeadingNumberOfATypedText)

@@ -106,6 +106,7 @@ TEST_F(StartupTest, AnEmptyOrWrongLocationAsksAgainAndFallsBackToTheDefaultFile)
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("Price List database is not found in the location:\n\"")));
         EXPECT_TRUE(ui.messages[0].endsWith(QStringLiteral("\"\n\nPlease select the database location...")));
+        EXPECT_EQ(ui.captions[0], QStringLiteral("Korvo Timber Connectors Price List"));
         EXPECT_EQ(databasePath(), defaultDatabaseFile());
         // The location file is left as it was.
         QFile f(locationFilePath());
@@ -346,12 +347,24 @@ TEST_F(StartupTest, UnsavedChangesOfAKorlistThatDiedAreRolledBackAtStartUp)
     EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 0);
 }
 
+// The password is a secret: the checks compare it without ever printing it, pass or fail.
 TEST(DatabasePassword, ComesFromTheEnvironmentWhenSet)
 {
-    const QString builtIn = databasePassword();
-    EXPECT_FALSE(builtIn.isEmpty());
-    qputenv("KORLIST_DB_PASSWORD", "from-the-environment");
-    EXPECT_EQ(databasePassword(), QStringLiteral("from-the-environment"));
-    qunsetenv("KORLIST_DB_PASSWORD");
-    EXPECT_EQ(databasePassword(), builtIn);
+    QString builtIn;
+    {
+        kortest::ScopedEnvironmentVariable none("KORLIST_DB_PASSWORD", QByteArray());
+        builtIn = databasePassword();
+        EXPECT_FALSE(builtIn.isEmpty());
+    }
+    {
+        kortest::ScopedEnvironmentVariable set("KORLIST_DB_PASSWORD", "from-the-environment");
+        EXPECT_TRUE(databasePassword() == QStringLiteral("from-the-environment")) << "the variable is not used";
+    }
+    {
+        // An empty variable counts as not set.
+        kortest::ScopedEnvironmentVariable empty("KORLIST_DB_PASSWORD", "");
+        EXPECT_TRUE(databasePassword() == builtIn) << "an empty variable replaced the built-in password";
+    }
+    kortest::ScopedEnvironmentVariable none("KORLIST_DB_PASSWORD", QByteArray());
+    EXPECT_TRUE(databasePassword() == builtIn) << "the built-in password did not come back";
 }

@@ -66,7 +66,7 @@ TEST_F(UpgradeTest, FromVersionFiveEveryLaterStepRuns)
     // Step 6: the SMTP password is the scrambled empty text.
     const QString smtp = s.at(0, QStringLiteral("sSMTPPassword")).toString();
     EXPECT_EQ(smtp.size(), 20);
-    EXPECT_EQ(DescrambleText(smtp), QString());
+    EXPECT_TRUE(DescrambleText(smtp).isEmpty()) << "the SMTP password is not empty";
     // Step 7 removed Adelaide; step 24's contact details win.
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM KorvoOffice WHERE Office = 'Adelaide'")).toInt(), 0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Email FROM KorvoOffice WHERE Office = 'Melbourne'")).toString(),
@@ -179,8 +179,8 @@ TEST_F(SettingsTest, SaveAndLoadRoundTripEveryFieldIncludingApostrophes)
     LoadSettings(conn, back, WorkArea{0, 0, 1000, 800}, WorkArea{0, 0, 2000, 1600});
     EXPECT_EQ(back.Heading, r.Heading);
     EXPECT_EQ(back.SenderName, r.SenderName);
-    EXPECT_EQ(back.sSMTPPassword, r.sSMTPPassword);
-    EXPECT_EQ(back.Password, r.Password);
+    EXPECT_TRUE(back.sSMTPPassword == r.sSMTPPassword) << "SMTP password not kept";
+    EXPECT_TRUE(back.Password == r.Password) << "prices-update password not kept";
     EXPECT_TRUE(back.bESMTPType);
     EXPECT_EQ(back.PricesBasis, 4);
     EXPECT_EQ(back.TradePrices, 2);
@@ -199,10 +199,11 @@ TEST_F(SettingsTest, AnEmptySmtpPasswordLoadsAsTheScrambledEmptyTextAndTheNextSa
     LoadSettings(conn, r, WorkArea{}, WorkArea{0, 0, 15000, 12000});
     EXPECT_EQ(r.sSMTPPassword.size(), 20);
     EXPECT_FALSE(r.sSMTPPassword.contains(QLatin1Char('\'')));
-    EXPECT_EQ(DescrambleText(r.sSMTPPassword), QString());
+    EXPECT_TRUE(DescrambleText(r.sSMTPPassword).isEmpty()) << "the SMTP password is not empty";
     EXPECT_EQ(r.workArea.width, 15000);  // no work area: the whole screen
     ASSERT_TRUE(SaveSettings(conn, r));
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT sSMTPPassword FROM Settings")).toString(), r.sSMTPPassword);
+    EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT sSMTPPassword FROM Settings")).toString() == r.sSMTPPassword)
+        << "the stored SMTP password differs";
 }
 
 TEST_F(SettingsTest, ThePriceDateReadsAsDayMonthYear)

@@ -158,7 +158,7 @@ TEST_F(DisplayOptions, ChangePasswordOpensTheChangeWindow)
     QTest::qWait(200);
     kortest::pumpEvents();
     EXPECT_TRUE(opened);
-    EXPECT_EQ(pricesPassword(settings()), QStringLiteral("New1"));
+    EXPECT_TRUE(pricesPassword(settings()) == QStringLiteral("New1")) << "the prices-update password differs";
     EXPECT_TRUE(window->isVisible());
 }
 

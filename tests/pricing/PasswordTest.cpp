@@ -26,7 +26,7 @@ TEST(PricesPassword, StoredScrambledAndEmptyMeansNone)
     EXPECT_EQ(s.Password.size(), kScrambledLength);
     EXPECT_FALSE(s.Password.contains(QStringLiteral("Timber9")));
     EXPECT_FALSE(s.Password.contains(QLatin1Char('\'')));
-    EXPECT_EQ(pricesPassword(s), QStringLiteral("Timber9"));
+    EXPECT_TRUE(pricesPassword(s) == QStringLiteral("Timber9")) << "the prices-update password differs";
     setPricesPassword(s, QString());
     EXPECT_EQ(s.Password.size(), kScrambledLength);  // still scrambled, of the empty text
     EXPECT_FALSE(pricesPasswordSet(s));
@@ -68,7 +68,7 @@ TEST(PasswordCode, IsAReadableScrambledFormOfTheTemporaryPassword)
 {
     const QString code = issuePasswordCode(QStringLiteral("Tmp#2025"), QDate(2025, 3, 1));
     ASSERT_EQ(code.size(), kScrambledLength);
-    EXPECT_EQ(DescrambleText(code), QStringLiteral("Tmp#2025"));
+    EXPECT_TRUE(DescrambleText(code) == QStringLiteral("Tmp#2025")) << "the descrambled text differs";
     for (QChar c : code) {
         EXPECT_GT(c.unicode(), 32) << "no blanks";
         EXPECT_TRUE(c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('\\') && c != QLatin1Char('`'));

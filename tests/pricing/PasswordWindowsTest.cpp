@@ -105,7 +105,7 @@ TEST_F(PasswordWindows, PromptLooksAsSpecifiedAndEnterIsOk)
         EXPECT_EQ(d->size(), d->minimumSize());  // fixed size
         d->grab().save(QStringLiteral("/tmp/korlist-frmGetPassword.png"));
         QTest::keyClicks(d->passwordBox(), QStringLiteral("Korvo7xxxxxx"));
-        EXPECT_EQ(d->passwordBox()->text(), QStringLiteral("Korvo7xxxx"));  // at most 10
+        EXPECT_TRUE(d->passwordBox()->text() == QStringLiteral("Korvo7xxxx")) << "not cut to 10 characters";
         d->passwordBox()->setText(QStringLiteral("Korvo7"));
         QTest::keyClick(d->passwordBox(), Qt::Key_Return);
     });
@@ -203,7 +203,7 @@ TEST_F(PasswordWindows, ForgottenPasswordResetFromThePromptThenTheTemporaryPassw
     EXPECT_TRUE(CheckPricesUpdatePassword());
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Success!!!"));
-    EXPECT_EQ(settings().Password, code);
+    EXPECT_TRUE(settings().Password == code) << "the new password was not stored";
 }
 
 // ---------------------------------------------------------------- reset window
@@ -269,9 +269,9 @@ TEST_F(ResetWindow, CodeIssuedThisMonthBecomesTheStoredPassword)
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Password has successfully been changed."));
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Success!!!"));
-    EXPECT_EQ(settings().Password, code);
+    EXPECT_TRUE(settings().Password == code) << "the new password was not stored";
     EXPECT_EQ(db->storedPassword(), code);
-    EXPECT_EQ(pricesPassword(settings()), QStringLiteral("Temp42"));
+    EXPECT_TRUE(pricesPassword(settings()) == QStringLiteral("Temp42")) << "the prices-update password differs";
     EXPECT_TRUE(window->isVisible());
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
@@ -356,7 +356,7 @@ TEST_F(ChangePassword, LabelsBoxesAndEnterMovesOn)
     QTest::keyClick(window->okButton(), Qt::Key_Return);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
-    EXPECT_EQ(pricesPassword(settings()), QStringLiteral("New1"));
+    EXPECT_TRUE(pricesPassword(settings()) == QStringLiteral("New1")) << "the prices-update password differs";
 }
 
 TEST_F(ChangePassword, EnteringABoxSelectsItsText)
@@ -384,7 +384,7 @@ TEST_F(ChangePassword, WrongCurrentPasswordIsReportedAndSelected)
     EXPECT_EQ(QApplication::focusWidget(), window->currentBox());
     EXPECT_EQ(window->currentBox()->selectedText(), QStringLiteral("old1"));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(pricesPassword(settings()), QStringLiteral("Old1"));
+    EXPECT_TRUE(pricesPassword(settings()) == QStringLiteral("Old1")) << "the prices-update password differs";
 }
 
 TEST_F(ChangePassword, UnconfirmedNewPasswordIsReportedAndSelected)
@@ -397,7 +397,7 @@ TEST_F(ChangePassword, UnconfirmedNewPasswordIsReportedAndSelected)
     EXPECT_EQ(QApplication::focusWidget(), window->newBox());
     EXPECT_EQ(window->newBox()->selectedText(), QStringLiteral("New1"));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(pricesPassword(settings()), QStringLiteral("Old1"));
+    EXPECT_TRUE(pricesPassword(settings()) == QStringLiteral("Old1")) << "the prices-update password differs";
 }
 
 TEST_F(ChangePassword, NewPasswordIsStoredScrambledAndSaved)
@@ -410,7 +410,7 @@ TEST_F(ChangePassword, NewPasswordIsStoredScrambledAndSaved)
     EXPECT_EQ(stored, settings().Password);
     EXPECT_EQ(stored.size(), kScrambledLength);
     EXPECT_FALSE(stored.contains(QStringLiteral("N3w")));
-    EXPECT_EQ(DescrambleText(stored), QStringLiteral("N3w'Pass"));
+    EXPECT_TRUE(DescrambleText(stored) == QStringLiteral("N3w'Pass")) << "the descrambled text differs";
 }
 
 TEST_F(ChangePassword, EmptyNewPasswordRemovesEveryPrompt)
@@ -433,7 +433,7 @@ TEST_F(ChangePassword, EscCancelsWithoutChange)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(db->storedPassword(), before);
-    EXPECT_EQ(pricesPassword(settings()), QStringLiteral("Old1"));
+    EXPECT_TRUE(pricesPassword(settings()) == QStringLiteral("Old1")) << "the prices-update password differs";
 }
 
 TEST_F(ChangePassword, PasswordTheScrambleCannotKeepIsRefused)
@@ -443,7 +443,7 @@ TEST_F(ChangePassword, PasswordTheScrambleCannotKeepIsRefused)
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::lastShown().text, scrambleLimitMessage());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(pricesPassword(settings()), QStringLiteral("Old1"));
+    EXPECT_TRUE(pricesPassword(settings()) == QStringLiteral("Old1")) << "the prices-update password differs";
 }
 
 }  // namespace kortest

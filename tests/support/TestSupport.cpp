@@ -7,6 +7,23 @@ namespace kortest {
 
 TempFolder::TempFolder() : dir_(QDir::tempPath() + "/korlist-test-XXXXXX") {}
 
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char *name, const QByteArray &value)
+    : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (wasSet_)
+        qputenv(name_, before_);
+    else
+        qunsetenv(name_);
+}
+
 void pumpEvents(int rounds)
 {
     for (int i = 0; i < rounds; ++i)

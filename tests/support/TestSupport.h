@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the tests: a temporary folder per test and event pumping.
+#include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -15,6 +16,22 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Sets (or, given a null value, removes) an environment variable for the life of the object and
+// then puts back what the variable held before, so a test does not depend on the environment it
+// started in nor leave it changed.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const char *name, const QByteArray &value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable &) = delete;
+    ScopedEnvironmentVariable &operator=(const ScopedEnvironmentVariable &) = delete;
+
+private:
+    const char *name_;
+    bool wasSet_;
+    QByteArray before_;
 };
 
 // Lets queued events (deferred dialogs, timers at 0 ms) run.

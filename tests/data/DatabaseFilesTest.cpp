@@ -1,0 +1,261 @@
+// The files beside the price list: the write-ahead log stays small, a full disk at open is named
+// as such and leaves nothing behind, and a damaged file is refused at start-up without a write.
+#include "Database.h"
+#include "DbFixture.h"
+#include "TestSupport.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using namespace kor;
+
+namespace {
+
+// ---- A disk that fills up ---------------------------------------------------------------------
+// A file system layer over the engine's own that, once `full` is set, refuses every write and
+// every growth of the shared-memory index as a disk with no room left would: the write says
+// SQLITE_FULL, the index an I/O error with the system's ENOSPC behind it.
+namespace fulldisk {
+
+bool full = false;
+sqlite3_vfs *real = nullptr;
+sqlite3_vfs vfs;
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file *inner;  // the real file, stored just behind this struct
+};
+
+sqlite3_file *inner(sqlite3_file *f) { return reinterpret_cast<File *>(f)->inner; }
+
+int xClose(sqlite3_file *f) { return inner(f)->pMethods->xClose(inner(f)); }
+int xRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return inner(f)->pMethods->xRead(inner(f), b, n, o); }
+int xWrite(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
+{
+    return full ? SQLITE_FULL : inner(f)->pMethods->xWrite(inner(f), b, n, o);
+}
+int xTruncate(sqlite3_file *f, sqlite3_int64 s) { return inner(f)->pMethods->xTruncate(inner(f), s); }
+int xSync(sqlite3_file *f, int fl) { return inner(f)->pMethods->xSync(inner(f), fl); }
+int xFileSize(sqlite3_file *f, sqlite3_int64 *s) { return inner(f)->pMethods->xFileSize(inner(f), s); }
+int xLock(sqlite3_file *f, int l) { return inner(f)->pMethods->xLock(inner(f), l); }
+int xUnlock(sqlite3_file *f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); }
+int xCheckReservedLock(sqlite3_file *f, int *r) { return inner(f)->pMethods->xCheckReservedLock(inner(f), r); }
+int xFileControl(sqlite3_file *f, int op, void *a) { return inner(f)->pMethods->xFileControl(inner(f), op, a); }
+int xSectorSize(sqlite3_file *f) { return inner(f)->pMethods->xSectorSize(inner(f)); }
+int xDeviceCharacteristics(sqlite3_file *f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); }
+int xShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **p)
+{
+    if (full)
+        return SQLITE_IOERR_SHMSIZE;
+    return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, p);
+}
+int xShmLock(sqlite3_file *f, int o, int n, int fl) { return inner(f)->pMethods->xShmLock(inner(f), o, n, fl); }
+void xShmBarrier(sqlite3_file *f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
+int xShmUnmap(sqlite3_file *f, int d) { return inner(f)->pMethods->xShmUnmap(inner(f), d); }
+int xFetch(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return inner(f)->pMethods->xFetch(inner(f), o, n, p); }
+int xUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return inner(f)->pMethods->xUnfetch(inner(f), o, p); }
+
+const sqlite3_io_methods methods = {3,        xClose,   xRead,     xWrite,    xTruncate,   xSync,
+                                    xFileSize, xLock,   xUnlock,   xCheckReservedLock,     xFileControl,
+                                    xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier,
+                                    xShmUnmap, xFetch, xUnfetch};
+
+int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
+{
+    auto *file = reinterpret_cast<File *>(f);
+    file->inner = reinterpret_cast<sqlite3_file *>(file + 1);
+    const int rc = real->xOpen(real, name, file->inner, flags, outFlags);
+    file->base.pMethods = file->inner->pMethods ? &methods : nullptr;
+    return rc;
+}
+
+int xGetLastError(sqlite3_vfs *v, int n, char *text)
+{
+    return full ? ENOSPC : real->xGetLastError(real, n, text);
+}
+
+// Puts the layer in place as the default file system for the life of the object.
+class Installed {
+public:
+    Installed()
+    {
+        real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "kor-full-disk";
+        vfs.szOsFile = int(sizeof(File)) + real->szOsFile;
+        vfs.pNext = nullptr;
+        vfs.xOpen = xOpen;
+        vfs.xGetLastError = xGetLastError;
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~Installed()
+    {
+        full = false;
+        sqlite3_vfs_unregister(&vfs);
+        sqlite3_vfs_register(real, 1);
+    }
+};
+
+}  // namespace fulldisk
+
+class ScriptedUi : public StartupUi {
+public:
+    QStringList captions;
+    QStringList messages;
+    std::optional<QString> chooseDatabaseFile(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    void showMessage(const QString &caption, const QString &text, bool) override
+    {
+        captions << caption;
+        messages << text;
+    }
+};
+
+class DatabaseFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setProgramFolder(dir.path());
+        sharedConnection().close();
+        db = dir.file(QStringLiteral("KorList.db"));
+        kortest::createDatabase(db);
+        {
+            // As the programs leave it: in write-ahead mode.
+            db::Connection c;
+            c.open(db, databasePassword());
+            prepareConnection(c);
+        }
+        QFile loc(locationFilePath());
+        ASSERT_TRUE(loc.open(QIODevice::WriteOnly));
+        loc.write(db.toUtf8() + "\r\n");
+    }
+    void TearDown() override
+    {
+        sharedConnection().close();
+        setProgramFolder(QString());
+    }
+    bool besideFiles() const { return QFile::exists(db + "-wal") || QFile::exists(db + "-shm"); }
+    QByteArray fileHash() const
+    {
+        QFile f(db);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    kortest::TempFolder dir;
+    QString db;
+};
+
+TEST_F(DatabaseFilesTest, TheLogIsKeptSmallAndCutBackWhenAConnectionCloses)
+{
+    db::Connection reader;
+    reader.open(db, databasePassword());
+    prepareConnection(reader);
+    // A limit of at most 1 MiB for the log once it is emptied.
+    const qint64 limit = reader.scalar(QStringLiteral("PRAGMA journal_size_limit")).toLongLong();
+    EXPECT_GT(limit, -1);
+    EXPECT_LE(limit, 1048576);
+    {
+        db::Connection writer;
+        writer.open(db, databasePassword());
+        prepareConnection(writer);
+        writer.exec(QStringLiteral("CREATE TABLE Filler (Data BLOB)"));
+        db::Transaction t(writer);
+        // About 6 MB in one transaction: the log grows past it while the transaction runs.
+        for (int i = 0; i < 1500; ++i)
+            writer.exec(QStringLiteral("INSERT INTO Filler (Data) VALUES (randomblob(4000))"));
+        t.commit();
+        EXPECT_GT(QFileInfo(db + "-wal").size(), 5000000);
+    }
+    // The writer has gone while the reader stays: its log is written back and cut to nothing.
+    EXPECT_EQ(QFileInfo(db + "-wal").size(), 0);
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM Filler")).toLongLong(), 1500);
+}
+
+TEST_F(DatabaseFilesTest, AFullDiskAtOpenIsNamedAndLeavesNoLogFilesBehind)
+{
+    ASSERT_FALSE(besideFiles());
+    const QByteArray before = fileHash();
+    {
+        fulldisk::Installed layer;
+        fulldisk::full = true;
+        ScriptedUi ui;
+        EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));
+        EXPECT_TRUE(ui.messages.last().contains(QStringLiteral("is full"))) << qPrintable(ui.messages.last());
+        EXPECT_TRUE(ui.messages.last().contains(db)) << qPrintable(ui.messages.last());
+        EXPECT_FALSE(sharedConnection().isOpen());
+        EXPECT_FALSE(besideFiles());
+    }
+    EXPECT_EQ(fileHash(), before);
+    // With room again the file opens as before.
+    ScriptedUi ui;
+    EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(DatabaseFilesTest, AFailedOpenKeepsTheLogFilesThatWereThereBefore)
+{
+    // Another program has the file open: its log files must stay.
+    db::Connection other;
+    other.open(db, databasePassword());
+    prepareConnection(other);
+    other.exec(QStringLiteral("UPDATE Item SET NoReqd = 3 WHERE ItemID = 1"));
+    ASSERT_TRUE(QFile::exists(db + "-wal"));
+    ASSERT_TRUE(QFile::exists(db + "-shm"));
+    db::Connection wrongKey;
+    EXPECT_THROW(wrongKey.open(db, QStringLiteral("not the password")), db::DbError);
+    EXPECT_TRUE(QFile::exists(db + "-wal"));
+    EXPECT_TRUE(QFile::exists(db + "-shm"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 1")).toInt(), 3);
+}
+
+// A page whose bytes changed after it was written fails the check the engine keeps with every
+// page of an encrypted file; the file must be named and left exactly as it is.
+TEST_F(DatabaseFilesTest, ADamagedPageIsReportedAtStartUpAndNothingIsWritten)
+{
+    {
+        // Enough items for many pages, so that a page in the middle holds rows.
+        db::Connection c;
+        c.open(db, databasePassword());
+        db::Transaction t(c);
+        for (int i = 0; i < 400; ++i)
+            c.exec(QStringLiteral("INSERT INTO Item (ProductID, ProductCode, \"Article&Size\", Price) VALUES (1, ?1, ?2, 1)"),
+                   {QStringLiteral("X%1").arg(i), QString(200, QLatin1Char('a' + i % 26))});
+        t.commit();
+    }
+    ASSERT_FALSE(besideFiles());
+    const qint64 pageSize = 4096;
+    const qint64 pages = QFileInfo(db).size() / pageSize;
+    ASSERT_GT(pages, 10);
+    {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((pages / 2) * pageSize + 100));
+        f.write(QByteArray(16, '\x5a'));
+    }
+    const QByteArray before = fileHash();
+    ScriptedUi ui;
+    EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));
+    EXPECT_TRUE(ui.messages.last().contains(QStringLiteral("is damaged"))) << qPrintable(ui.messages.last());
+    EXPECT_TRUE(ui.messages.last().contains(db)) << qPrintable(ui.messages.last());
+    EXPECT_FALSE(sharedConnection().isOpen());
+    EXPECT_EQ(fileHash(), before);
+    EXPECT_FALSE(besideFiles());
+}
+
+TEST_F(DatabaseFilesTest, ASoundFilePassesTheCheck) { EXPECT_TRUE(damageFound(db).isEmpty()); }
+
+}  // namespace

@@ -1,0 +1,73 @@
+// korlist as an accessibility client sees it: the launcher, then the sales order creator with its
+// order window and panels, opened through the launcher as a user opens them.
+#include "AccessibilityWalk.h"
+#include "Database.h"
+#include "DbFixture.h"
+#include "Dialogs.h"
+#include "Startup.h"
+#include "TestSupport.h"
+#include "Vizo.h"
+#include "frmOrder.h"
+#include "frmOrderCreator.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kor;
+
+namespace {
+
+TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
+{
+    kortest::TempFolder dir;
+    setProgramFolder(dir.path());
+    MessageBox::setTestMode(true);
+    MessageBox::clearShown();
+    sharedConnection().close();
+    const QString db = dir.file(QStringLiteral("KorList.db"));
+    kortest::createDatabase(db);
+    frmOrderCreator::setExitHook([] {});
+    QPointer<frmOrderCreator> creator;
+    {
+        FileDialog::setNextFileName(db);
+        std::unique_ptr<Vizo> launcher = runStartProcedure();
+        ASSERT_TRUE(launcher);
+        kortest::pumpEvents();
+        QStringList problems = kortest::accessibilityProblemsOfEveryWindow();
+        EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
+
+        Vizo::setCreatorFactory([&]() -> QWidget * {
+            creator = OpenOrderCreator(launcher.get());
+            return creator;
+        });
+        QTableWidget *entries = launcher->entryTable();
+        const QRect r = entries->visualRect(entries->model()->index(6, 1));
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_TRUE(creator);
+        kortest::pumpEvents();
+        // The order window, the status panels and the totals, with the favourites and product
+        // names panels open as well.
+        creator->ShowFavouritesList();
+        creator->ShowProductNamesList();
+        kortest::pumpEvents();
+        ASSERT_TRUE(creator->isVisible());
+        ASSERT_TRUE(creator->orderWindow() && creator->orderWindow()->isVisible());
+        problems = kortest::accessibilityProblemsOfEveryWindow();
+        EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
+
+        MessageBox::setNextAnswer(QMessageBox::No);
+        creator->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Vizo::setCreatorFactory(nullptr);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmOrderCreator::setExitHook(nullptr);
+    sharedConnection().close();
+    setProgramFolder(QString());
+    MessageBox::clearShown();
+}
+
+}  // namespace
