@@ -234,7 +234,11 @@ TEST_F(CreatorTest, ARefusedQuantityShowsOneRealMessageAndTheEditorGoesOn)
     ASSERT_TRUE(QTest::qWaitForWindowActive(creator));
     typeQuantity(4, QStringLiteral("5"));
     MessageBox::clearShown();
-    MessageBox::setTestMode(false);
+    // Real message boxes for this test only, whatever way it ends.
+    struct RealBoxes {
+        RealBoxes() { MessageBox::setTestMode(false); }
+        ~RealBoxes() { MessageBox::setTestMode(true); }
+    } realBoxes;
     int boxes = 0;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
@@ -255,7 +259,6 @@ TEST_F(CreatorTest, ARefusedQuantityShowsOneRealMessageAndTheEditorGoesOn)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kortest::pumpEvents();
     answerer.stop();
-    MessageBox::setTestMode(true);
     EXPECT_EQ(boxes, 1);
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("32767")));
