@@ -207,7 +207,7 @@ void BM_ViewSwitch(benchmark::State &state)
     kor::frmOrderCreator *c = openCreator();
     for (int r = 0; r < c->productModel()->count(); r += c->productModel()->count() / 200)
         c->setQuantity(r, 2);
-    timeSteps(state, c, g_figures.view, [c](int i) { c->ShowProducts(i % 2 == 0 ? 2 : 1); });
+    timeSteps(state, c, g_figures.view, [c](int i) { c->ShowProducts(i % 2 == 0 ? kor::ProductView::OrderedProducts : kor::ProductView::AllProducts); });
     closeCreator(c);
 }
 BENCHMARK(BM_ViewSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -4,15 +4,21 @@
 // window below it. It keeps its own connection, cnnMain, with a change scope open for as long
 // as it is open: quantity, price, percentage and ID-number edits are written inside it, "Save
 // Price Changes" keeps them, "Undo Price Changes" discards them, and closing keeps them.
+//
+// The window builds and wires. Its rules live in classes a test reaches without it: the commands
+// (CreatorCommands), the basis lock (BasisLock), the table's data (ProductTableController), the
+// writes to Item (ItemStore) and typing into the table (ProductTableEditing).
+#include "BasisLock.h"
 #include "ChangeScope.h"
-#include "ItemStore.h"
+#include "CreatorCommands.h"
 #include "Favourites.h"
 #include "KorTableModel.h"
 #include "OrderCreatorLink.h"
-#include "PriceRules.h"
+#include "ProductTableController.h"
+#include "ProductTableEditing.h"
 #include "frmOrder.h"
 
-#include <QHash>
+#include <QMap>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -20,25 +26,23 @@
 
 class QAction;
 class QActionGroup;
-class QFrame;
 class QLabel;
 class QListWidget;
 class QRadioButton;
 class QToolBar;
-class QToolButton;
 
 namespace kor {
-
-namespace creator {
-enum class EditKind;
-}
 
 class KorTableView;
 class QuantitySliderPanel;
 class PercentSliderPanel;
 class CellButton;
+class SidePanel;
 
-class frmOrderCreator : public QMainWindow, public OrderProductTable, public OrderCreatorLink {
+// The status bar's panels, left to right.
+enum class StatusPanel { Tip, OrderNumber, OrderTotal, PricesAsAt, Date, Time };
+
+class frmOrderCreator : public QMainWindow, public OrderProductTable, public OrderCreatorLink, public EditingHost {
     Q_OBJECT
 public:
     // `launcher` is restored when the creator closes (may be null).
@@ -55,24 +59,30 @@ public:
     bool bEnd = false;
     bool bPricesUpdated = false;
 
-    KorTableModel *productModel() const { return model_; }
-    KorTableView *productTable() const { return table_; }
-    frmOrder *orderWindow() const { return order_; }
+    KorTableModel *productModel() const override { return model_; }
+    KorTableView *productTable() const override { return table_; }
+    frmOrder *orderWindow() const override { return order_; }
     ChangeScope *changeScope() const { return scope_.get(); }
-    int currentView() const { return currentView_; }
-    bool basisLocked() const { return locked_; }
+    ProductView currentView() const override { return currentView_; }
+    bool basisLocked() const { return lock_.locked(); }
+    const creator::ProductColumns &columns() const { return products_.columns(); }
     // Source column of a field.
     int col(const QString &key) const { return model_->colIndex(key); }
-    // Status bar panels 1..6.
-    QString statusPanelText(int panel) const;
-    // Menu items and tool-bar buttons by caption / position.
-    QAction *menuAction(const QString &caption) const { return actions_.value(caption); }
-    QAction *toolButton(int position) const { return tools_.value(position); }
+    QString statusPanelText(StatusPanel panel) const;
+    QAction *action(creator::Command command) const { return actions_.value(command); }
+    QAction *tool(creator::Tool tool) const { return tools_.value(tool); }
     QAction *basisAction(int basis) const { return mnuBasis[size_t(basis)]; }
-    QRadioButton *viewOption(int view) const { return optView[size_t(view - 1)]; }
-    QFrame *productNamesPanel() const { return pnlProductNames; }
-    QListWidget *productNamesList() const { return lstProductNames; }
+    QRadioButton *viewOption(ProductView view) const { return optView[size_t(int(view) - 1)]; }
+    SidePanel *productNamesPanel() const { return pnlProductNames; }
+    QListWidget *productNamesList() const;
     QLabel *cellTip() const { return lblCellTip; }
+    SidePanel *favouritesPanel() const { return pnlFavourites; }
+    QListWidget *favouritesList() const;
+    const FavouritesLists &favouriteLists() const { return favLists_; }
+    QuantitySliderPanel *quantityPanel() const { return editing_->quantityPanel(); }
+    PercentSliderPanel *percentPanel() const { return editing_->percentPanel(); }
+    CellButton *quantityCellButton() const { return editing_->quantityCellButton(); }
+    CellButton *percentCellButton() const { return editing_->percentCellButton(); }
 
     // What "Yes" to the save prompts opens instead of the save-order window (tests).
     static void setSaveOrderHook(std::function<void(frmOrderCreator *)> hook);
@@ -80,9 +90,9 @@ public:
     static void setExitHook(std::function<void()> hook);
 
     // ---- Procedures other windows call ----------------------------------------------------
-    void AddToTheOrder();
-    int CreateNewOrder();
-    void ShowProducts(int view);
+    void AddToTheOrder() override;
+    int CreateNewOrder() override;
+    void ShowProducts(ProductView view) override;
     void LoadTable();
     void ChangePriceBasisMenu();
     // The Price Basis command.
@@ -93,14 +103,12 @@ public:
     void UndoPriceChanges();
     void ArrangeWindows();
     void CopyToClipboard();
-    void CopyPercentage();
-    void PastePercentage();
     void ShowProductNamesList();
     void HidePanels();
     void ShowProductPicture();
     void OpenPricesDisplayOptions();
 
-    // ---- Prices update, favourites, slider panels ----------------------------------------
+    // ---- Prices update and favourites -----------------------------------------------------
     // The prices update dialog for the product of the current row / of a product.
     void PricesUpdate();
     void PricesUpdateFor(qint64 productId, const QString &productName);
@@ -108,21 +116,13 @@ public:
     void DeleteFromFavourites();
     void ClearFavouritesList();
     void ShowFavouritesList();
-    // The slider panels of the current row (as its cell buttons open them).
-    void OpenQuantityPanel();
-    void OpenPercentPanel();
-    void HideSliderPanels();
-    QFrame *favouritesPanel() const { return pnlFavourites; }
-    QListWidget *favouritesList() const { return lstFavourites; }
-    const FavouritesLists &favouriteLists() const { return favLists_; }
-    QuantitySliderPanel *quantityPanel() const { return pnlQuantity; }
-    PercentSliderPanel *percentPanel() const { return pnlPercent; }
-    CellButton *quantityCellButton() const { return cmdQuantityCell; }
-    CellButton *percentCellButton() const { return cmdPercentCell; }
+    // The slider panels of the current row (as its cell buttons and F4 open them).
+    void OpenQuantityPanel() { editing_->openQuantityPanel(); }
+    void OpenPercentPanel() { editing_->openPercentPanel(); }
 
     // Sets a row's quantity in the database and then the table (no order update). False when
     // the write failed: the user was told and the row shows what the file holds.
-    bool setQuantity(int row, int quantity) override;
+    bool setQuantity(int row, int quantity) override { return editing_->setQuantity(row, quantity); }
     // The order-number panel and the current order number.
     void setOrderNumberPanel(const QString &number) override;
 
@@ -132,107 +132,69 @@ public:
     void chooseBasis(int basis) override { ChoosePriceBasis(basis); }
     void exitToSystem() override;
 
+    // ---- EditingHost -------------------------------------------------------------------------
+    void addCurrentRowToOrder() override { AddToTheOrder(); }
+    void priceChangesMade() override;
+    void percentageCopied() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildMenus();
-    void reloadAfterPriceChanges();
+    void buildCommands();
     void buildToolBar();
     void buildBody();
+    void buildSidePanels();
     void buildStatusBar();
-    QAction *addMenuItem(QMenu *menu, const QString &caption, const QString &shortcut,
-                         const std::function<void()> &slot);
-    QAction *addLaterItem(QMenu *menu, const QString &caption, const QString &shortcut, const QString &window);
-    void addTool(int position, const QString &glyph, const QColor &colour, const QString &tip, QAction *menuItem);
+    std::function<void()> handlerOf(creator::Command command);
+    void refreshCommands();
 
-    void applyColumnLayout();
     void layoutBasis(int basis, bool force);
-    void applyLock(bool locked);
-    void applyStockColumns();
-    void applyStockWarnings();
+    void applyLock();
     void applySortChecks(int sortBy);
     void refitTable();
-    void reindexRows();
-    // Puts the loaded rows in the order of a sort clause without reading them again; false
-    // when the database changed since the load (then the table is read again).
-    bool sortLoadedRows(int sortBy);
-    qint64 dataVersion();
-    void setUndoSaveAvailable(bool on);
+    // Reads the table again after a command changed prices; the user is told when it fails.
+    void reloadTable();
+    void setPanel(StatusPanel panel, const QString &text);
     void updateOrderTotalPanel(const QString &text);
 
-    // Editing
-    bool canEdit(int row, int col);
-    creator::EditKind editKind(int col) const;
-    bool acceptEditChar(int col, QChar ch) const;
-    bool validateEdit(int row, int col, const QString &text);
-    void afterEdit(int row, int col, const QString &text);
     bool tableKey(QKeyEvent *event);
-    void stepQuantity(int delta);
-    void priceEdited(int row, double value);
-    void percentEdited(int row, double value, bool enableUndo);
-    bool storeTypedEdit(int row, double value, bool percent);
-    void writeFailed(const db::DbError &error, int row);
-    void showStoredRow(int row);
-    void putStoredItem(int row, const StoredItem &stored);
-    bool isPriceColumn(int c) const;
-    bool isPercentColumn(int c) const;
-
-    void buildEditingPanels();
+    void letterJump(QChar letter);
+    void deleteFromOrder();
     void rereadFavourites();
-    void placeCellButtons();
-    void placeSliderPanel(QWidget *panel, int row, int col);
-    void applyBasisHeadings();
-
     void onMouseOverCell(int row, int col);
     void onTableRelease(Qt::MouseButton button, int row, int col, const QPoint &globalPos);
     void onCurrentCellChanged(int row, int col);
-    void letterJump(QChar letter);
 
     QWidget *launcher_;
     std::unique_ptr<ChangeScope> scope_;
     KorTableModel *model_;
+    creator::ProductTableController products_;
+    BasisLock lock_;
     KorTableView *table_ = nullptr;
+    ProductTableEditing *editing_ = nullptr;
     frmOrder *order_ = nullptr;
 
     bool bReloading = false;
-    bool locked_ = true;
-    bool passwordGiven_ = false;
-    bool priceTyped_ = false;
     bool opened_ = false;
     bool closing_ = false;
-    int currentView_ = 1;
+    ProductView currentView_ = ProductView::AllProducts;
     int currentSort_ = 1;
-    QString copiedPercent_;
-    QHash<qint64, int> rowOfItem_;
-    qint64 loadedVersion_ = -1;
-    QStringList favourites_;
+    creator::CommandState commandState_;
 
-    // Cached source columns of the bound rows.
-    int cItemID = -1, cNoReqd = -1, cProductCode = -1, cProductName = -1, cShowPrice = -1, cIDNumber = -1;
-
-    QHash<QString, QAction *> actions_;
-    QHash<int, QAction *> tools_;
+    QMap<creator::Command, QAction *> actions_;
+    QMap<creator::Tool, QAction *> tools_;
     std::array<QAction *, 7> mnuBasis{};
     QActionGroup *basisGroup_ = nullptr;
-    std::array<QAction *, 3> mnuSort{};
-    std::array<QAction *, 4> mnuView{};
     std::array<QRadioButton *, 4> optView{};
     QToolBar *toolBar_ = nullptr;
     QWidget *strip_ = nullptr;
-    QFrame *pnlProductNames = nullptr;
-    QListWidget *lstProductNames = nullptr;
-    QLabel *lblCellTip = nullptr;
-    QFrame *pnlFavourites = nullptr;
-    QListWidget *lstFavourites = nullptr;
+    SidePanel *pnlProductNames = nullptr;
+    SidePanel *pnlFavourites = nullptr;
     FavouritesLists favLists_;
-    QuantitySliderPanel *pnlQuantity = nullptr;
-    PercentSliderPanel *pnlPercent = nullptr;
-    CellButton *cmdQuantityCell = nullptr;
-    CellButton *cmdPercentCell = nullptr;
-    int sliderRow_ = -1, sliderCol_ = -1;
+    QLabel *lblCellTip = nullptr;
     std::array<QLabel *, 6> panels_{};
 };
 

@@ -11,7 +11,7 @@
 #include "PriceRules.h"
 #include "Rounding.h"
 #include "Settings.h"
-#include "Vizo.h"
+#include "Gui.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -544,7 +544,7 @@ void frmPricesUpdate::closeEvent(QCloseEvent *event)
 void frmPricesUpdate::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        Vizo::OpenFile(this, QStringLiteral("korlist.hlp"), programFolder(), QString());
+        kor::OpenFile(this, QStringLiteral("korlist.hlp"), programFolder(), QString());
         return;
     }
     if (event->key() == Qt::Key_Escape) {

@@ -5,6 +5,10 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -64,6 +68,30 @@ void doEvents(int times)
 {
     for (int i = 0; i < times; ++i)
         QCoreApplication::processEvents();
+}
+
+namespace {
+std::function<bool(const QString &)> g_openDocument;
+}
+
+void setOpenDocumentHook(std::function<bool(const QString &)> hook) { g_openDocument = std::move(hook); }
+
+bool OpenFile(QWidget *parent, const QString &filetoopen, const QString &filepath, const QString &fileparams)
+{
+    const QString path = QDir(filepath).filePath(filetoopen);
+    bool ok = false;
+    if (g_openDocument)
+        ok = g_openDocument(path);
+    else
+        ok = QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!ok) {
+        QString text = QStringLiteral("Cannot open the file [%1] at [%2]").arg(filetoopen, filepath);
+        if (!fileparams.isEmpty())
+            text += QStringLiteral(" with the parameters [%1]").arg(fileparams);
+        text += QLatin1Char('.');
+        MessageBox::critical(parent, QStringLiteral("Unable to open file"), text);
+    }
+    return ok;
 }
 
 }  // namespace kor

@@ -3,6 +3,9 @@
 // message, twips to pixels.
 #include "Settings.h"
 
+#include <QString>
+#include <functional>
+
 class QWidget;
 
 namespace kor {
@@ -17,5 +20,11 @@ int twipsToPixelsY(int twips);
 void installGuiHooks();
 // Lets pending window events run `times` times.
 void doEvents(int times = 1);
+
+// Opens `filetoopen` in `filepath` with the desktop's associated program; a failure is reported
+// ("Unable to open file") and returns false.
+bool OpenFile(QWidget *parent, const QString &filetoopen, const QString &filepath, const QString &fileparams);
+// How documents are opened (tests replace it); null restores the desktop's opener.
+void setOpenDocumentHook(std::function<bool(const QString &path)> hook);
 
 }  // namespace kor

@@ -1,5 +1,7 @@
 #include "Vizo.h"
 
+#include "PriceRules.h"
+
 #include "Database.h"
 #include "BusyPointer.h"
 #include "Dialogs.h"
@@ -32,7 +34,6 @@
 namespace {
 
 std::function<QWidget *()> g_creatorFactory;
-std::function<bool(const QString &)> g_openDocument;
 std::function<bool(const QString &, QString *)> g_startProgram;
 
 const QColor kLinkColour(209, 0, 0);
@@ -303,38 +304,11 @@ void Vizo::showNextPicture()
 
 void Vizo::setCreatorFactory(std::function<QWidget *()> factory) { g_creatorFactory = std::move(factory); }
 
-void Vizo::setOpenDocumentHook(std::function<bool(const QString &)> hook) { g_openDocument = std::move(hook); }
+void Vizo::setOpenDocumentHook(std::function<bool(const QString &)> hook) { kor::setOpenDocumentHook(std::move(hook)); }
 
 void Vizo::setStartProgramHook(std::function<bool(const QString &, QString *)> hook)
 {
     g_startProgram = std::move(hook);
-}
-
-void Vizo::ClearDiscounts()
-{
-    kor::BusyPointer busy;
-    kor::ExecuteSQL(QStringLiteral("UPDATE Item SET CostPrice = Price, Retail1Price = Price, Retail2Price = Price, "
-                                   "Retail3Price = Price, Retail4Price = Price, Retail5Price = Price, "
-                                   "CostPercent = 0, Retail1Percent = 0, Retail2Percent = 0, Retail3Percent = 0, "
-                                   "Retail4Percent = 0, Retail5Percent = 0"));
-}
-
-bool Vizo::OpenFile(QWidget *parent, const QString &filetoopen, const QString &filepath, const QString &fileparams)
-{
-    const QString path = QDir(filepath).filePath(filetoopen);
-    bool ok = false;
-    if (g_openDocument)
-        ok = g_openDocument(path);
-    else
-        ok = QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!ok) {
-        QString text = QStringLiteral("Cannot open the file [%1] at [%2]").arg(filetoopen, filepath);
-        if (!fileparams.isEmpty())
-            text += QStringLiteral(" with the parameters [%1]").arg(fileparams);
-        text += QLatin1Char('.');
-        kor::MessageBox::critical(parent, QStringLiteral("Unable to open file"), text);
-    }
-    return ok;
 }
 
 void Vizo::startProgram(const QString &program)
@@ -388,10 +362,10 @@ void Vizo::activateCell(int row, int column)
     const QString folder = kor::programFolder();
     switch (row) {
     case 0:
-        OpenFile(this, QStringLiteral("ProductGuide.pdf"), folder, QString());
+        kor::OpenFile(this, QStringLiteral("ProductGuide.pdf"), folder, QString());
         break;
     case 3:
-        OpenFile(this, QStringLiteral("TradePriceList.pdf"), folder, QString());
+        kor::OpenFile(this, QStringLiteral("TradePriceList.pdf"), folder, QString());
         break;
     case 6:
         openCreator();
@@ -412,7 +386,7 @@ void Vizo::activateCell(int row, int column)
                                       QStringLiteral("Do you want to clear all discounts and discounted\nprices in "
                                                      "the database (Yes/No)"),
                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-                ClearDiscounts();
+                kor::ClearDiscounts();
         } else {
             if (kor::MessageBox::show(this, QMessageBox::Question, QStringLiteral("UpLoad Company Discounts?"),
                                       QStringLiteral("If you have requested from Korvo and been sent\nby email or CD "
@@ -425,7 +399,7 @@ void Vizo::activateCell(int row, int column)
         break;
     case 15:
         if (column == 0)
-            OpenFile(this, QStringLiteral("OfficeContacts.pdf"), folder, QString());
+            kor::OpenFile(this, QStringLiteral("OfficeContacts.pdf"), folder, QString());
         else if (column == 1)
             kor::MessageBox::show(this, QMessageBox::Information, QStringLiteral("What's New? Information"),
                                   QStringLiteral("To view the What's New information,\n\n1. Select Product "

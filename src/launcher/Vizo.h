@@ -30,10 +30,6 @@ public:
     // How documents are opened and programs started (tests replace them).
     static void setOpenDocumentHook(std::function<bool(const QString &path)> hook);
     static void setStartProgramHook(std::function<bool(const QString &program, QString *error)> hook);
-    // Clears all discounts and discounted prices in the database.
-    static void ClearDiscounts();
-    // Opens `filetoopen` in `filepath` with the desktop's associated program; reports failure.
-    static bool OpenFile(QWidget *parent, const QString &filetoopen, const QString &filepath, const QString &fileparams);
 
 signals:
     void creatorOpened(QWidget *creator);

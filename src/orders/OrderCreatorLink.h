@@ -1,14 +1,21 @@
 #pragma once
 // What the saved-order and order-entry windows need from the sales order creator: its product
 // table, its order window and the order procedures it offers to other windows.
-#include "frmOrder.h"
-
 #include <QString>
 
 namespace kor {
 
 class KorTableModel;
 class KorTableView;
+class frmOrder;
+
+// The views of the product table.
+enum class ProductView : int {
+    AllProducts = 1,
+    OrderedProducts = 2,  // the current order
+    Favourites = 3,
+    Restricted = 4,
+};
 
 class OrderCreatorLink {
 public:
@@ -20,8 +27,8 @@ public:
     virtual void AddToTheOrder() = 0;
     // Empties the current order; 2 when its save prompt was answered Cancel.
     virtual int CreateNewOrder() = 0;
-    virtual void ShowProducts(int view) = 0;
-    virtual int currentView() const = 0;
+    virtual void ShowProducts(ProductView view) = 0;
+    virtual ProductView currentView() const = 0;
     // Sets a row's quantity in the database and the product table (no order update). False when
     // the write did not reach the file (the user has been told).
     virtual bool setQuantity(int row, int quantity) = 0;

@@ -3,12 +3,13 @@
 #include "CurrentOrder.h"
 #include "Database.h"
 #include "Dialogs.h"
+#include "frmOrder.h"
 #include "Gui.h"
 #include "KorTableModel.h"
 #include "KorTableView.h"
 #include "NumericValue.h"
 #include "Settings.h"
-#include "Vizo.h"
+#include "Gui.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -178,7 +179,7 @@ void frmOrderBy::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        Vizo::OpenFile(this, QStringLiteral("CreatorHelp.pdf"), programFolder(), QString());
+        kor::OpenFile(this, QStringLiteral("CreatorHelp.pdf"), programFolder(), QString());
         return;
     }
     QDialog::keyPressEvent(event);

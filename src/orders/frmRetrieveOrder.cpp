@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dialogs.h"
+#include "frmOrder.h"
 #include "Gui.h"
 #include "KorTableModel.h"
 #include "KorTableView.h"
@@ -285,8 +286,8 @@ void frmRetrieveOrder::loadOrder(qint32 orderId, const QString &orderNo)
     state.orderNumber = orderNo;
     creator_.setOrderNumberPanel(orderNo);
     retrieved_ = true;
-    if (creator_.currentView() == 2)
-        creator_.ShowProducts(2);
+    if (creator_.currentView() == ProductView::OrderedProducts)
+        creator_.ShowProducts(ProductView::OrderedProducts);
     if (products && products->shownRowCount() > 0 && creator_.productTable()) {
         const int first = products->sourceRowOf(0);
         creator_.productTable()->setCurrentCell(first, cQty);

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dialogs.h"
+#include "frmOrder.h"
 #include "Gui.h"
 #include "SavedOrders.h"
 

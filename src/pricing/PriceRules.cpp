@@ -1,5 +1,8 @@
 #include "PriceRules.h"
 
+#include "BusyPointer.h"
+#include "Database.h"
+
 #include "Rounding.h"
 
 #include <cmath>
@@ -217,5 +220,16 @@ bool priceCellsEditable(bool showPrice, int basis, int tradePrices, int retailPr
 }
 
 double orderLinePrice(bool showPrice, double price) { return showPrice ? price : 0.0; }
+
+// ---------------------------------------------------------------- company discounts
+
+bool ClearDiscounts()
+{
+    BusyPointer busy;
+    return ExecuteSQL(QStringLiteral("UPDATE Item SET CostPrice = Price, Retail1Price = Price, Retail2Price = Price, "
+                                     "Retail3Price = Price, Retail4Price = Price, Retail5Price = Price, "
+                                     "CostPercent = 0, Retail1Percent = 0, Retail2Percent = 0, Retail3Percent = 0, "
+                                     "Retail4Percent = 0, Retail5Percent = 0"));
+}
 
 }  // namespace kor

@@ -127,4 +127,10 @@ bool priceCellsEditable(bool showPrice, int basis, int tradePrices, int retailPr
 // The price an order line carries for an item: 0 in every basis for price on application.
 double orderLinePrice(bool showPrice, double price);
 
+// ---- Company discounts ------------------------------------------------------------------------
+
+// Clears every discount and mark-up: each item's cost and retail prices become its list price.
+// False when the statement did not run (a busy file is reported to the user).
+bool ClearDiscounts();
+
 }  // namespace kor

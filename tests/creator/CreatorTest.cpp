@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DbFixture.h"
 #include "Dialogs.h"
+#include "SidePanel.h"
 #include "KorTableView.h"
 #include "PriceBasis.h"
 #include "Settings.h"
@@ -25,6 +26,9 @@
 #include <gtest/gtest.h>
 
 using namespace kor;
+using kortest::actionEnabled;
+using kortest::findAction;
+using kortest::triggerAction;
 
 namespace {
 
@@ -146,14 +150,14 @@ TEST_F(CreatorTest, OpensWithEveryItemInTheStartUpSortAndAnEmptyOrder)
     EXPECT_EQ(model->columnPosition(creator->col(QStringLiteral("NoReqd"))), 9);
     EXPECT_EQ(model->heading(creator->col(QStringLiteral("NoReqd"))), QStringLiteral("No.\nReqd.\n"));
     EXPECT_TRUE(model->headingUnderlined(creator->col(QStringLiteral("ProductName"))));
-    EXPECT_FALSE(creator->toolButton(18)->isEnabled());
-    EXPECT_TRUE(creator->toolButton(17)->isEnabled());
+    EXPECT_FALSE(creator->tool(creator::Tool::SortByName)->isEnabled());
+    EXPECT_TRUE(creator->tool(creator::Tool::SortByCode)->isEnabled());
     // POA drawing and currency format.
     EXPECT_EQ(model->cellText(rowOfItem(6), creator->col(QStringLiteral("Price"))), QStringLiteral("POA"));
     EXPECT_EQ(model->cellText(rowOfItem(4), creator->col(QStringLiteral("Price"))), QStringLiteral("$2.00"));
-    EXPECT_EQ(creator->statusPanelText(2), QStringLiteral("Order no = "));
-    EXPECT_EQ(creator->statusPanelText(3), QStringLiteral("Order total = $0.00"));
-    EXPECT_EQ(creator->statusPanelText(4), QStringLiteral("Prices as at: 1-Feb-2016"));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderNumber), QStringLiteral("Order no = "));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), QStringLiteral("Order total = $0.00"));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::PricesAsAt), QStringLiteral("Prices as at: 1-Feb-2016"));
     EXPECT_EQ(creator->orderWindow()->windowTitle(), QStringLiteral("Order Created"));
     EXPECT_TRUE(creator->orderWindow()->isVisible());
     EXPECT_EQ(creator->orderWindow()->basisLabel()->text(), QStringLiteral("Price Basis = Korvo/List"));
@@ -171,7 +175,7 @@ TEST_F(CreatorTest, ATypedQuantityIsStoredAndBecomesAnOrderLine)
     EXPECT_EQ(line(0, "ProductCode"), QStringLiteral("JH4590"));
     EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("12"));
     EXPECT_EQ(line(0, "TotalPrice"), QStringLiteral("24"));
-    EXPECT_EQ(creator->statusPanelText(3), QStringLiteral("Order total = $24.00"));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), QStringLiteral("Order total = $24.00"));
     EXPECT_EQ(orderBox(), QStringLiteral("Total Price = $24.00"));
     EXPECT_TRUE(currentOrder().bOrderChanged);
     // A second quantity for the same product updates the line.
@@ -320,7 +324,7 @@ TEST_F(CreatorTest, PoaItemsMakeThePoaTotals)
 {
     open();
     typeQuantity(4, QStringLiteral("2"));
-    EXPECT_EQ(creator->statusPanelText(3), QStringLiteral("Order total = $4.00"));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), QStringLiteral("Order total = $4.00"));
     // The POA item has a list price, but its prices are not shown: the line carries 0 and POA.
     const int row = rowOfItem(6);
     table->setCurrentCell(row, creator->col(QStringLiteral("NoReqd")));
@@ -329,7 +333,7 @@ TEST_F(CreatorTest, PoaItemsMakeThePoaTotals)
     const int poa = lines().findRow(lines().colIndex(QStringLiteral("ProductCode")), QStringLiteral("JH-SPEC"));
     for (const char *k : {"Price", "CostPrice", "Retail1Price", "Retail5Price", "TotalPrice"})
         EXPECT_EQ(line(poa, k), QStringLiteral("POA")) << k;
-    EXPECT_EQ(creator->statusPanelText(3), QStringLiteral("Order total = POA"));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), QStringLiteral("Order total = POA"));
     EXPECT_EQ(orderBox(), QStringLiteral("Total Price = POA"));
     EXPECT_EQ(storedQuantity(6), 1);
 }
@@ -343,7 +347,7 @@ TEST_F(CreatorTest, HiddenPricesHideTheTotalsEvenWithPoaLines)
     typeQuantity(4, QStringLiteral("2"));
     table->setCurrentCell(rowOfItem(6), creator->col(QStringLiteral("NoReqd")));
     QTest::keyClick(table, '+');
-    EXPECT_EQ(creator->statusPanelText(3), QStringLiteral("Order total = $????.??"));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), QStringLiteral("Order total = $????.??"));
     EXPECT_EQ(orderBox(), QStringLiteral("Total Price = $????.??"));
     KorTableModel &l = lines();
     EXPECT_TRUE(l.isColumnHidden(l.colIndex(QStringLiteral("Price"))));
@@ -377,8 +381,8 @@ TEST_F(CreatorTest, UndoBringsBackTheQuantitiesStoredBeforeOpening)
     EXPECT_EQ(storedQuantity(4), 0);
     EXPECT_EQ(shownQuantity(3), QStringLiteral("7"));
     EXPECT_EQ(shownQuantity(4), QStringLiteral("0"));
-    EXPECT_FALSE(creator->menuAction(QStringLiteral("&Undo Price Changes"))->isEnabled());
-    EXPECT_FALSE(creator->toolButton(12)->isEnabled());
+    EXPECT_FALSE(findAction(creator, "actionUndoPriceChanges")->isEnabled());
+    EXPECT_FALSE(creator->tool(creator::Tool::UndoPriceChanges)->isEnabled());
 }
 
 TEST_F(CreatorTest, SaveKeepsChangesThatALaterUndoCannotTake)
@@ -415,8 +419,8 @@ TEST_F(CreatorTest, ATypedCostPriceMakesSaveAndUndoAvailableAndUndoRestoresIt)
     kortest::pumpEvents();
     EXPECT_DOUBLE_EQ(sharedConnection().scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 4")).toDouble(), 1.6);
     EXPECT_NEAR(sharedConnection().scalar(QStringLiteral("SELECT CostPercent FROM Item WHERE ItemID = 4")).toDouble(), 20.0, 1e-9);
-    EXPECT_TRUE(creator->menuAction(QStringLiteral("&Save Price Changes"))->isEnabled());
-    EXPECT_TRUE(creator->toolButton(11)->isEnabled());
+    EXPECT_TRUE(findAction(creator, "actionSavePriceChanges")->isEnabled());
+    EXPECT_TRUE(creator->tool(creator::Tool::SavePriceChanges)->isEnabled());
     creator->UndoPriceChanges();
     EXPECT_DOUBLE_EQ(sharedConnection().scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 4")).toDouble(), 1.5);
     EXPECT_EQ(model->cellText(rowOfItem(4), cost), QStringLiteral("$1.50"));
@@ -434,7 +438,7 @@ TEST_F(CreatorTest, ABasisSwitchMovesTheColumnsAndRecomputesTheOrder)
     // Option 1: locked, no percentage column.
     EXPECT_TRUE(creator->basisLocked());
     EXPECT_TRUE(model->isColumnHidden(creator->col(QStringLiteral("CostPercent"))));
-    EXPECT_EQ(creator->statusPanelText(3), QStringLiteral("Order total = $3.00"));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), QStringLiteral("Order total = $3.00"));
     EXPECT_EQ(creator->orderWindow()->basisLabel()->text(), QStringLiteral("Price Basis = Nett"));
     EXPECT_TRUE(creator->orderWindow()->basisAction(CostBasis)->isChecked());
     // The order window's basis menu drives the same command.
@@ -449,11 +453,11 @@ TEST_F(CreatorTest, ViewsShowTheOrderedRowsAndAllRowsAgain)
     open();
     typeQuantity(4, QStringLiteral("2"));
     typeQuantity(3, QStringLiteral("1"));
-    creator->menuAction(QStringLiteral("Show &Ordered Products"))->trigger();
-    EXPECT_EQ(creator->currentView(), 2);
+    triggerAction(creator, "actionShowOrderedProducts");
+    EXPECT_EQ(creator->currentView(), ProductView::OrderedProducts);
     EXPECT_EQ(model->shownRowCount(), 2);
-    EXPECT_TRUE(creator->viewOption(2)->isChecked());
-    EXPECT_TRUE(creator->menuAction(QStringLiteral("Show &Ordered Products"))->isChecked());
+    EXPECT_TRUE(creator->viewOption(ProductView::OrderedProducts)->isChecked());
+    EXPECT_TRUE(findAction(creator, "actionShowOrderedProducts")->isChecked());
     // Delete in the current order view asks and removes the selected rows from the order.
     table->setCurrentCell(rowOfItem(4), creator->col(QStringLiteral("NoReqd")));
     MessageBox::setNextAnswer(QMessageBox::Yes);
@@ -462,9 +466,9 @@ TEST_F(CreatorTest, ViewsShowTheOrderedRowsAndAllRowsAgain)
     EXPECT_EQ(storedQuantity(4), 0);
     EXPECT_EQ(model->shownRowCount(), 1);
     EXPECT_EQ(lines().count(), 1);
-    creator->viewOption(1)->click();
+    creator->viewOption(ProductView::AllProducts)->click();
     EXPECT_EQ(model->shownRowCount(), 6);
-    EXPECT_TRUE(creator->menuAction(QStringLiteral("Show &All Products"))->isChecked());
+    EXPECT_TRUE(findAction(creator, "actionShowAllProducts")->isChecked());
 }
 
 TEST_F(CreatorTest, SortingReloadsAndAnOrderLineStillFindsItsOwnProduct)
@@ -472,11 +476,11 @@ TEST_F(CreatorTest, SortingReloadsAndAnOrderLineStillFindsItsOwnProduct)
     open();
     typeQuantity(4, QStringLiteral("4"));  // JH4590
     const int rowBefore = rowOfItem(4);
-    creator->toolButton(17)->trigger();  // sort by code
+    creator->tool(creator::Tool::SortByCode)->trigger();  // sort by code
     EXPECT_EQ(creator->sOrderBYStr, QStringLiteral("ORDER BY Item.ProductCode, Product.ProductName, Item.SortOrder;"));
-    EXPECT_TRUE(creator->menuAction(QStringLiteral("Sort by Product Co&de"))->isChecked());
-    EXPECT_FALSE(creator->toolButton(17)->isEnabled());
-    EXPECT_TRUE(creator->toolButton(18)->isEnabled());
+    EXPECT_TRUE(findAction(creator, "actionSortByCode")->isChecked());
+    EXPECT_FALSE(creator->tool(creator::Tool::SortByCode)->isEnabled());
+    EXPECT_TRUE(creator->tool(creator::Tool::SortByName)->isEnabled());
     EXPECT_TRUE(model->headingUnderlined(creator->col(QStringLiteral("ProductCode"))));
     EXPECT_EQ(model->rawText(0, creator->col(QStringLiteral("ProductCode"))), QStringLiteral("JH-SPEC"));
     ASSERT_NE(rowOfItem(4), rowBefore);
@@ -494,9 +498,9 @@ TEST_F(CreatorTest, SortingReloadsAndAnOrderLineStillFindsItsOwnProduct)
     EXPECT_EQ(shownQuantity(occupant), QStringLiteral("0"));
     EXPECT_EQ(storedQuantity(occupant), 0);
     // The category sort leaves both buttons available.
-    creator->menuAction(QStringLiteral("Sort by Product &Category"))->trigger();
-    EXPECT_TRUE(creator->toolButton(17)->isEnabled());
-    EXPECT_TRUE(creator->toolButton(18)->isEnabled());
+    triggerAction(creator, "actionSortByCategory");
+    EXPECT_TRUE(creator->tool(creator::Tool::SortByCode)->isEnabled());
+    EXPECT_TRUE(creator->tool(creator::Tool::SortByName)->isEnabled());
     EXPECT_EQ(model->rawText(0, creator->col(QStringLiteral("Category"))), QStringLiteral("Joist Hangers"));
 }
 
@@ -505,9 +509,9 @@ TEST_F(CreatorTest, OpensInTheCodeSortOfTheSettings)
     Options o;
     o.sortBy = 2;
     open(o);
-    EXPECT_TRUE(creator->menuAction(QStringLiteral("Sort by Product Co&de"))->isChecked());
-    EXPECT_FALSE(creator->toolButton(17)->isEnabled());
-    EXPECT_TRUE(creator->toolButton(18)->isEnabled());
+    EXPECT_TRUE(findAction(creator, "actionSortByCode")->isChecked());
+    EXPECT_FALSE(creator->tool(creator::Tool::SortByCode)->isEnabled());
+    EXPECT_TRUE(creator->tool(creator::Tool::SortByName)->isEnabled());
     EXPECT_TRUE(model->headingUnderlined(creator->col(QStringLiteral("ProductCode"))));
     EXPECT_FALSE(model->headingUnderlined(creator->col(QStringLiteral("ProductName"))));
 }
@@ -534,7 +538,7 @@ TEST_F(CreatorTest, PlusMinusLetterJumpAndEsc)
     EXPECT_EQ(model->rawText(table->currentSourceRow(), creator->col(QStringLiteral("ProductName"))),
               QStringLiteral("Stainless Nail Plate"));
     // Esc hides the product names panel.
-    creator->menuAction(QStringLiteral("&Product Names List"))->trigger();
+    triggerAction(creator, "actionProductNamesList");
     EXPECT_TRUE(creator->productNamesPanel()->isVisible());
     QApplication::setActiveWindow(creator);
     QTest::keyClick(table, Qt::Key_Escape);
@@ -550,12 +554,12 @@ TEST_F(CreatorTest, NewOrderAsksAndEmptiesTheOrder)
     EXPECT_EQ(lines().count(), 1);
     EXPECT_EQ(storedQuantity(4), 2);
     MessageBox::setNextAnswer(QMessageBox::No);
-    creator->menuAction(QStringLiteral("&New Order"))->trigger();
+    triggerAction(creator, "actionNewOrder");
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Do you want to save changes to the current order?"));
     EXPECT_EQ(lines().count(), 0);
     EXPECT_EQ(storedQuantity(4), 0);
     EXPECT_FALSE(currentOrder().bOrderChanged);
-    EXPECT_EQ(creator->statusPanelText(2), QStringLiteral("Order no = "));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderNumber), QStringLiteral("Order no = "));
 }
 
 TEST_F(CreatorTest, NothingToOrderWithoutLines)
@@ -574,7 +578,7 @@ TEST_F(CreatorTest, ClosingCommitsAndCancelKeepsTheWindowOpen)
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Save order?"));
     EXPECT_TRUE(creator->isVisible());
     MessageBox::setNextAnswer(QMessageBox::No);
-    creator->menuAction(QStringLiteral("E&xit ... to system"))->trigger();
+    triggerAction(creator, "actionExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(exited);
     EXPECT_TRUE(creator.isNull());
@@ -588,14 +592,14 @@ TEST_F(CreatorTest, ClosingCommitsAndCancelKeepsTheWindowOpen)
 TEST_F(CreatorTest, LaterWindowsAreListedButUnavailable)
 {
     open();
-    for (const char *caption : {"&Print List...", "&History", "Stock Control", "by Product &Code..."}) {
-        QAction *a = creator->menuAction(QString::fromLatin1(caption));
-        ASSERT_NE(a, nullptr) << caption;
-        EXPECT_FALSE(a->isEnabled()) << caption;
-        EXPECT_TRUE(a->toolTip().startsWith(QStringLiteral("Not available"))) << caption;
+    for (const char *name : {"actionPrintList", "actionHistory", "actionStockControl", "actionFindByCode"}) {
+        QAction *a = findAction(creator, name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_FALSE(a->isEnabled()) << name;
+        EXPECT_TRUE(a->toolTip().startsWith(QStringLiteral("Not available"))) << name;
     }
-    EXPECT_EQ(creator->menuAction(QStringLiteral("Stock Control"))->shortcut(), QKeySequence(Qt::Key_F2));
-    EXPECT_EQ(creator->menuAction(QStringLiteral("&Save Price Changes"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(findAction(creator, "actionStockControl")->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(findAction(creator, "actionSavePriceChanges")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
 }
 
 TEST_F(CreatorTest, CopyToClipboardWritesHeadingsAndSelectedRows)

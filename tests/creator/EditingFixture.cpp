@@ -87,11 +87,7 @@ QString EditingFixture::shown(int itemId, const char *key) const { return model-
 
 double EditingFixture::number(int itemId, const char *key) const { return model->number(rowOfItem(itemId), col(key)); }
 
-bool EditingFixture::available(const char *caption) const
-{
-    QAction *a = creator->menuAction(QString::fromLatin1(caption));
-    return a && a->isEnabled();
-}
+bool EditingFixture::available(const char *actionName) const { return actionEnabled(creator, actionName); }
 
 bool EditingFixture::typeHere(const QString &text)
 {

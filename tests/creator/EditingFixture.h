@@ -44,7 +44,8 @@ protected:
     QString storedText(const char *field, int itemId);
     QString shown(int itemId, const char *key) const;
     double number(int itemId, const char *key) const;
-    bool available(const char *caption) const;
+    // Whether the creator's action of that object name is enabled.
+    bool available(const char *actionName) const;
 
     // Makes the cell current and types `text` into it: the first character starts the edit (as
     // a user's first key does), the rest goes to the editor, then Enter. False when no editor

@@ -30,7 +30,7 @@ TEST_F(EditingTest, WorkedExampleListTenDiscountTwentyFiveMarkUpForty)
                        "Retail1Price = 14, Retail2Percent = 10, Retail2Price = 11 WHERE ItemID = 4"));
     open();
     EXPECT_FALSE(creator->basisLocked());
-    EXPECT_FALSE(available("&Save Price Changes"));
+    EXPECT_FALSE(available("actionSavePriceChanges"));
 
     // A typed discount: the cost follows, then every retail level from its mark-up.
     ASSERT_TRUE(typeInto(4, "CostPercent", QStringLiteral("25")));
@@ -40,21 +40,21 @@ TEST_F(EditingTest, WorkedExampleListTenDiscountTwentyFiveMarkUpForty)
     EXPECT_DOUBLE_EQ(stored("Retail2Price", 4), 8.25);
     EXPECT_EQ(shown(4, "CostPrice"), QStringLiteral("$7.50"));
     EXPECT_EQ(shown(4, "CostPercent"), QStringLiteral("25.0"));
-    EXPECT_TRUE(available("&Save Price Changes"));
-    EXPECT_TRUE(available("&Undo Price Changes"));
-    EXPECT_TRUE(creator->toolButton(11)->isEnabled());
-    EXPECT_TRUE(creator->toolButton(12)->isEnabled());
-    creator->menuAction(QStringLiteral("&Save Price Changes"))->trigger();
-    EXPECT_FALSE(available("&Save Price Changes"));
-    EXPECT_FALSE(available("&Undo Price Changes"));
+    EXPECT_TRUE(available("actionSavePriceChanges"));
+    EXPECT_TRUE(available("actionUndoPriceChanges"));
+    EXPECT_TRUE(creator->tool(creator::Tool::SavePriceChanges)->isEnabled());
+    EXPECT_TRUE(creator->tool(creator::Tool::UndoPriceChanges)->isEnabled());
+    triggerAction(creator, "actionSavePriceChanges");
+    EXPECT_FALSE(available("actionSavePriceChanges"));
+    EXPECT_FALSE(available("actionUndoPriceChanges"));
 
     // Retail 1: a typed mark-up changes that level only and leaves Undo and Save as they were.
     creator->basisAction(Retail1Basis)->trigger();
     ASSERT_FALSE(creator->basisLocked());
     ASSERT_TRUE(typeInto(4, "Retail1Percent", QStringLiteral("50")));
     EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 11.25);
-    EXPECT_FALSE(available("&Save Price Changes"));
-    EXPECT_FALSE(available("&Undo Price Changes"));
+    EXPECT_FALSE(available("actionSavePriceChanges"));
+    EXPECT_FALSE(available("actionUndoPriceChanges"));
 
     // A typed retail price: the mark-up follows, unrounded; the cost and other levels stay.
     ASSERT_TRUE(typeInto(4, "Retail1Price", QStringLiteral("11.00")));
@@ -63,14 +63,14 @@ TEST_F(EditingTest, WorkedExampleListTenDiscountTwentyFiveMarkUpForty)
     EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 7.5);
     EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 25.0);
     EXPECT_DOUBLE_EQ(stored("Retail2Price", 4), 8.25);
-    EXPECT_TRUE(available("&Save Price Changes"));
+    EXPECT_TRUE(available("actionSavePriceChanges"));
 
     // Undo takes back what came after the save only.
-    creator->menuAction(QStringLiteral("&Undo Price Changes"))->trigger();
+    triggerAction(creator, "actionUndoPriceChanges");
     EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 10.5);
     EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 7.5);
     EXPECT_EQ(shown(4, "Retail1Price"), QStringLiteral("$10.50"));
-    EXPECT_FALSE(available("&Undo Price Changes"));
+    EXPECT_FALSE(available("actionUndoPriceChanges"));
 }
 
 TEST_F(EditingTest, ATypedCostOfEightOnListTenRecomputesTheDiscountAndEveryRetailLevel)
@@ -92,14 +92,14 @@ TEST_F(EditingTest, ATypedCostOfEightOnListTenRecomputesTheDiscountAndEveryRetai
         EXPECT_DOUBLE_EQ(stored(l.field, 4), l.expected) << l.field;
         EXPECT_DOUBLE_EQ(number(4, l.field), l.expected) << l.field;
     }
-    EXPECT_TRUE(available("&Undo Price Changes"));
+    EXPECT_TRUE(available("actionUndoPriceChanges"));
 }
 
 TEST_F(EditingTest, RepeatedItemsFollowAPriceEditEvenInHiddenRowsButNotATypedMarkUp)
 {
     open();
     ASSERT_TRUE(typeInto(1, "NoReqd", QStringLiteral("3")));
-    creator->menuAction(QStringLiteral("Show &Ordered Products"))->trigger();
+    triggerAction(creator, "actionShowOrderedProducts");
     ASSERT_EQ(model->shownRowCount(), 1);
     ASSERT_TRUE(model->isRowHidden(rowOfItem(2)));
 
@@ -162,7 +162,7 @@ TEST_F(EditingTest, AZeroCostAcceptsATypedDiscountButNoRetailMarkUp)
     EXPECT_DOUBLE_EQ(stored("CostPrice", 5), 2.0);
 
     sql(QStringLiteral("UPDATE Item SET CostPrice = 0 WHERE ItemID = 4"));
-    creator->menuAction(QStringLiteral("&Save Price Changes"))->trigger();
+    triggerAction(creator, "actionSavePriceChanges");
     creator->basisAction(Retail1Basis)->trigger();
     EXPECT_FALSE(typeInto(4, "Retail1Percent", QStringLiteral("30")));
     EXPECT_DOUBLE_EQ(stored("Retail1Percent", 4), 0.0);
@@ -261,7 +261,7 @@ TEST_F(EditingTest, ThePercentageSliderWritesTheDiscountAndTheCostFollows)
     EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 1.4);
     EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 1.4);
     EXPECT_EQ(shown(4, "CostPrice"), QStringLiteral("$1.40"));
-    EXPECT_TRUE(available("&Undo Price Changes"));
+    EXPECT_TRUE(available("actionUndoPriceChanges"));
     QTest::keyClick(p->upDown(), Qt::Key_Down);
     EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 29.0);
     // Moving to another cell hides it.
@@ -324,19 +324,19 @@ TEST_F(EditingTest, ACopiedDiscountIsPastedIntoTheSelectedRowsThatCouldTakeIt)
 {
     open();
     table->setCurrentCell(rowOfItem(4), col("NoReqd"));
-    EXPECT_FALSE(available("&Copy"));
+    EXPECT_FALSE(available("actionCopyPercentage"));
     table->setCurrentCell(rowOfItem(4), col("CostPercent"));
-    EXPECT_TRUE(available("&Copy"));
-    EXPECT_TRUE(creator->toolButton(14)->isEnabled());
-    EXPECT_FALSE(available("&Paste"));
-    creator->menuAction(QStringLiteral("&Copy"))->trigger();
-    EXPECT_TRUE(available("&Paste"));
-    EXPECT_TRUE(creator->toolButton(15)->isEnabled());
+    EXPECT_TRUE(available("actionCopyPercentage"));
+    EXPECT_TRUE(creator->tool(creator::Tool::CopyPercentage)->isEnabled());
+    EXPECT_FALSE(available("actionPastePercentage"));
+    triggerAction(creator, "actionCopyPercentage");
+    EXPECT_TRUE(available("actionPastePercentage"));
+    EXPECT_TRUE(creator->tool(creator::Tool::PastePercentage)->isEnabled());
 
     table->setCurrentCell(rowOfItem(3), col("CostPercent"));
     table->selectSourceRow(rowOfItem(5), QItemSelectionModel::Select);
     table->selectSourceRow(rowOfItem(6), QItemSelectionModel::Select);  // price on application
-    creator->toolButton(15)->trigger();
+    creator->tool(creator::Tool::PastePercentage)->trigger();
     EXPECT_DOUBLE_EQ(stored("CostPercent", 3), 25.0);
     EXPECT_DOUBLE_EQ(stored("CostPrice", 3), 1.12);  // 1.125 to the even cent
     EXPECT_DOUBLE_EQ(stored("CostPercent", 5), 25.0);
@@ -344,7 +344,7 @@ TEST_F(EditingTest, ACopiedDiscountIsPastedIntoTheSelectedRowsThatCouldTakeIt)
     EXPECT_DOUBLE_EQ(stored("Retail1Price", 5), 1.88);
     EXPECT_DOUBLE_EQ(stored("CostPercent", 6), 0.0);
     EXPECT_DOUBLE_EQ(stored("CostPrice", 6), 9.0);
-    EXPECT_TRUE(available("&Save Price Changes"));
+    EXPECT_TRUE(available("actionSavePriceChanges"));
 }
 
 TEST_F(EditingTest, ADigitInThePercentageColumnEditsThereWithoutItsCellButton)

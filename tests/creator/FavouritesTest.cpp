@@ -3,6 +3,7 @@
 // the questions and messages, the lists and the Favourites table are checked.
 #include "Database.h"
 #include "Dialogs.h"
+#include "SidePanel.h"
 #include "EditingFixture.h"
 #include "Favourites.h"
 
@@ -55,17 +56,17 @@ protected:
 TEST_F(FavouritesTest, AddingAProductByNameAddsEachOfItsItemsOnceAndRefusesItAgain)
 {
     open();
-    creator->menuAction(QStringLiteral("&Product Names List"))->trigger();
+    triggerAction(creator, "actionProductNamesList");
     pickName(creator->productNamesList(), QStringLiteral("Joist Hanger"));
     MessageBox::setNextAnswer(QMessageBox::No);
-    creator->menuAction(QStringLiteral("&Add to List"))->trigger();
+    triggerAction(creator, "actionAddToFavourites");
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Add to favourites"));
     EXPECT_EQ(MessageBox::lastShown().text,
               QStringLiteral("Add all products with the product name 'Joist Hanger' to Favourites list?"));
     EXPECT_EQ(MessageBox::lastShown().icon, QMessageBox::Information);
     EXPECT_EQ(favourites(), 0);
     MessageBox::setNextAnswer(QMessageBox::Yes);
-    creator->toolButton(21)->trigger();
+    creator->tool(creator::Tool::AddToFavourites)->trigger();
     EXPECT_EQ(favourites(QStringLiteral("ProductID = 3")), 3);
     EXPECT_EQ(favourites(), 3);
     EXPECT_EQ(panelNames(), QStringList{QStringLiteral("Joist Hanger")});
@@ -73,7 +74,7 @@ TEST_F(FavouritesTest, AddingAProductByNameAddsEachOfItsItemsOnceAndRefusesItAga
 
     // Once the name is listed, even with only some of its items, it is refused.
     sql(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (1, 1)"));
-    creator->menuAction(QStringLiteral("&Add to List"))->trigger();  // re-reads nothing by itself
+    triggerAction(creator, "actionAddToFavourites");  // re-reads nothing by itself
     pickName(creator->productNamesList(), QStringLiteral("Korvo Nail Plate"));
     creator->DeleteFromFavourites();  // outside the favourites view and panel: nothing happens
     creator->ShowProductNamesList();
@@ -101,7 +102,7 @@ TEST_F(FavouritesTest, AddingSelectedRowsTwiceMakesNoDuplicates)
 
     selectItems({3, 1, 4});
     MessageBox::setNextAnswer(QMessageBox::Yes);
-    creator->menuAction(QStringLiteral("&Add to List"))->trigger();
+    triggerAction(creator, "actionAddToFavourites");
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Add the selected products (3) to Favourites list?"));
     EXPECT_EQ(favourites(), 3);
     EXPECT_EQ(favourites(QStringLiteral("ItemID = 4")), 1);
@@ -110,8 +111,8 @@ TEST_F(FavouritesTest, AddingSelectedRowsTwiceMakesNoDuplicates)
     EXPECT_EQ(table->selectedSourceRows(), QVector<int>{rowOfItem(3)});
 
     // The favourites view shows exactly those items; adding there does nothing.
-    creator->viewOption(3)->click();
-    EXPECT_EQ(creator->currentView(), 3);
+    creator->viewOption(ProductView::Favourites)->click();
+    EXPECT_EQ(creator->currentView(), ProductView::Favourites);
     EXPECT_EQ(model->shownRowCount(), 3);
     EXPECT_FALSE(model->isRowHidden(rowOfItem(4)));
     EXPECT_TRUE(model->isRowHidden(rowOfItem(5)));
@@ -131,7 +132,7 @@ TEST_F(FavouritesTest, DeletingRowsInTheFavouritesViewRemovesOnlyThoseItems)
     EXPECT_EQ(favourites(), 3);
     EXPECT_TRUE(MessageBox::shown().isEmpty());
 
-    creator->menuAction(QStringLiteral("Show Fa&vourites"))->trigger();
+    triggerAction(creator, "actionShowFavourites");
     ASSERT_EQ(model->shownRowCount(), 3);
     selectItems({4, 1});
     MessageBox::setNextAnswer(QMessageBox::No);
@@ -153,7 +154,7 @@ TEST_F(FavouritesTest, DeletingByNameFromThePanelRemovesEveryFavouriteOfTheProdu
     sql(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (3, 4), (3, 5), (1, 1), (1, 2)"));
     open();
     EXPECT_EQ(creator->favouritesList()->currentRow(), 0);  // first name selected at opening
-    creator->menuAction(QStringLiteral("&View List"))->trigger();
+    triggerAction(creator, "actionViewFavourites");
     ASSERT_TRUE(creator->favouritesPanel()->isVisible());
     EXPECT_FALSE(creator->productNamesPanel()->isVisible());
     pickName(creator->favouritesList(), QStringLiteral("Korvo Nail Plate"));
@@ -166,7 +167,7 @@ TEST_F(FavouritesTest, DeletingByNameFromThePanelRemovesEveryFavouriteOfTheProdu
     EXPECT_EQ(panelNames(), QStringList{QStringLiteral("Joist Hanger")});
 
     // While the panel is shown, the table's Delete key in the favourites view works on the name.
-    creator->viewOption(3)->click();
+    creator->viewOption(ProductView::Favourites)->click();
     creator->ShowFavouritesList();
     selectItems({4});
     MessageBox::setNextAnswer(QMessageBox::Yes);
@@ -182,12 +183,12 @@ TEST_F(FavouritesTest, ClearAsksFirst)
     sql(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (3, 4), (1, 1)"));
     open();
     MessageBox::setNextAnswer(QMessageBox::No);
-    creator->menuAction(QStringLiteral("&Clear List"))->trigger();
+    triggerAction(creator, "actionClearFavourites");
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Clear Favourites list?"));
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Clear all entries from Favourites list?"));
     EXPECT_EQ(favourites(), 2);
     MessageBox::setNextAnswer(QMessageBox::Yes);
-    creator->toolButton(23)->trigger();
+    creator->tool(creator::Tool::ClearFavourites)->trigger();
     EXPECT_EQ(favourites(), 0);
     EXPECT_EQ(creator->favouritesList()->count(), 0);
 }
@@ -200,16 +201,16 @@ TEST_F(FavouritesTest, FavouritesStayWhenPriceChangesAreUndone)
     MessageBox::setNextAnswer(QMessageBox::Yes);
     creator->AddToFavourites();
     ASSERT_EQ(favourites(), 2);
-    creator->menuAction(QStringLiteral("&Undo Price Changes"))->trigger();
+    triggerAction(creator, "actionUndoPriceChanges");
     EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 1.5);
     EXPECT_EQ(favourites(), 2);
     EXPECT_EQ(creator->favouritesList()->count(), 1);
     // A deletion stays too.
-    creator->viewOption(3)->click();
+    creator->viewOption(ProductView::Favourites)->click();
     selectItems({5});
     ASSERT_TRUE(typeInto(5, "CostPrice", QStringLiteral("2.2")));
     MessageBox::setNextAnswer(QMessageBox::Yes);
-    creator->menuAction(QStringLiteral("&Delete Item"))->trigger();
+    triggerAction(creator, "actionDeleteFromFavourites");
     creator->UndoPriceChanges();
     EXPECT_EQ(favourites(), 1);
     EXPECT_DOUBLE_EQ(stored("CostPrice", 5), 2.0);
@@ -221,7 +222,7 @@ TEST_F(FavouritesTest, OpensInTheFavouritesViewWhenTheSettingsSaySo)
     CreatorOptions o;
     o.listBoxVisible = 1;
     open(o);
-    EXPECT_EQ(creator->currentView(), 3);
+    EXPECT_EQ(creator->currentView(), ProductView::Favourites);
     EXPECT_EQ(model->shownRowCount(), 1);
     EXPECT_FALSE(model->isRowHidden(rowOfItem(3)));
 }

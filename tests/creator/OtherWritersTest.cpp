@@ -51,7 +51,7 @@ protected:
             openDatabase(otherConn, dbPath);
         otherConn.exec(statement, params);
     }
-    void trigger(const char *caption) { creator->menuAction(QString::fromLatin1(caption))->trigger(); }
+    void trigger(const char *actionName) { triggerAction(creator, actionName); }
     // Empties the write-ahead log, so the next change has to grow it.
     void emptyLog() { other(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }
     void reopen()
@@ -88,7 +88,7 @@ TEST_F(OtherWritersTest, UndoLeavesADiscountAnotherProgramWroteMeanwhile)
     const double cost5 = stored("CostPrice", 5);
     // The company-discount upload writes item 5 while the creator holds its unsaved edits.
     other(QStringLiteral("UPDATE Item SET CostPercent = 12, CostPrice = 2.2 WHERE ItemID = 5"));
-    trigger("&Undo Price Changes");
+    trigger("actionUndoPriceChanges");
     EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 0.0);
     EXPECT_DOUBLE_EQ(stored("CostPercent", 5), 12.0);
     EXPECT_DOUBLE_EQ(stored("CostPrice", 5), 2.2);
@@ -104,11 +104,11 @@ TEST_F(OtherWritersTest, ASaveThatFindsTheFileBusyKeepsTheChangesAndAClosedCreat
     creator->cnnMain.setBusyTimeout(50);
     other(QStringLiteral("BEGIN IMMEDIATE"));
     MessageBox::clearShown();
-    trigger("&Save Price Changes");
+    trigger("actionSavePriceChanges");
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Save Price Changes"));
     EXPECT_EQ(MessageBox::lastShown().text, busyMessage());
-    EXPECT_TRUE(available("&Save Price Changes"));
-    EXPECT_TRUE(available("&Undo Price Changes"));
+    EXPECT_TRUE(available("actionSavePriceChanges"));
+    EXPECT_TRUE(available("actionUndoPriceChanges"));
 
     // Closing while the file is still busy keeps the creator open with its changes.
     MessageBox::setNextAnswer(QMessageBox::No);
@@ -139,7 +139,7 @@ TEST_F(OtherWritersTest, AFullDiskRefusesATypedPriceAtOnceAndASaveKeepsItsChange
     EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 0.0);
     EXPECT_EQ(shown(4, "CostPrice"), before);
     EXPECT_EQ(shown(4, "CostPercent"), QStringLiteral("0.0"));
-    EXPECT_FALSE(available("&Save Price Changes"));
+    EXPECT_FALSE(available("actionSavePriceChanges"));
 
     // With space again the edit goes through; a save on a full disk keeps it pending.
     ASSERT_TRUE(typeInto(4, "CostPercent", QStringLiteral("25")));
@@ -148,13 +148,13 @@ TEST_F(OtherWritersTest, AFullDiskRefusesATypedPriceAtOnceAndASaveKeepsItsChange
     MessageBox::clearShown();
     {
         FileSizeLimit full(512);
-        trigger("&Save Price Changes");
+        trigger("actionSavePriceChanges");
     }
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Save Price Changes"));
-    EXPECT_TRUE(available("&Undo Price Changes"));
-    trigger("&Save Price Changes");
-    EXPECT_FALSE(available("&Undo Price Changes"));
+    EXPECT_TRUE(available("actionUndoPriceChanges"));
+    trigger("actionSavePriceChanges");
+    EXPECT_FALSE(available("actionUndoPriceChanges"));
     reopen();
     EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 25.0);
 }
@@ -192,7 +192,7 @@ TEST_F(OtherWritersTest, APricesUpdateThatFailsHalfWayChangesNothingAndStaysOpen
             << MessageBox::lastShown().text.toStdString();
         d->closeButton()->click();
     });
-    trigger("Prices &Update");
+    trigger("actionPricesUpdate");
     ASSERT_TRUE(ran);
     EXPECT_DOUBLE_EQ(stored("CostPrice", 4), cost4);
     EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 0.0);

@@ -58,7 +58,7 @@ protected:
             if (d->isVisible())
                 d->closeButton()->click();
         });
-        creator->menuAction(QStringLiteral("Prices &Update"))->trigger();
+        triggerAction(creator, "actionPricesUpdate");
         EXPECT_TRUE(ran) << "the dialog did not open";
     }
 
@@ -106,11 +106,11 @@ TEST_F(PricesUpdateTest, DifferentListPricesShowVariousAndEachItemTakesItsOwnDis
     EXPECT_DOUBLE_EQ(stored("CostPrice", 3), 1.2);
     EXPECT_TRUE(creator->bPricesUpdated);
     EXPECT_EQ(shown(4, "CostPrice"), QStringLiteral("$1.80"));
-    EXPECT_TRUE(available("&Undo Price Changes"));
-    EXPECT_TRUE(available("&Save Price Changes"));
-    EXPECT_TRUE(creator->toolButton(12)->isEnabled());
+    EXPECT_TRUE(available("actionUndoPriceChanges"));
+    EXPECT_TRUE(available("actionSavePriceChanges"));
+    EXPECT_TRUE(creator->tool(creator::Tool::UndoPriceChanges)->isEnabled());
     // Inside the creator's change scope.
-    creator->menuAction(QStringLiteral("&Undo Price Changes"))->trigger();
+    triggerAction(creator, "actionUndoPriceChanges");
     EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 1.5);
     EXPECT_EQ(shown(4, "CostPrice"), QStringLiteral("$1.50"));
 }
@@ -258,7 +258,7 @@ TEST_F(PricesUpdateTest, RowOneKeepsItsPricesButBasisNamesChangeInBothWindows)
     EXPECT_EQ(model->heading(col("CostPrice")), QStringLiteral("Wholesal\nPrice\n"));
     KorTableModel *lines = creator->orderWindow()->lineModel();
     EXPECT_EQ(lines->heading(lines->colIndex(QStringLiteral("CostPrice"))), QStringLiteral("Wholesal\nPrice\n"));
-    EXPECT_FALSE(available("&Undo Price Changes"));
+    EXPECT_FALSE(available("actionUndoPriceChanges"));
 }
 
 TEST_F(PricesUpdateTest, PrintsItsTableToThePrinterChosen)
@@ -306,7 +306,7 @@ TEST_F(PricesUpdateTest, WithAPasswordTheCommandAsksFirstAndCancelOpensNothing)
         opened = true;
         d->closeButton()->click();
     }, 50);
-    creator->toolButton(5)->trigger();
+    creator->tool(creator::Tool::PricesUpdate)->trigger();
     pumpEvents();
     EXPECT_TRUE(asked);
     EXPECT_FALSE(opened);
@@ -338,9 +338,9 @@ TEST_P(PricesUpdateRouteTest, EveryRouteOpensTheDialogForItsProduct)
         list->setCurrentItem(found.first());
     };
     if (route == QLatin1String("menu")) {
-        creator->menuAction(QStringLiteral("Prices &Update"))->trigger();
+        triggerAction(creator, "actionPricesUpdate");
     } else if (route == QLatin1String("tool")) {
-        creator->toolButton(5)->trigger();
+        creator->tool(creator::Tool::PricesUpdate)->trigger();
     } else if (route == QLatin1String("names icon") || route == QLatin1String("names list")) {
         creator->ShowProductNamesList();
         selectName(creator->productNamesList(), QStringLiteral("Stainless Nail Plate"));

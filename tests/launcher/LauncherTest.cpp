@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "Startup.h"
 #include "TestSupport.h"
+#include "Gui.h"
 #include "Vizo.h"
 
 #include <QLabel>
@@ -239,7 +240,7 @@ TEST_F(LauncherTest, DocumentsOpenFromTheProgramsFolderOrSayWhyNot)
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Unable to open file"));
     EXPECT_EQ(MessageBox::lastShown().text,
               QStringLiteral("Cannot open the file [TradePriceList.pdf] at [%1].").arg(dir.path()));
-    EXPECT_FALSE(Vizo::OpenFile(nullptr, QStringLiteral("a.pdf"), QStringLiteral("/x"), QStringLiteral("-p")));
+    EXPECT_FALSE(kor::OpenFile(nullptr, QStringLiteral("a.pdf"), QStringLiteral("/x"), QStringLiteral("-p")));
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Cannot open the file [a.pdf] at [/x] with the parameters [-p]."));
 }
 

@@ -16,6 +16,9 @@
 #include <QTimer>
 
 using namespace kor;
+using kortest::actionEnabled;
+using kortest::findAction;
+using kortest::triggerAction;
 using kortest::OrdersTest;
 using kortest::typeIntoTable;
 
@@ -252,10 +255,10 @@ TEST_F(OrderEntryWindow, EntryByIdIsUnavailableWhileIdNumbersAreHidden)
 {
     sharedConnection().exec(QStringLiteral("UPDATE Settings SET IDVisible = 1"));
     openCreator();
-    EXPECT_FALSE(creator->menuAction(QStringLiteral("Enter by &ID Number..."))->isEnabled());
-    EXPECT_FALSE(creator->toolButton(25)->isEnabled());
-    EXPECT_TRUE(creator->menuAction(QStringLiteral("&Enter by Product Code..."))->isEnabled());
-    EXPECT_TRUE(creator->toolButton(26)->isEnabled());
+    EXPECT_FALSE(findAction(creator, "actionEnterById")->isEnabled());
+    EXPECT_FALSE(creator->tool(creator::Tool::EnterById)->isEnabled());
+    EXPECT_TRUE(findAction(creator, "actionEnterByCode")->isEnabled());
+    EXPECT_TRUE(creator->tool(creator::Tool::EnterByCode)->isEnabled());
 }
 
 TEST_F(OrderEntryWindow, Screenshot)

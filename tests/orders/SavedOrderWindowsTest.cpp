@@ -24,6 +24,9 @@
 #include <QTimer>
 
 using namespace kor;
+using kortest::actionEnabled;
+using kortest::findAction;
+using kortest::triggerAction;
 using kortest::OrdersTest;
 
 namespace {
@@ -63,7 +66,7 @@ protected:
         });
     }
 
-    QString panel() { return creator->statusPanelText(2); }
+    QString panel() { return creator->statusPanelText(StatusPanel::OrderNumber); }
 
     // A double click on a list row as the window system delivers it: press, release, press,
     // double click, release.
@@ -157,7 +160,7 @@ TEST_F(SavedOrderWindows, SaveAsThenCloseKeepsTheOrderLinkedToItsSavedOrder)
     const qint32 id = saveThroughWindow(QStringLiteral("A100"));
     ASSERT_GT(id, 0);
 
-    QAction *saveAs = creator->menuAction(QStringLiteral("&Save Current Order As..."));
+    QAction *saveAs = findAction(creator, "actionSaveOrderAs");
     ASSERT_NE(saveAs, nullptr);
     ASSERT_TRUE(saveAs->isEnabled());
     whenModal<frmSaveOrder>([](frmSaveOrder *w) {
@@ -191,19 +194,21 @@ TEST_F(SavedOrderWindows, TheCommandsAndToolBarButtonsOpenTheWindows)
 {
     openCreator();
     struct Command {
-        const char *caption;
+        const char *action;
         const char *shortcut;
-        int tool;
+        const char *tool;
     };
-    for (const Command c : {Command{"&Save Current Order...", "Ctrl+Q", 8}, Command{"&Retrieve Saved Order...", "Ctrl+R", 7},
-                            Command{"&Save Current Order As...", "", 0}, Command{"&Enter by Product Code...", "Ctrl+E", 26},
-                            Command{"Enter by &ID Number...", "Ctrl+I", 25}}) {
-        QAction *a = creator->menuAction(QString::fromLatin1(c.caption));
-        ASSERT_NE(a, nullptr) << c.caption;
-        EXPECT_TRUE(a->isEnabled()) << c.caption;
-        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut))) << c.caption;
+    for (const Command c : {Command{"actionSaveOrder", "Ctrl+Q", "toolSaveOrder"},
+                            Command{"actionRetrieveOrder", "Ctrl+R", "toolRetrieveOrder"},
+                            Command{"actionSaveOrderAs", "", nullptr},
+                            Command{"actionEnterByCode", "Ctrl+E", "toolEnterByCode"},
+                            Command{"actionEnterById", "Ctrl+I", "toolEnterById"}}) {
+        QAction *a = findAction(creator, c.action);
+        ASSERT_NE(a, nullptr) << c.action;
+        EXPECT_TRUE(a->isEnabled()) << c.action;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut))) << c.action;
         if (c.tool) {
-            EXPECT_TRUE(creator->toolButton(c.tool)->isEnabled()) << c.tool;
+            EXPECT_TRUE(actionEnabled(creator, c.tool)) << c.tool;
         }
     }
     // Tool-bar button 8 and Ctrl+Q: the save window.
@@ -212,7 +217,7 @@ TEST_F(SavedOrderWindows, TheCommandsAndToolBarButtonsOpenTheWindows)
         QTest::keyClicks(w->orderNoBox(), QStringLiteral("T8"));
         QTest::keyClick(w->orderNoBox(), Qt::Key_Return);
     });
-    creator->toolButton(8)->trigger();
+    creator->tool(creator::Tool::SaveOrder)->trigger();
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("T8"));
     whenModal<frmSaveOrder>([](frmSaveOrder *w) { QTest::keyClick(w, Qt::Key_Escape); });
     QApplication::setActiveWindow(creator);
@@ -223,7 +228,7 @@ TEST_F(SavedOrderWindows, TheCommandsAndToolBarButtonsOpenTheWindows)
         listed = w->orderModel()->count() == 1;
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    creator->toolButton(7)->trigger();
+    creator->tool(creator::Tool::RetrieveOrder)->trigger();
     EXPECT_TRUE(listed);
 }
 
@@ -236,7 +241,7 @@ TEST_F(SavedOrderWindows, TheNewOrderPromptsYesOpensTheSaveWindow)
         QTest::keyClicks(w->orderNoBox(), QStringLiteral("N1"));
         QTest::mouseClick(w->saveButton(), Qt::LeftButton);
     });
-    creator->menuAction(QStringLiteral("&New Order"))->trigger();
+    triggerAction(creator, "actionNewOrder");
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Do you want to save changes to the current order?"));
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("N1"));
     EXPECT_EQ(savedLines(scalar(QStringLiteral("SELECT OrderID FROM [Order]"))), (QStringList{"4:3"}));

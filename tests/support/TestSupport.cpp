@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <gtest/gtest.h>
 
 namespace kortest {
 
@@ -22,6 +24,33 @@ ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
         qputenv(name_, before_);
     else
         qunsetenv(name_);
+}
+
+QAction *findAction(QObject *window, const char *objectName)
+{
+    QAction *a = window ? window->findChild<QAction *>(QString::fromLatin1(objectName)) : nullptr;
+    if (!a)
+        ADD_FAILURE() << "no action " << objectName;
+    return a;
+}
+
+bool triggerAction(QObject *window, const char *objectName)
+{
+    QAction *a = findAction(window, objectName);
+    if (!a)
+        return false;
+    if (!a->isEnabled()) {
+        ADD_FAILURE() << "action " << objectName << " is not enabled";
+        return false;
+    }
+    a->trigger();
+    return true;
+}
+
+bool actionEnabled(QObject *window, const char *objectName)
+{
+    QAction *a = findAction(window, objectName);
+    return a && a->isEnabled();
 }
 
 void pumpEvents(int rounds)

@@ -2,6 +2,9 @@
 // Small helpers shared by the tests: a temporary folder per test and event pumping.
 #include <QByteArray>
 #include <QDir>
+
+class QAction;
+class QObject;
 #include <QString>
 #include <QTemporaryDir>
 
@@ -33,6 +36,15 @@ private:
     bool wasSet_;
     QByteArray before_;
 };
+
+// The action named `objectName` among `window`'s children (menus, tool bars, its own actions);
+// null, with a test failure, when there is none.
+QAction *findAction(QObject *window, const char *objectName);
+// Triggers the action named `objectName` after checking that it exists and is enabled, as a user
+// could; false (with a test failure) otherwise.
+bool triggerAction(QObject *window, const char *objectName);
+// Whether the action exists and is enabled.
+bool actionEnabled(QObject *window, const char *objectName);
 
 // Lets queued events (deferred dialogs, timers at 0 ms) run.
 void pumpEvents(int rounds = 3);

@@ -1,0 +1,177 @@
+// The sales order creator's prices update command and its favourites commands.
+#include "BusyPointer.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "KorTableView.h"
+#include "SidePanel.h"
+#include "frmGetPassword.h"
+#include "frmOrderCreator.h"
+#include "frmPricesUpdate.h"
+
+#include <QAbstractItemDelegate>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace kor {
+
+namespace {
+
+QMessageBox::StandardButton askFavourites(QWidget *parent, const char *caption, const QString &text)
+{
+    return MessageBox::show(parent, QMessageBox::Information, QString::fromLatin1(caption), text,
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+}
+
+}  // namespace
+
+// ---- Prices update ------------------------------------------------------------------------------------
+
+void frmOrderCreator::PricesUpdate()
+{
+    const int row = table_->currentSourceRow();
+    if (row < 0)
+        return;
+    PricesUpdateFor(qint64(model_->number(row, columns().productId)), model_->rawText(row, columns().productName));
+}
+
+void frmOrderCreator::PricesUpdateFor(qint64 productId, const QString &productName)
+{
+    if (!CheckPricesUpdatePassword(this))
+        return;
+    // A pending edit is written before the dialog reads the items.
+    if (table_->isEditing()) {
+        if (QWidget *e = table_->editor()) {
+            emit table_->itemDelegate()->commitData(e);
+            emit table_->itemDelegate()->closeEditor(e);
+        }
+    }
+    editing_->hideSliderPanels();
+    bPricesUpdated = false;
+    {
+        frmPricesUpdate dialog(cnnMain, this);
+        dialog.lProductID = productId;
+        dialog.setWindowTitle(QStringLiteral("Prices Update for: ") + productName);
+        dialog.onNamesChanged = [this] { ChangePriceBasisMenu(); };
+        dialog.exec();
+        bPricesUpdated = dialog.bPricesUpdated;
+    }
+    if (!bPricesUpdated)
+        return;
+    BusyPointer busy;
+    reloadTable();
+    priceChangesMade();
+}
+
+// ---- Favourites -------------------------------------------------------------------------------------------
+
+void frmOrderCreator::rereadFavourites()
+{
+    const QString keep = pnlFavourites->current().name;
+    favLists_.reread();
+    QVector<SidePanel::Entry> entries;
+    for (const FavouriteName &n : favLists_.names())
+        entries.push_back({n.productName, n.productId});
+    pnlFavourites->setEntries(entries, keep);
+}
+
+void frmOrderCreator::ShowFavouritesList()
+{
+    pnlProductNames->hide();
+    editing_->hideSliderPanels();
+    pnlFavourites->showOver(table_->geometry(), 0.5);
+}
+
+void frmOrderCreator::AddToFavourites()
+{
+    if (pnlProductNames->isVisible()) {
+        const SidePanel::Entry pick = pnlProductNames->current();
+        if (pick.name.isEmpty())
+            return;
+        if (favLists_.hasName(pick.name)) {
+            MessageBox::show(this, QMessageBox::Information, QString::fromLatin1(kFavouriteExistsCaption),
+                             favouriteAlreadyExistsText(pick.name));
+            return;
+        }
+        if (askFavourites(this, kAddFavouritesCaption, addProductToFavouritesText(pick.name)) != QMessageBox::Yes)
+            return;
+        BusyPointer busy;
+        AddProductToFavourites(pick.productId);
+    } else if (currentView_ != ProductView::Favourites) {
+        const QVector<int> rows = table_->selectedSourceRows();
+        if (rows.isEmpty())
+            return;
+        if (askFavourites(this, kAddFavouritesCaption, addRowsToFavouritesText(int(rows.size()))) != QMessageBox::Yes)
+            return;
+        BusyPointer busy;
+        QSet<qint64> added;
+        for (int i = int(rows.size()) - 1; i >= 0; --i) {
+            const int r = rows[i];
+            if (model_->isRowHidden(r))
+                continue;
+            const qint64 itemId = products_.itemIdOfRow(r);
+            if (favLists_.hasItem(itemId) || added.contains(itemId))
+                continue;
+            AddItemToFavourites(qint64(model_->number(r, columns().productId)), itemId);
+            added.insert(itemId);
+        }
+    }
+    if (currentView_ != ProductView::Favourites || pnlProductNames->isVisible()) {
+        rereadFavourites();
+        if (currentView_ == ProductView::Favourites)
+            ShowProducts(ProductView::Favourites);
+    }
+    // Only the first selected row stays selected, scrolled to the top.
+    const QVector<int> rows = table_->selectedSourceRows();
+    if (!rows.isEmpty() && !model_->isRowHidden(rows.first())) {
+        int c = table_->currentSourceColumn();
+        if (c < 0 || model_->isColumnHidden(c))
+            c = columns().noReqd;
+        table_->setCurrentCell(rows.first(), c);
+        table_->scrollRowToTop(rows.first());
+    }
+}
+
+void frmOrderCreator::DeleteFromFavourites()
+{
+    if (pnlFavourites->isVisible()) {
+        const SidePanel::Entry pick = pnlFavourites->current();
+        if (pick.name.isEmpty())
+            return;
+        if (askFavourites(this, kDeleteFavouritesCaption, deleteProductFromFavouritesText(pick.name)) !=
+            QMessageBox::Yes)
+            return;
+        BusyPointer busy;
+        DeleteProductFromFavourites(pick.productId);
+    } else {
+        if (currentView_ != ProductView::Favourites)
+            return;
+        const QVector<int> rows = table_->selectedSourceRows();
+        if (rows.isEmpty())
+            return;
+        // No keeps the list, the view and the selection as they are.
+        if (askFavourites(this, kDeleteFavouritesCaption, deleteRowsFromFavouritesText(int(rows.size()))) !=
+            QMessageBox::Yes)
+            return;
+        BusyPointer busy;
+        for (int i = int(rows.size()) - 1; i >= 0; --i) {
+            const int r = rows[i];
+            if (!model_->isRowHidden(r))
+                DeleteItemFromFavourites(products_.itemIdOfRow(r));
+        }
+    }
+    rereadFavourites();
+    if (currentView_ == ProductView::Favourites)
+        ShowProducts(ProductView::Favourites);
+}
+
+void frmOrderCreator::ClearFavouritesList()
+{
+    if (askFavourites(this, kClearFavouritesCaption, QString::fromLatin1(kClearFavouritesText)) != QMessageBox::Yes)
+        return;
+    ClearFavourites();
+    rereadFavourites();
+    if (currentView_ == ProductView::Favourites)
+        ShowProducts(ProductView::Favourites);
+}
+
+}  // namespace kor

@@ -1,0 +1,274 @@
+#include "ProductTableController.h"
+
+#include "PriceBasis.h"
+#include "ProductTable.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(korProductTable, "kor.producttable")
+
+namespace kor::creator {
+
+namespace {
+
+ColumnVisibility columnVisibilityFromSettings(const SettingsRecord &s)
+{
+    ColumnVisibility v;
+    v.idNumber = s.IDVisible == 0;
+    v.category = s.ShowProductCategory;
+    v.productName = s.ShowProductName;
+    v.articleAndSize = s.ShowProductArticleAndSize;
+    v.productCode = s.ShowProductCode;
+    v.packedNumber = s.ShowProductPackedNumber;
+    v.packedForm = s.ShowProductPackedForm;
+    v.stockOnHand = s.ShowStockOnHand;
+    v.minimumStock = s.ShowMinStock;
+    v.stockDiff = s.ShowStockDiff;
+    return v;
+}
+
+CellFormat cellFormat(ColumnFormat f)
+{
+    switch (f) {
+    case ColumnFormat::Currency: return CellFormat::Currency;
+    case ColumnFormat::OneDecimal: return CellFormat::OneDecimal;
+    case ColumnFormat::WholeNumber: return CellFormat::WholeNumber;
+    case ColumnFormat::BlankZero: return CellFormat::BlankZero;
+    default: return CellFormat::Plain;
+    }
+}
+
+}  // namespace
+
+void ProductTableController::load(const QString &orderBy)
+{
+    model_.unbind();
+    {
+        db::Statement stmt(conn_, productQuery(orderBy));
+        model_.bind(stmt, productNumberFields());
+    }
+    loadedVersion_ = dataVersion();
+    resolveColumns();
+    formatColumns();
+    reindexRows();
+    // Each row's place among the items of its product name, so that a later sort command can
+    // order the loaded rows as its sort clause would.
+    cols_.sortOrder = model_.addColumn(QStringLiteral("SortOrder"), CellKind::Number);
+    db::Statement st(conn_, QStringLiteral("SELECT ItemID, SortOrder FROM Item"));
+    while (st.step()) {
+        auto it = rowOfItem_.constFind(st.integer(0));
+        if (it != rowOfItem_.cend())
+            model_.setNumber(*it, cols_.sortOrder, st.isNull(1) ? 0.0 : st.real(1));
+    }
+}
+
+void ProductTableController::resolveColumns()
+{
+    auto c = [this](const char *key) { return model_.colIndex(QString::fromLatin1(key)); };
+    cols_ = ProductColumns{};
+    cols_.itemId = c("ItemID");
+    cols_.productId = c("ProductID");
+    cols_.noReqd = c("NoReqd");
+    cols_.productCode = c("ProductCode");
+    cols_.productName = c("ProductName");
+    cols_.category = c("Category");
+    cols_.showPrice = c("ShowPrice");
+    cols_.idNumber = c("IDNumber");
+    cols_.stockOnHand = c("StockOnHand");
+    cols_.minimumStock = c("MinimumStock");
+    cols_.stockDiff = c("StockDiff");
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        cols_.price[size_t(b)] = model_.colIndex(priceColumn(b));
+        cols_.percent[size_t(b)] = b == ListBasis ? -1 : model_.colIndex(percentColumn(b));
+    }
+}
+
+void ProductTableController::formatColumns()
+{
+    for (int c = 0; c < model_.columnCountAll(); ++c) {
+        const ColumnSpec spec = columnSpec(model_.columnKey(c));
+        model_.setHeading(c, spec.heading);
+        model_.setAlignment(c, spec.alignment);
+        model_.setWidthWeight(c, spec.weight);
+        model_.setFormat(c, cellFormat(spec.format));
+        if (spec.readOnly && spec.weight > 0)
+            model_.setColumnColours(c, model_.look().tableBack, QColor());
+    }
+    // Price on application and the stock difference are drawn, not stored.
+    QVector<char> priceOrPercent(model_.columnCountAll(), 0);
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        priceOrPercent[cols_.price[size_t(b)]] = 1;
+        if (b != ListBasis)
+            priceOrPercent[cols_.percent[size_t(b)]] = 2;
+    }
+    const ProductColumns k = cols_;
+    KorTableModel *m = &model_;
+    model_.setOwnerText([m, priceOrPercent, k](int row, int c, QString &text) {
+        if (c == k.stockDiff) {
+            text = stockDiffText(m->number(row, k.stockOnHand), m->number(row, k.minimumStock));
+            return true;
+        }
+        if (priceOrPercent[c] && m->number(row, k.showPrice) == 0) {
+            text = priceOrPercent[c] == 1 ? poaPriceText() : poaPercentText();
+            return true;
+        }
+        return false;
+    });
+}
+
+void ProductTableController::reindexRows()
+{
+    rowOfItem_.clear();
+    rowOfItem_.reserve(model_.count());
+    for (int r = model_.count() - 1; r >= 0; --r)
+        rowOfItem_.insert(qint64(model_.number(r, cols_.itemId)), r);
+}
+
+qint64 ProductTableController::itemIdOfRow(int row) const
+{
+    return row >= 0 && row < model_.count() ? qint64(model_.number(row, cols_.itemId)) : -1;
+}
+
+qint64 ProductTableController::dataVersion()
+{
+    // Changes to the file made by other connections (the shared one, other programs) since the
+    // last read; this connection's own writes go through the table and are already in it.
+    try {
+        return conn_.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    } catch (const db::DbError &e) {
+        qCWarning(korProductTable) << "data version unreadable:" << e.message();
+        return -2;
+    }
+}
+
+bool ProductTableController::sortLoadedRows(int sortBy)
+{
+    if (cols_.sortOrder < 0 || loadedVersion_ < 0 || dataVersion() != loadedVersion_)
+        return false;
+    const int n = model_.count();
+    QVector<int> order(n);
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
+    // The keys of the sort clauses, compared as the database compares them (binary text order).
+    struct Key {
+        const QString *a;
+        const QString *b;
+        double sortOrder;
+    };
+    QVector<Key> keys(n);
+    static const QString none;
+    const QVector<QString> &names = model_.textColumn(cols_.productName);
+    const QVector<QString> &firsts = model_.textColumn(sortBy == SortByCategory ? cols_.category
+                                                       : sortBy == SortByCode   ? cols_.productCode
+                                                                                : cols_.productName);
+    for (int i = 0; i < n; ++i)
+        keys[i] = {&firsts[i], sortBy == SortByName ? &none : &names[i], model_.number(i, cols_.sortOrder)};
+    std::stable_sort(order.begin(), order.end(), [&keys](int x, int y) {
+        const Key &p = keys[x];
+        const Key &q = keys[y];
+        int c = QString::compare(*p.a, *q.a, Qt::CaseSensitive);
+        if (c != 0)
+            return c < 0;
+        c = QString::compare(*p.b, *q.b, Qt::CaseSensitive);
+        if (c != 0)
+            return c < 0;
+        return p.sortOrder < q.sortOrder;
+    });
+    model_.reorderRows(order);
+    reindexRows();
+    return true;
+}
+
+void ProductTableController::layoutColumns(int basis, bool locked, const SettingsRecord &s)
+{
+    ColumnVisibility v = columnVisibilityFromSettings(s);
+    v.price = basisShown(basis, s.TradePrices, s.RetailPrices);
+    v.percent = !locked && basis != ListBasis;
+    const QStringList order = displayOrder(basis, v);
+    const bool was = model_.redraw();
+    model_.setRedraw(false);
+    QVector<int> shown;
+    for (const QString &k : order) {
+        const int c = model_.colIndex(k);
+        if (c >= 0)
+            shown.push_back(c);
+    }
+    model_.setColumnOrder(shown);
+    for (int c = 0; c < model_.columnCountAll(); ++c)
+        model_.setColumnHidden(c, !columnShown(model_.columnKey(c), basis, v));
+    model_.setRedraw(was);
+}
+
+void ProductTableController::colourBasisColumns(int basis, bool locked)
+{
+    const QColor tableBack = model_.look().tableBack;
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        const bool editable = b == basis && !locked;
+        model_.setColumnColours(cols_.price[size_t(b)], editable ? QColor() : tableBack, QColor());
+        if (b != ListBasis)
+            model_.setColumnColours(cols_.percent[size_t(b)], editable ? QColor() : tableBack, QColor());
+    }
+}
+
+void ProductTableController::colourStockWarnings(bool show)
+{
+    if (cols_.stockOnHand < 0 || cols_.minimumStock < 0 || cols_.stockDiff < 0)
+        return;
+    model_.clearCellColours(cols_.stockOnHand);
+    model_.clearCellColours(cols_.minimumStock);
+    model_.clearCellColours(cols_.stockDiff);
+    if (!show)
+        return;
+    const QColor red(255, 0, 0);
+    for (int r = 0; r < model_.count(); ++r) {
+        const double minimum = model_.number(r, cols_.minimumStock);
+        if (minimum <= 0)
+            continue;
+        if (model_.number(r, cols_.stockOnHand) - minimum < 0)
+            for (int c : {cols_.stockOnHand, cols_.minimumStock, cols_.stockDiff})
+                model_.setCellColours(r, c, red, Qt::white);
+    }
+}
+
+void ProductTableController::applyBasisHeadings(const SettingsRecord &s)
+{
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        if (cols_.price[size_t(b)] >= 0)
+            model_.setHeading(cols_.price[size_t(b)], basisPriceHeading(b, s));
+        if (b != ListBasis && cols_.percent[size_t(b)] >= 0)
+            model_.setHeading(cols_.percent[size_t(b)], percentHeading(b) + QLatin1Char('\n'));
+    }
+}
+
+ItemPrices ProductTableController::pricesOfRow(int row) const
+{
+    ItemPrices p;
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        p.price[size_t(b)] = model_.number(row, cols_.price[size_t(b)]);
+        if (b != ListBasis)
+            p.percent[size_t(b)] = model_.number(row, cols_.percent[size_t(b)]);
+    }
+    p.showPrice = model_.number(row, cols_.showPrice) != 0;
+    p.repeated = model_.number(row, model_.colIndex(QStringLiteral("Repeated"))) != 0;
+    return p;
+}
+
+void ProductTableController::putPricesOfRow(int row, const ItemPrices &p)
+{
+    for (int b = CostBasis; b <= Retail5Basis; ++b) {
+        model_.setNumber(row, cols_.price[size_t(b)], p.price[size_t(b)]);
+        model_.setNumber(row, cols_.percent[size_t(b)], p.percent[size_t(b)]);
+    }
+}
+
+void ProductTableController::putStoredItem(int row, const StoredItem &stored)
+{
+    model_.setNumber(row, cols_.price[ListBasis], stored.prices.price[ListBasis]);
+    putPricesOfRow(row, stored.prices);
+    model_.setNumber(row, cols_.noReqd, stored.noReqd);
+    model_.setText(row, cols_.idNumber, stored.idNumber);
+}
+
+}  // namespace kor::creator

@@ -1,0 +1,102 @@
+#pragma once
+// Typing into the product table of the sales order creator: which cells accept an edit and which
+// keys, what a typed quantity, price, percentage or ID number does (written to the file first,
+// then shown), the quantity steps of "+" and "-", copying a percentage to other rows, and the
+// quantity and percentage slider panels with the small cell buttons that open them.
+//
+// It reaches the window only through EditingHost.
+#include "BasisLock.h"
+#include "ProductTableController.h"
+#include "ProductTable.h"
+
+#include <QObject>
+
+class QKeyEvent;
+class QWidget;
+
+namespace kor {
+
+class CellButton;
+class KorTableView;
+class PercentSliderPanel;
+class QuantitySliderPanel;
+
+// What editing needs from the creator window.
+class EditingHost {
+public:
+    virtual ~EditingHost() = default;
+    // The current row's quantity goes to the order window.
+    virtual void addCurrentRowToOrder() = 0;
+    // A price or cost discount changed: Undo and Save Price Changes become available.
+    virtual void priceChangesMade() = 0;
+    // A percentage was copied: Paste becomes available.
+    virtual void percentageCopied() = 0;
+};
+
+class ProductTableEditing : public QObject {
+    Q_OBJECT
+public:
+    // `panelParent` holds the slider panels (the window's central widget).
+    ProductTableEditing(EditingHost &host, KorTableModel &model, KorTableView &table,
+                        creator::ProductTableController &products, BasisLock &lock, db::Connection &conn,
+                        QWidget *panelParent);
+
+    // The table's hooks.
+    bool canEdit(int row, int col) const;
+    creator::EditKind editKind(int col) const;
+    bool validateEdit(int row, int col, const QString &text);
+    void afterEdit(int row, int col, const QString &text);
+    // "+", "-", digits and F4; true when the key was used.
+    bool handleKey(QKeyEvent *event);
+
+    // Writes a row's quantity and then shows it (no order update). False when the write did not
+    // reach the file: the user was told and the row shows what the file holds.
+    bool setQuantity(int row, int quantity);
+    // Every quantity back to 0, in the file and the table. False when the write failed.
+    bool clearQuantities();
+    void stepQuantity(int delta);
+
+    bool isPriceColumn(int col) const;
+    bool isPercentColumn(int col) const;
+
+    void copyPercentage();
+    void pastePercentage();
+    bool hasCopiedPercentage() const { return !copiedPercent_.isEmpty(); }
+
+    void openQuantityPanel();
+    void openPercentPanel();
+    void hideSliderPanels();
+    void placeCellButtons();
+    // The current cell moved: the slider panels of another cell close.
+    void currentCellChanged(int row, int col);
+
+    QuantitySliderPanel *quantityPanel() const { return pnlQuantity_; }
+    PercentSliderPanel *percentPanel() const { return pnlPercent_; }
+    CellButton *quantityCellButton() const { return cmdQuantityCell_; }
+    CellButton *percentCellButton() const { return cmdPercentCell_; }
+
+private:
+    const creator::ProductColumns &cols() const { return products_.columns(); }
+    bool storeTypedEdit(int row, double value, bool percent);
+    void priceEdited(int row, double value);
+    void percentEdited(int row, double value, bool enableUndo);
+    void writeFailed(const db::DbError &error, int row);
+    void showStoredRow(int row);
+    void placeSliderPanel(QWidget *panel, int row, int col);
+
+    EditingHost &host_;
+    KorTableModel &model_;
+    KorTableView &table_;
+    creator::ProductTableController &products_;
+    BasisLock &lock_;
+    db::Connection &conn_;
+    QWidget *panelParent_;
+    QString copiedPercent_;
+    QuantitySliderPanel *pnlQuantity_ = nullptr;
+    PercentSliderPanel *pnlPercent_ = nullptr;
+    CellButton *cmdQuantityCell_ = nullptr;
+    CellButton *cmdPercentCell_ = nullptr;
+    int sliderRow_ = -1, sliderCol_ = -1;
+};
+
+}  // namespace kor
