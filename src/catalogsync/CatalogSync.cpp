@@ -13,10 +13,14 @@
 #endif
 #include <sqlite3.h>
 
+#include <QLoggingCategory>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+
+
+Q_LOGGING_CATEGORY(korSync, "kor.sync")
 
 namespace kor::sync {
 
@@ -155,7 +159,9 @@ void PrepareVersionMarker(db::Connection &priceList)
         // No row: nothing to read, nothing recorded.
         if (version.isValid() && version.toLongLong() < 2)
             priceList.exec(QStringLiteral("UPDATE DBInfo SET Version=?1"), {2});
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // The marker only tells later programs which steps ran; the merge does not need it.
+        qCWarning(korSync) << "version marker not written:" << e.message();
     }
 }
 
@@ -214,7 +220,9 @@ void CatalogSync::openQuietly(db::Connection &conn, const QString &path, db::Ope
             // The merge touches every item page; keep them in memory for the whole transaction.
             conn.exec(QStringLiteral("PRAGMA cache_size=-32768"));
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // Reported by the run, which finds the connection closed.
+        qCWarning(korSync) << "could not open" << path << ":" << e.message();
         conn.close();
     }
 }
@@ -344,7 +352,9 @@ RunOutcome CatalogSync::RunUpdate()
         QVariant updateDate;
         try {
             updateDate = update_.scalar(QStringLiteral("SELECT PricesUpdatedOn FROM Settings"));
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            // An unreadable date leaves the price list's own date standing.
+            qCWarning(korSync) << "update's price date unreadable:" << e.message();
         }
         if (const auto date = parsePriceDate(updateDate))
             priceList_.exec(QStringLiteral("UPDATE Settings SET PricesUpdatedOn=?1"), {formatPriceDate(*date)});
@@ -371,7 +381,8 @@ bool CatalogSync::CheckDates()
     auto readDate = [](db::Connection &conn) -> std::optional<QDateTime> {
         try {
             return parsePriceDate(conn.scalar(QStringLiteral("SELECT PricesUpdatedOn FROM Settings")));
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            qCWarning(korSync) << "price date unreadable:" << e.message();
             return std::nullopt;
         }
     };

@@ -2,6 +2,10 @@
 
 #include "Database.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(korFavourites, "kor.favourites")
+
 namespace kor {
 
 void FavouritesLists::clear()
@@ -29,7 +33,8 @@ void FavouritesLists::reread()
         itemIds_.reserve(items.rowCount());
         for (int r = 0; r < items.rowCount(); ++r)
             itemIds_.push_back(items.at(r, 0).toLongLong());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        qCWarning(korFavourites) << "favourites unreadable:" << e.message();
         clear();
     }
 }

@@ -144,7 +144,8 @@ void prepareConnection(db::Connection &conn)
     // Switching fails harmlessly while another program has the file open.
     try {
         conn.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        qCWarning(korDb) << "journal mode left as it is:" << e.message();
     }
 }
 
@@ -248,8 +249,10 @@ bool CleanUpDatabase(const QString &pathIn, StartupUi *ui)
             QFile::remove(path + QStringLiteral("-shm"));
             if (std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) == 0)
                 replaced = true;
-        } catch (const db::DbError &) {
-            // Silent: the old file stays; a half-written copy is removed by the next clean-up.
+        } catch (const db::DbError &e) {
+            // Silent for the user: the old file stays; a half-written copy is removed by the
+            // next clean-up.
+            qCWarning(korDb) << "clean-up abandoned:" << e.message();
         }
     }
     if (ui)

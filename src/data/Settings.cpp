@@ -3,8 +3,12 @@
 #include "Database.h"
 #include "Scramble.h"
 
+#include <QLoggingCategory>
 #include <QDateTime>
 #include <QLocale>
+
+
+Q_LOGGING_CATEGORY(korSettings, "kor.settings")
 
 namespace kor {
 
@@ -81,7 +85,8 @@ void LoadSettings(db::Connection &conn, SettingsRecord &r, const WorkArea &workA
     db::ResultSet rs;
     try {
         rs = conn.query(QStringLiteral("SELECT * FROM Settings"));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        qCWarning(korSettings) << "settings unreadable, defaults kept:" << e.message();
     }
     const RowReader row(rs);
     row.read("IDVisible", r.IDVisible);

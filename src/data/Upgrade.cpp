@@ -5,8 +5,12 @@
 #include "Rounding.h"
 #include "Scramble.h"
 
+#include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QStringList>
+
+
+Q_LOGGING_CATEGORY(korUpgrade, "kor.upgrade")
 
 namespace kor {
 
@@ -108,7 +112,8 @@ void FixProductData(db::Connection &c)
                                   "Retail4Percent, Retail5Percent) "
                                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?6, ?6, ?6, ?6, ?6, 0, 0, 0, 0, 0, 0)"),
                    {kStep14ProductID, n.article, n.code, n.packed, n.form, n.price});
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        qCWarning(korUpgrade) << "upgrade statement skipped:" << e.message();
     }
 }
 
@@ -154,7 +159,8 @@ void UpgradeDatabase(db::Connection &c)
             // Read as a 16-bit whole number, as it always was.
             version = static_cast<qint16>(rs.at(0, QStringLiteral("Version")).toInt());
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        qCWarning(korUpgrade) << "no schema version, every step runs:" << e.message();
     }
     if (haveRow && version == kSchemaVersion)
         return;
@@ -239,7 +245,8 @@ void UpgradeDatabase(db::Connection &c)
             while (st.step())
                 if (st.text(1).compare(QLatin1String("ShowPrice"), Qt::CaseInsensitive) == 0)
                     hasDefault = st.text(4).trimmed() == QLatin1String("1") || st.text(4).trimmed() == QLatin1String("-1");
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            qCWarning(korUpgrade) << "column default unreadable:" << e.message();
         }
         if (!hasDefault)
             run(c, QStringLiteral("CREATE TRIGGER IF NOT EXISTS ItemShowPriceDefault AFTER INSERT ON Item "

@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(korSavedOrders, "kor.savedorders")
+
 namespace kor {
 
 namespace {
@@ -38,8 +42,9 @@ public:
             } else if (conn_.inTransaction()) {
                 conn_.exec(QStringLiteral("ROLLBACK"));
             }
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
             // The engine already rolled the transaction back.
+            qCDebug(korSavedOrders) << "rollback after a failed save:" << e.message();
         }
     }
     void commit()

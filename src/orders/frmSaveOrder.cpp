@@ -6,12 +6,16 @@
 #include "Gui.h"
 #include "SavedOrders.h"
 
+#include <QLoggingCategory>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+
+Q_LOGGING_CATEGORY(korSaveOrder, "kor.saveorder")
 
 namespace kor {
 
@@ -90,7 +94,8 @@ frmSaveOrder::frmSaveOrder(OrderCreatorLink &creator, QWidget *parent) : QDialog
     std::optional<SavedOrder> row;
     try {
         row = loadSavedOrder(previousId_);
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        qCWarning(korSaveOrder) << "saved order unreadable:" << e.message();
         row.reset();
     }
     if (row) {

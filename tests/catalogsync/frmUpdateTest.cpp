@@ -72,10 +72,10 @@ protected:
         QTest::qWait(200);
     }
 
-    // Saves a picture of the window when KORSYNC_SCREENSHOT_DIR names a folder.
+    // Saves a picture of the window when KOR_SCREENSHOT_DIR names a folder.
     void snapshot(const char *name) const
     {
-        const QString dir = qEnvironmentVariable("KORSYNC_SCREENSHOT_DIR");
+        const QString dir = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
         if (!dir.isEmpty())
             window->grab().save(dir + "/" + name + ".png");
     }

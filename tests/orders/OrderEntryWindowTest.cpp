@@ -268,7 +268,7 @@ TEST_F(OrderEntryWindow, Screenshot)
     openEntry(EntryByCode);
     type(QStringLiteral("np0410"));
     type(QStringLiteral("12"));
-    entry->grab().save(QStringLiteral("/tmp/korlist-enter-order.png"));
+    kortest::saveScreenshot(entry.get(), QStringLiteral("enter-order"));
     EXPECT_FALSE(et->accessibleName().isEmpty());
 }
 

@@ -446,7 +446,7 @@ TEST_F(SavedOrderWindows, TheListShowsEveryOrderNewestFirstWithItsFlags)
     EXPECT_EQ(cell(0, "OrderNo"), QStringLiteral("AutoOrder"));
 
     QWidget *screen = &w;
-    screen->grab().save(QStringLiteral("/tmp/korlist-retrieve-order.png"));
+    kortest::saveScreenshot(screen, QStringLiteral("retrieve-order"));
 }
 
 TEST_F(SavedOrderWindows, WithNoSavedOrdersRetrieveAndDeleteAreUnavailable)
@@ -574,7 +574,7 @@ TEST_F(SavedOrderWindows, Screenshot)
     QTest::keyClicks(w.orderNoBox(), QStringLiteral("A100"));
     QTest::keyClicks(w.commentsBox(), QStringLiteral("Deliver to site 4, Friday morning"));
     kortest::pumpEvents();
-    w.grab().save(QStringLiteral("/tmp/korlist-save-order.png"));
+    kortest::saveScreenshot(&w, QStringLiteral("save-order"));
     // Every box has a label that names it.
     for (QWidget *box : {static_cast<QWidget *>(w.orderNoBox()), static_cast<QWidget *>(w.commentsBox()),
                          static_cast<QWidget *>(w.createdBox()), static_cast<QWidget *>(w.modifiedBox())}) {

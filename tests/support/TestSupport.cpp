@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace kortest {
@@ -51,6 +52,15 @@ bool actionEnabled(QObject *window, const char *objectName)
 {
     QAction *a = findAction(window, objectName);
     return a && a->isEnabled();
+}
+
+void saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
+    if (folder.isEmpty() || !widget)
+        return;
+    QDir().mkpath(folder);
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 void pumpEvents(int rounds)

@@ -5,6 +5,7 @@
 
 class QAction;
 class QObject;
+class QWidget;
 #include <QString>
 #include <QTemporaryDir>
 
@@ -45,6 +46,10 @@ QAction *findAction(QObject *window, const char *objectName);
 bool triggerAction(QObject *window, const char *objectName);
 // Whether the action exists and is enabled.
 bool actionEnabled(QObject *window, const char *objectName);
+
+// Saves a picture of `widget` as <name>.png in the folder KOR_SCREENSHOT_DIR names; nothing when
+// the variable is not set.
+void saveScreenshot(QWidget *widget, const QString &name);
 
 // Lets queued events (deferred dialogs, timers at 0 ms) run.
 void pumpEvents(int rounds = 3);
