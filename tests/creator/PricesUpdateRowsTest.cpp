@@ -4,6 +4,7 @@
 // the even cent).
 #include "PricesUpdateRows.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -393,5 +394,87 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kRetailByPrice, {5, 0, 5, 0, 5, 0, 5, 0, 5, 0, kProduct}}}},
         UpdateCase{"AProductWithoutItemsWritesNothing", {}, {}, {}}),
     updateCaseName);
+
+// ---- On a file ------------------------------------------------------------------------------
+
+class PricesUpdateRowsOnAFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        cnn.open(dir.filePath(QStringLiteral("items.db")), QString(), db::OpenMode::ReadWriteCreate);
+        cnn.exec(QStringLiteral(
+            "CREATE TABLE Item (ItemID INTEGER PRIMARY KEY, ProductID INTEGER, ProductCode TEXT, Price REAL, "
+            "CostPrice REAL, CostPercent REAL, Retail1Price REAL, Retail2Price REAL, Retail3Price REAL, "
+            "Retail4Price REAL, Retail5Price REAL, Retail1Percent REAL, Retail2Percent REAL, Retail3Percent REAL, "
+            "Retail4Percent REAL, Retail5Percent REAL)"));
+    }
+
+    // An item at list price, no discount, retail 1 at 50 % and the other levels at 0 %.
+    void insert(qint64 itemId, qint64 productId, const char *code, double list)
+    {
+        cnn.exec(QStringLiteral("INSERT INTO Item VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 50, 0, 0, 0, 0)"),
+                 {itemId, productId, QString::fromLatin1(code), list, list, list * 1.5, list, list, list, list});
+    }
+
+    double stored(const char *column, qint64 itemId)
+    {
+        return cnn.scalar(QStringLiteral("SELECT %1 FROM Item WHERE ItemID = ?").arg(QString::fromLatin1(column)),
+                          {itemId})
+            .toDouble();
+    }
+
+    QTemporaryDir dir;
+    db::Connection cnn;
+};
+
+TEST_F(PricesUpdateRowsOnAFile, TheUpdateWorksEachItemFromItsOwnPricesAndCopiesToItemsSharingItsCode)
+{
+    insert(1, kProduct, "A1", 20);
+    insert(2, kProduct, "A2", 10);
+    insert(3, 8, "A1", 30);  // another product, the same code as item 1
+    insert(4, 8, "B1", 40);
+
+    PricesUpdateRows rows = PricesUpdateRows::read(cnn, kProduct, kNames);
+    EXPECT_EQ(rows.row(ListBasis).price, kVarious);
+    EXPECT_EQ(rows.row(CostBasis).percent, N(0));
+    EXPECT_EQ(rows.row(Retail1Basis).price, kVarious);
+    EXPECT_EQ(rows.row(Retail1Basis).percent, N(50));
+    EXPECT_EQ(rows.row(Retail1Basis).margin, kVarious);
+    rows.typePercent(CostBasis, 10);
+    rows.writeUpdate(cnn, kProduct);
+
+    // 10 % off 20.00 and 10.00; retail 1 at 50 % on 18.00 and 9.00; the other levels at the cost.
+    const struct {
+        qint64 item;
+        double cost, retail1, retail2;
+    } expected[] = {{1, 18, 27, 18}, {2, 9, 13.5, 9}, {3, 18, 27, 18}, {4, 40, 60, 40}};
+    for (const auto &e : expected) {
+        EXPECT_DOUBLE_EQ(stored("CostPrice", e.item), e.cost) << e.item;
+        EXPECT_DOUBLE_EQ(stored("Retail1Price", e.item), e.retail1) << e.item;
+        EXPECT_DOUBLE_EQ(stored("Retail2Price", e.item), e.retail2) << e.item;
+    }
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 3), 10.0);
+    EXPECT_DOUBLE_EQ(stored("Retail1Percent", 3), 50.0);
+    EXPECT_DOUBLE_EQ(stored("Price", 3), 30.0);  // the list price stays the item's own
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 0.0);
+}
+
+TEST_F(PricesUpdateRowsOnAFile, AProductWithoutItemsReadsAsNoPrices)
+{
+    insert(1, 8, "A1", 20);
+    const PricesUpdateRows rows = PricesUpdateRows::read(cnn, kProduct, kNames);
+    EXPECT_EQ(rows.row(ListBasis).price, kNone);
+    EXPECT_EQ(rows.row(CostBasis).percent, kNone);
+    EXPECT_TRUE(rows.updateStatements(kProduct).empty());
+}
+
+TEST_F(PricesUpdateRowsOnAFile, AStatementTheFileRefusesPassesToTheCaller)
+{
+    insert(1, kProduct, "A1", 20);
+    cnn.exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE UPDATE ON Item BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const PricesUpdateRows rows = PricesUpdateRows::read(cnn, kProduct, kNames);
+    EXPECT_THROW(rows.writeUpdate(cnn, kProduct), db::DbError);
+}
 
 }  // namespace
