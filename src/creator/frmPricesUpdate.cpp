@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -371,30 +370,25 @@ void frmPricesUpdate::saveNamesIfChanged()
 
 void frmPricesUpdate::CloseClicked()
 {
-    // Price and percentage edits not sent with Update are dropped; names are kept.
     commitPendingEdit();
-    saveNamesIfChanged();
-    done_ = true;
     reject();
 }
 
-void frmPricesUpdate::closeEvent(QCloseEvent *event)
+void frmPricesUpdate::reject()
 {
+    // Esc, the Close button and the window's close box all end here: names are kept, price and
+    // percentage edits not sent with Update are dropped.
     if (!done_) {
         saveNamesIfChanged();
         done_ = true;
     }
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }
 
 void frmPricesUpdate::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         Vizo::OpenFile(this, QStringLiteral("korlist.hlp"), programFolder(), QString());
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        CloseClicked();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

@@ -64,10 +64,10 @@ public slots:
     void UpdateClicked();
     void PrintClicked();
     void CloseClicked();
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     bool canEdit(int row, int col);
