@@ -8,14 +8,13 @@
 #include "KorTableView.h"
 #include "NumericValue.h"
 #include "PriceBasis.h"
-#include "PriceRules.h"
+#include "PricesUpdateRows.h"
 #include "Rounding.h"
 #include "Settings.h"
 #include "Gui.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,10 +45,27 @@ const char *const kHeadings[6] = {
 // Full precision, as the statements take it.
 QString numberText(double v) { return QString::number(v, 'g', 15); }
 
+QString valueText(const PricesUpdateRows::Value &v)
+{
+    using State = PricesUpdateRows::Value::State;
+    switch (v.state()) {
+    case State::Number:
+        return numberText(v.orZero());
+    case State::Various:
+        return kVarious;
+    case State::NotApplicable:
+        return kNA;
+    case State::None:
+        break;
+    }
+    return QString();
+}
+
 QString formattedNumber(const QString &text, int places)
 {
-    double v = 0;
-    if (!priceCellNumber(text, &v))
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
         return text;
     QLocale plain;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -57,15 +73,6 @@ QString formattedNumber(const QString &text, int places)
 }
 
 }  // namespace
-
-bool priceCellNumber(const QString &text, double *value)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (ok && value)
-        *value = v;
-    return ok;
-}
 
 QString frmPricesUpdate::notesText()
 {
@@ -153,7 +160,6 @@ frmPricesUpdate::frmPricesUpdate(db::Connection &cnnMain, QWidget *parent)
         model_->setCellColours(0, c, look.headingBack, look.headingFore);
 
     vsFlexGrd->beforeEdit = [this](int row, int col) { return canEdit(row, col); };
-    vsFlexGrd->validateEdit = [this](int row, int col, const QString &t) { return validateEdit(row, col, t); };
     vsFlexGrd->afterEdit = [this](int row, int col, const QString &t) { afterEdit(row, col, t); };
     vsFlexGrd->editKeyFilter = [this](int col, QChar) {
         // At most 8 characters for a basis name, 10 elsewhere.
@@ -233,57 +239,34 @@ void frmPricesUpdate::load()
 {
     loaded_ = true;
     const SettingsRecord &s = settings();
-    for (int r = 1; r <= kRows; ++r) {
-        setCell(r, ColNumber, QString::number(r));
-        setCell(r, ColName, basisName(r - 1, s));
-    }
-    setCell(1, ColPercent, kNA);
-    setCell(1, ColMargin, kNA);
-    setCell(1, ColRelative, kNA);
-    setCell(2, ColMargin, kNA);
-    setCell(2, ColRelative, basisName(ListBasis, s));
-    for (int r = 3; r <= kRows; ++r) {
-        setCell(r, ColMargin, QStringLiteral("0.0"));
-        setCell(r, ColRelative, basisName(CostBasis, s));
-    }
-
-    QString sql = QStringLiteral("SELECT ");
-    QStringList parts;
+    PricesUpdateRows::Names names;
     for (int b = ListBasis; b <= Retail5Basis; ++b)
-        parts << QStringLiteral("Min(%1), Max(%1)").arg(priceColumn(b));
-    for (int b = CostBasis; b <= Retail5Basis; ++b)
-        parts << QStringLiteral("Min(%1), Max(%1)").arg(percentColumn(b));
-    sql += parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM Item WHERE ProductID = ?1");
-    db::ResultSet rs;
+        names[size_t(b)] = basisName(b, s);
     try {
-        rs = OpenRecordset(sql, {lProductID}, &cnn_);
-    } catch (const db::DbError &) {
+        rows_ = PricesUpdateRows::read(cnn_, lProductID, names);
+    } catch (const db::DbError &e) {
+        // The table then shows no prices; Update leaves out what it cannot write.
+        qCWarning(korPricesUpdate) << "product's prices not read:" << e.message();
+        rows_ = PricesUpdateRows(names);
     }
-    auto value = [&rs](int pair) -> QString {
-        if (rs.isEmpty())
-            return QString();
-        const QVariant lo = rs.at(0, pair * 2), hi = rs.at(0, pair * 2 + 1);
-        if (lo.isNull() && hi.isNull())
-            return QString();
-        if (lo.toDouble() != hi.toDouble())
-            return kVarious;
-        return numberText(lo.toDouble());
-    };
-    for (int b = ListBasis; b <= Retail5Basis; ++b)
-        setCell(b + 1, ColPrice, value(b));
-    for (int b = CostBasis; b <= Retail5Basis; ++b)
-        setCell(b + 1, ColPercent, value(kPriceBasisCount + b - 1));
-    double cost = 0;
-    const bool costIsNumber = priceCellNumber(cell(2, ColPrice), &cost);
-    for (int r = 3; r <= kRows; ++r) {
-        double retail = 0;
-        if (costIsNumber && priceCellNumber(cell(r, ColPrice), &retail))
-            setCell(r, ColMargin, numberText(margin(retail, cost)));
-        else
-            setCell(r, ColMargin, kVarious);
-    }
+    for (int r = 1; r <= kRows; ++r)
+        setCell(r, ColNumber, QString::number(r));
+    showRows();
     bNamesChanged = false;
     vsFlexGrd->setCurrentCell(1, ColPercent);
+}
+
+void frmPricesUpdate::showRows()
+{
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        const PricesUpdateRows::Row &row = rows_.row(b);
+        const std::optional<QString> relative = rows_.relativeTo(b);
+        const QString texts[] = {row.name, valueText(row.price), valueText(row.percent), valueText(row.margin),
+                                 relative.value_or(kNA)};
+        for (int c = ColName; c <= ColRelative; ++c)
+            if (cell(b + 1, c) != texts[c - ColName])
+                setCell(b + 1, c, texts[c - ColName]);
+    }
 }
 
 int frmPricesUpdate::exec()
@@ -298,15 +281,12 @@ int frmPricesUpdate::exec()
 
 bool frmPricesUpdate::canEdit(int srcRow, int col)
 {
-    const int row = srcRow + 1;
-    if (col == ColNumber || col == ColMargin || col == ColRelative)
-        return false;
-    if (row == 1 && (col == ColPrice || col == ColPercent))
-        return false;
-    if (col == ColPrice && cell(row, col) == kVarious)
-        return false;
-    bPriceTyped = col == ColPrice;
-    return true;
+    const int basis = srcRow;
+    if (col == ColPrice)
+        return rows_.priceEditable(basis);
+    if (col == ColPercent)
+        return rows_.percentEditable(basis);
+    return col == ColName;
 }
 
 bool frmPricesUpdate::tableKey(QKeyEvent *e)
@@ -321,77 +301,20 @@ bool frmPricesUpdate::tableKey(QKeyEvent *e)
     return true;
 }
 
-bool frmPricesUpdate::validateEdit(int, int, const QString &) { return true; }
-
 void frmPricesUpdate::afterEdit(int srcRow, int col, const QString &typed)
 {
-    const int row = srcRow + 1;
+    const int basis = srcRow;
     if (col == ColName) {
         const QString name = typed.left(8);
-        if (name != cell(row, ColName))
+        if (rows_.rename(basis, name))
             bNamesChanged = true;
-        setCell(row, ColName, name);
-        settings().Heading[size_t(row - 1)] = name;
-        if (row == 1)
-            setCell(2, ColRelative, name);
-        if (row == 2)
-            for (int r = 3; r <= kRows; ++r)
-                setCell(r, ColRelative, name);
-        return;
+        settings().Heading[size_t(basis)] = name;
+    } else if (col == ColPrice) {
+        rows_.typePrice(basis, numericValue(typed.left(10)));
+    } else if (col == ColPercent) {
+        rows_.typePercent(basis, numericValue(typed.left(10)));
     }
-    // Columns B to E hold the number the typed text starts with.
-    const double value = numericValue(typed.left(10));
-    setCell(row, col, numberText(value));
-
-    double list = 0, cost = 0;
-    const bool listIsNumber = priceCellNumber(cell(1, ColPrice), &list);
-    if (col == ColPrice && row == 2) {
-        costChanged();
-    } else if (col == ColPrice && row >= 3) {
-        if (!priceCellNumber(cell(2, ColPrice), &cost))
-            return;
-        const double d = value - cost;
-        setCell(row, ColPercent, numberText(cost == 0.0 ? 0.0 : d * 100.0 / cost));
-        setCell(row, ColMargin, numberText(d));
-    } else if (col == ColPercent && row == 2) {
-        if (cell(row, col).isEmpty())
-            return;
-        setCell(2, ColPrice, listIsNumber ? numberText(dialogCostFromDiscount(list, value)) : kVarious);
-        bPriceTyped = false;
-        costChanged();
-    } else if (col == ColPercent && row >= 3) {
-        if (cell(row, col).isEmpty())
-            return;
-        if (priceCellNumber(cell(2, ColPrice), &cost)) {
-            const double retail = dialogRetailFromMarkup(cost, value);
-            setCell(row, ColPrice, numberText(retail));
-            setCell(row, ColMargin, numberText(margin(retail, cost)));
-        } else {
-            setCell(row, ColPrice, kVarious);
-            setCell(row, ColMargin, kVarious);
-        }
-    }
-}
-
-void frmPricesUpdate::costChanged()
-{
-    double list = 0, cost = 0;
-    if (!priceCellNumber(cell(1, ColPrice), &list))
-        return;
-    if (!priceCellNumber(cell(2, ColPrice), &cost))
-        return;
-    if (bPriceTyped) {
-        double previous = 0;
-        // With no list price there is no discount to derive: the discount stays as it was.
-        if (list != 0.0 || priceCellNumber(cell(2, ColPercent), &previous))
-            setCell(2, ColPercent, numberText(dialogDiscountFromCost(list, cost, previous)));
-    }
-    for (int r = 3; r <= kRows; ++r) {
-        const double m = numericValue(cell(r, ColPercent));
-        const double retail = dialogRetailFromMarkup(cost, m);
-        setCell(r, ColPrice, numberText(retail));
-        setCell(r, ColMargin, numberText(margin(retail, cost)));
-    }
+    showRows();
 }
 
 // ---- Commands --------------------------------------------------------------------------------------
@@ -419,7 +342,7 @@ void frmPricesUpdate::UpdateClicked()
     // open with what was typed.
     try {
         db::Transaction tx(cnn_);
-        writeUpdate();
+        rows_.writeUpdate(cnn_, lProductID);
         tx.commit();
     } catch (const db::DbError &e) {
         qCWarning(korPricesUpdate) << "prices update not written:" << e.message();
@@ -435,84 +358,6 @@ void frmPricesUpdate::UpdateClicked()
     accept();
 }
 
-void frmPricesUpdate::writeUpdate()
-{
-    // The cost statement. A percentage that is not a number ("Various", empty) leaves the
-    // statement out, as a statement the database refuses would change nothing.
-    double d = 0;
-    if (priceCellNumber(cell(2, ColPercent), &d)) {
-        const QString b = cell(2, ColPrice);
-        double cost = 0;
-        if (b == kVarious)
-            cnn_.exec(QStringLiteral("UPDATE Item SET CostPrice = ") + sqlCostFromFactor() +
-                          QStringLiteral(", CostPercent = ? WHERE ProductID = ?"),
-                      {costFactor(d), d, lProductID});
-        else if (priceCellNumber(b, &cost))
-            cnn_.exec(QStringLiteral("UPDATE Item SET CostPrice = ?, CostPercent = ? WHERE ProductID = ?"),
-                      {cost, d, lProductID});
-    }
-
-    // The retail statement, after the cost one so that computed retail prices use each item's
-    // new cost price. Any level that cannot be written leaves the whole statement out.
-    {
-        QStringList sets;
-        db::Params params;
-        bool whole = true;
-        for (int k = 1; k <= kRetailLevelCount && whole; ++k) {
-            const int row = k + 2;
-            double m = 0, price = 0;
-            if (!priceCellNumber(cell(row, ColPercent), &m)) {
-                whole = false;
-                break;
-            }
-            const QString b = cell(row, ColPrice);
-            if (b == kVarious) {
-                sets << QStringLiteral("Retail%1Price = ").arg(k) + sqlRetailFromFactor();
-                params << retailFactor(m);
-            } else if (priceCellNumber(b, &price)) {
-                sets << QStringLiteral("Retail%1Price = ?").arg(k);
-                params << price;
-            } else {
-                whole = false;
-                break;
-            }
-            sets << QStringLiteral("Retail%1Percent = ?").arg(k);
-            params << m;
-        }
-        if (whole) {
-            params << lProductID;
-            cnn_.exec(QStringLiteral("UPDATE Item SET ") + sets.join(QStringLiteral(", ")) +
-                          QStringLiteral(" WHERE ProductID = ?"),
-                      params);
-        }
-    }
-
-    // Items elsewhere that share a product code take the same prices and percentages.
-    {
-        const db::ResultSet items = cnn_.query(
-            QStringLiteral("SELECT ItemID, ProductCode, CostPrice, Retail1Price, Retail2Price, Retail3Price, "
-                           "Retail4Price, Retail5Price, CostPercent, Retail1Percent, Retail2Percent, Retail3Percent, "
-                           "Retail4Percent, Retail5Percent FROM Item WHERE ProductID = ?1"),
-            {lProductID});
-        for (int r = 0; r < items.rowCount(); ++r) {
-            bool complete = !items.at(r, 1).isNull();
-            for (int c = 2; c < 14; ++c)
-                complete = complete && !items.at(r, c).isNull();
-            if (!complete)
-                continue;
-            RepeatedItemValues v;
-            v.costPrice = items.at(r, 2).toDouble();
-            for (int k = 0; k < kRetailLevelCount; ++k) {
-                v.retailPrice[size_t(k)] = items.at(r, 3 + k).toDouble();
-                v.retailPercent[size_t(k)] = items.at(r, 9 + k).toDouble();
-            }
-            v.costPercent = items.at(r, 8).toDouble();
-            const SqlStatement st = repeatedItemsStatement(v, items.at(r, 0).toLongLong(), items.at(r, 1).toString());
-            cnn_.exec(st.sql, st.params);
-        }
-    }
-}
-
 void frmPricesUpdate::saveNamesIfChanged()
 {
     if (!bNamesChanged)
@@ -525,30 +370,25 @@ void frmPricesUpdate::saveNamesIfChanged()
 
 void frmPricesUpdate::CloseClicked()
 {
-    // Price and percentage edits not sent with Update are dropped; names are kept.
     commitPendingEdit();
-    saveNamesIfChanged();
-    done_ = true;
     reject();
 }
 
-void frmPricesUpdate::closeEvent(QCloseEvent *event)
+void frmPricesUpdate::reject()
 {
+    // Esc, the Close button and the window's close box all end here: names are kept, price and
+    // percentage edits not sent with Update are dropped.
     if (!done_) {
         saveNamesIfChanged();
         done_ = true;
     }
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }
 
 void frmPricesUpdate::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         kor::OpenFile(this, QStringLiteral("korlist.hlp"), programFolder(), QString());
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        CloseClicked();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

@@ -7,7 +7,9 @@
 //
 // Basis table: rows 1..7 stand for bases 0..6 (source rows 0..6 here); columns (A) basis name,
 // (B) current price, (C) discount or mark-up, (D) margin, (E) what the percentage is relative to.
-// A cell reads "Various" when the items of the product differ, "NA" where it does not apply.
+// A cell reads "Various" when the items of the product differ, "NA" where it does not apply. The
+// rows and their arithmetic are a PricesUpdateRows; the table shows them and takes the typed values.
+#include "PricesUpdateRows.h"
 #include "Sqlite.h"
 
 #include <QDialog>
@@ -62,21 +64,19 @@ public slots:
     void UpdateClicked();
     void PrintClicked();
     void CloseClicked();
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     bool canEdit(int row, int col);
-    bool validateEdit(int row, int col, const QString &text);
     void afterEdit(int row, int col, const QString &text);
     bool tableKey(QKeyEvent *event);
     void setCell(int row, int col, const QString &text);
-    void costChanged();
+    // Writes the rows into the table's cells.
+    void showRows();
     void saveNamesIfChanged();
-    // The update's statements; db::DbError on the first that fails.
-    void writeUpdate();
     void commitPendingEdit();
     void printTable(QPrinter &printer);
 
@@ -87,13 +87,10 @@ private:
     QPushButton *cmdUpdate;
     QPushButton *cmdPrint;
     QPushButton *cmdClose;
+    PricesUpdateRows rows_{PricesUpdateRows::Names{}};
     bool bNamesChanged = false;
-    bool bPriceTyped = false;
     bool loaded_ = false;
     bool done_ = false;
 };
-
-// Whether a cell text is a number as the statements take it (not "Various", "NA" or empty).
-bool priceCellNumber(const QString &text, double *value = nullptr);
 
 }  // namespace kor
