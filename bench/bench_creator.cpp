@@ -8,6 +8,11 @@
 //   View      a view switch (all products <-> ordered products, 200 rows ordered). Limit: 50 ms.
 //   Sort      a sort command (name <-> code), which reloads the table. Limit: 50 ms median.
 //   Memory    resident memory with the table loaded. Limit: 200 MB.
+//   Edit      a cost discount typed into the table, from Enter to the repainted row with its
+//             dependent prices, the items sharing its code and the journalled write. Limit: one
+//             60 Hz frame (16.7 ms) median.
+//   Save/Undo Save Price Changes and Undo Price Changes with 1,000 pending edits, the reload
+//             included. Limit: 1.5x the creator's open in the same run.
 //
 // Every timing includes the repaint of the table. The database key reaches the shell on its
 // standard input at run time; it is never stored.
@@ -20,6 +25,7 @@
 #include "ProductTable.h"
 #include "Settings.h"
 #include "Sqlite.h"
+#include "ItemStore.h"
 #include "frmOrderCreator.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +36,9 @@
 #include <QScrollBar>
 #include <QFile>
 #include <QProcess>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -113,7 +121,7 @@ double median(std::vector<double> v)
 }
 
 struct Figures {
-    std::vector<double> open, shell, basis, view, sort, scroll;
+    std::vector<double> open, shell, basis, view, sort, scroll, edit, save, undo;
     double rssMb = 0;
 } g_figures;
 
@@ -235,6 +243,95 @@ void BM_Sort(benchmark::State &state)
 }
 BENCHMARK(BM_Sort)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A creator on the cost basis with "display and allow change" and no password to ask.
+kor::frmOrderCreator *openEditableCreator()
+{
+    kor::SettingsRecord &s = kor::settings();
+    s.TradePrices = 2;
+    s.PricesBasis = kor::CostBasis;
+    s.Password.clear();
+    kor::frmOrderCreator *c = openCreator();
+    s.TradePrices = 1;
+    s.PricesBasis = kor::ListBasis;
+    return c;
+}
+
+void BM_TypedEdit(benchmark::State &state)
+{
+    createDatabase();
+    kor::frmOrderCreator *c = openEditableCreator();
+    kor::KorTableView *table = c->productTable();
+    const int percentCol = c->columns().percent[kor::CostBasis];
+    int i = 0;
+    for (auto _ : state) {
+        // An item with a price (not one on application), moving down the table, scrolled into
+        // view.
+        QLineEdit *editor = nullptr;
+        for (int tries = 0; tries < 50 && !editor; ++tries, ++i) {
+            const int row = (i * 97) % c->productModel()->count();
+            table->setCurrentCell(row, percentCol);
+            table->scrollRowToTop(row);
+            settle(c);
+            QTest::keyClick(table, Qt::Key_1);
+            editor = table->editor();
+        }
+        if (!editor) {
+            state.SkipWithError("the discount cell did not open an editor");
+            break;
+        }
+        QTest::keyClicks(editor, QString::number(i % 9));
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle(c);
+        c->orderWindow()->repaint();
+        const double sec = t.nsecsElapsed() / 1e9;
+        g_figures.edit.push_back(sec);
+        state.SetIterationTime(sec);
+        ++i;
+    }
+    closeCreator(c);
+}
+BENCHMARK(BM_TypedEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// 1,000 pending discount edits written the way the table writes them.
+void makePendingEdits(kor::frmOrderCreator *c)
+{
+    kor::ItemStore store(c->cnnMain);
+    const int n = c->productModel()->count();
+    for (int k = 0; k < 1000; ++k) {
+        const int row = (k * 47) % n;
+        store.applyTypedPercent(qint64(c->productModel()->number(row, c->columns().itemId)), kor::CostBasis, 5 + k % 20);
+    }
+    c->priceChangesMade();
+}
+
+void BM_SaveAndUndo(benchmark::State &state)
+{
+    createDatabase();
+    kor::frmOrderCreator *c = openEditableCreator();
+    for (auto _ : state) {
+        makePendingEdits(c);
+        QElapsedTimer t;
+        t.start();
+        c->SavePriceChanges();
+        settle(c);
+        const double save = t.nsecsElapsed() / 1e9;
+        makePendingEdits(c);
+        t.restart();
+        c->UndoPriceChanges();
+        settle(c);
+        const double undo = t.nsecsElapsed() / 1e9;
+        g_figures.save.push_back(save);
+        g_figures.undo.push_back(undo);
+        state.SetIterationTime(save + undo);
+        state.counters["save_ms"] = save * 1000;
+        state.counters["undo_ms"] = undo * 1000;
+    }
+    closeCreator(c);
+}
+BENCHMARK(BM_SaveAndUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -256,6 +353,14 @@ int main(int argc, char **argv)
     std::printf("  view   %8.1f ms   (limit 50)  %s\n", view, view < 50 ? "ok" : "OVER");
     std::printf("  sort   %8.1f ms   (limit 50)  %s\n", sort, sort < 50 ? "ok" : "OVER");
     std::printf("  scroll %8.1f ms   one page down with its repaint (a 60 Hz frame is 16.7 ms)\n", scroll);
+    const double edit = median(g_figures.edit) * 1000, save = median(g_figures.save) * 1000,
+                 undo = median(g_figures.undo) * 1000;
+    std::printf("  edit   %8.1f ms   typed discount to repainted row (limit 16.7)  %s\n", edit,
+                edit < 16.7 ? "ok" : "OVER");
+    std::printf("  save   %8.1f ms   1,000 pending edits, reload included (limit 1.5x open = %.1f)  %s\n", save,
+                1.5 * open, save <= 1.5 * open ? "ok" : "OVER");
+    std::printf("  undo   %8.1f ms   1,000 pending edits, reload included (limit 1.5x open = %.1f)  %s\n", undo,
+                1.5 * open, undo <= 1.5 * open ? "ok" : "OVER");
     std::printf("  memory %8.1f MB resident with the table loaded (limit 200)  %s\n", g_figures.rssMb,
                 g_figures.rssMb < 200 ? "ok" : "OVER");
     kor::sharedConnection().close();

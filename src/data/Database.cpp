@@ -102,32 +102,55 @@ QString openErrorText(const db::DbError &e)
     return QStringLiteral("#%1: %2").arg(e.code()).arg(e.message());
 }
 
+QString damageFoundOn(db::Connection &conn)
+{
+    try {
+        // One row "ok" when sound; otherwise one row per fault, the first says enough.
+        const QString first = conn.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
+        if (first != QLatin1String("ok"))
+            return first.isEmpty() ? QStringLiteral("the check found faults") : first;
+    } catch (const db::DbError &e) {
+        // A page that fails its check (damaged, or not written with this key) stops the read.
+        if (!e.isDamaged())
+            throw;
+        return e.message();
+    }
+    return QString();
+}
+
+namespace {
+// Removes the log files an open created beside a file that is then left alone.
+class LogFilesGuard {
+public:
+    explicit LogFilesGuard(const QString &path)
+        : wal_(path + QStringLiteral("-wal")), shm_(path + QStringLiteral("-shm")), walBefore_(QFile::exists(wal_)),
+          shmBefore_(QFile::exists(shm_))
+    {
+    }
+    void removeCreated() const
+    {
+        if (!walBefore_ && QFileInfo(wal_).size() == 0)
+            QFile::remove(wal_);
+        if (!shmBefore_)
+            QFile::remove(shm_);
+    }
+
+private:
+    QString wal_, shm_;
+    bool walBefore_, shmBefore_;
+};
+}  // namespace
+
 QString damageFound(const QString &path)
 {
-    const QString wal = path + QStringLiteral("-wal");
-    const QString shm = path + QStringLiteral("-shm");
-    const bool walBefore = QFile::exists(wal);
-    const bool shmBefore = QFile::exists(shm);
+    const LogFilesGuard logs(path);
     QString found;
     {
         db::Connection check;
         check.open(path, databasePassword(), db::OpenMode::ReadOnly);
-        try {
-            // One row "ok" when sound; otherwise one row per fault, the first says enough.
-            const QString first = check.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
-            if (first != QLatin1String("ok"))
-                found = first.isEmpty() ? QStringLiteral("the check found faults") : first;
-        } catch (const db::DbError &e) {
-            // A page that fails its check (damaged, or not written with this key) stops the read.
-            if (!e.isDamaged())
-                throw;
-            found = e.message();
-        }
+        found = damageFoundOn(check);
     }
-    if (!walBefore && QFileInfo(wal).size() == 0)
-        QFile::remove(wal);
-    if (!shmBefore)
-        QFile::remove(shm);
+    logs.removeCreated();
     return found;
 }
 
@@ -281,36 +304,45 @@ OpenOutcome OpenDatabase(StartupUi &ui)
         }
     }
     db::Connection &conn = sharedConnection();
+    const LogFilesGuard logs(databasePath());
     try {
         if (!info.exists())
             throw db::DbError(14, 14, QStringLiteral("Could not find file '%1'.").arg(databasePath()));
         // A damaged page would otherwise go unnoticed (its rows just missing from every window),
-        // and the clean-up or the upgrade would write to the file: check it before anything.
-        const QString damage = damageFound(databasePath());
+        // and the clean-up or the upgrade would write to the file: check it before anything is
+        // written, on the connection the program goes on with (one key derivation, not two).
+        conn.open(databasePath(), databasePassword());
+        const QString damage = damageFoundOn(conn);
         if (!damage.isEmpty()) {
+            conn.close();
+            logs.removeCreated();
             ui.showMessage(QString::fromLatin1(kOpenErrorCaption), damagedFileText(databasePath(), damage), true);
             return OpenOutcome::Failed;
         }
     } catch (const db::DbError &e) {
+        conn.close();
         ui.showMessage(QString::fromLatin1(kOpenErrorCaption), openErrorText(e), true);
         return OpenOutcome::Failed;
     }
 
     if (lock) {
         // Compaction replaces the file, so it runs only when no other program (the updater, a
-        // second copy of ours) has it open.
+        // second copy of ours) has it open, and on a closed file.
         if (info.size() > kCleanUpThreshold) {
-            if (lock->isUsable() && lock->lockUseExclusive())
+            if (lock->isUsable() && lock->lockUseExclusive()) {
+                conn.close();
                 CleanUpDatabase(databasePath(), &ui);
-            else
+            } else {
                 qCWarning(korDb) << "clean-up skipped: the price list is open in another program";
+            }
         }
         lock->lockUseShared();
         instanceLock() = std::move(lock);
     }
 
     try {
-        conn.open(databasePath(), databasePassword());
+        if (!conn.isOpen())
+            conn.open(databasePath(), databasePassword());
         prepareConnection(conn);
     } catch (const db::DbError &e) {
         conn.close();

@@ -84,6 +84,8 @@ QString openErrorText(const db::DbError &e);
 // again. Empty when the file is sound, otherwise what the check found. A file that cannot be
 // opened at all throws the engine's error.
 QString damageFound(const QString &path);
+// The same check on an open connection; throws db::DbError for other failures.
+QString damageFoundOn(db::Connection &conn);
 // The message for a damaged file, naming it.
 QString damagedFileText(const QString &path, const QString &damage);
 constexpr const char *kOpenErrorCaption = "Error attempting to open the database.";

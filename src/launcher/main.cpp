@@ -5,6 +5,7 @@
 #include "frmOrderCreator.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -22,5 +23,8 @@ int main(int argc, char **argv)
     if (!launcher)
         return 0;
     launcherWindow = launcher.get();
+    // Start-up measurements end the program as soon as the launcher has been painted.
+    if (qEnvironmentVariableIsSet("KORLIST_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }
