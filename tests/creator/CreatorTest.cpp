@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DbFixture.h"
 #include "Dialogs.h"
+#include "CreatorTestBase.h"
 #include "SidePanel.h"
 #include "KorTableView.h"
 #include "PriceBasis.h"
@@ -46,58 +47,26 @@ struct Options {
     int pricesBasis = 0;
 };
 
-class CreatorTest : public ::testing::Test {
+class CreatorTest : public kortest::CreatorTestBase {
 protected:
     void SetUp() override
     {
-        setProgramFolder(dir.path());
-        MessageBox::setTestMode(true);
-        MessageBox::clearShown();
-        dbPath = kortest::useNewSharedDatabase(dir.path());
-        db::Connection &c = sharedConnection();
-        c.exec(QStringLiteral("UPDATE Item SET ProductCode = 'NP0410', Repeated = 1 WHERE ItemID IN (1, 2)"));
-        c.exec(QStringLiteral("UPDATE Item SET NoReqd = 7 WHERE ItemID = 3"));
-        c.exec(QStringLiteral("UPDATE Item SET ShowPrice = 0 WHERE ItemID = 6"));
-        c.exec(QStringLiteral("UPDATE Item SET Retail1Price = CostPrice, Retail1Percent = 0"));
-        c.exec(QStringLiteral("UPDATE Settings SET Heading1 = 'Korvo/List', Heading2 = 'Nett', Heading3 = 'Retail 1', "
-                              "Heading4 = 'Retail 2', Heading5 = 'Retail 3', Heading6 = 'Retail 4', Heading7 = 'Retail 5', "
-                              "PricesUpdatedOn = '2016-02-01 00:00:00'"));
+        CreatorTestBase::SetUp();
+        sql(QStringLiteral("UPDATE Item SET ProductCode = 'NP0410', Repeated = 1 WHERE ItemID IN (1, 2)"));
+        sql(QStringLiteral("UPDATE Item SET NoReqd = 7 WHERE ItemID = 3"));
+        sql(QStringLiteral("UPDATE Item SET ShowPrice = 0 WHERE ItemID = 6"));
+        sql(QStringLiteral("UPDATE Item SET Retail1Price = CostPrice, Retail1Percent = 0"));
+        sql(QStringLiteral("UPDATE Settings SET Heading1 = 'Korvo/List', Heading2 = 'Nett', Heading3 = 'Retail 1', "
+                           "Heading4 = 'Retail 2', Heading5 = 'Retail 3', Heading6 = 'Retail 4', Heading7 = 'Retail 5', "
+                           "PricesUpdatedOn = '2016-02-01 00:00:00'"));
         frmOrderCreator::setExitHook([this] { exited = true; });
     }
 
     void open(const Options &o = {})
     {
-        db::Connection &c = sharedConnection();
-        c.exec(QStringLiteral("UPDATE Settings SET TradePrices = ?1, RetailPrices = ?2, ShowStartupPrices = 1, "
-                              "SortBy = ?3, PricesBasis = ?4"),
-               {o.tradePrices, o.retailPrices, o.sortBy, o.pricesBasis});
-        settings() = defaultSettings();
-        const WorkArea wa{0, 0, 19200, 14400};
-        LoadSettings(c, settings(), wa, wa);
-        currentOrder() = CurrentOrderState{};
-        creator = new frmOrderCreator(nullptr);
-        ASSERT_TRUE(creator->open());
-        creator->show();
-        creator->ArrangeWindows();
-        kortest::pumpEvents();
-        table = creator->productTable();
-        model = creator->productModel();
+        openCreator(kortest::CreatorOptions{o.tradePrices, o.retailPrices, o.sortBy, o.pricesBasis, 0});
     }
 
-    void TearDown() override
-    {
-        if (creator) {
-            MessageBox::setNextAnswer(QMessageBox::No);
-            creator->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmOrderCreator::setExitHook(nullptr);
-        sharedConnection().close();
-        setProgramFolder(QString());
-        MessageBox::clearShown();
-    }
-
-    int rowOfItem(int itemId) const { return model->findRow(creator->col(QStringLiteral("ItemID")), double(itemId)); }
     qint64 storedQuantity(int itemId)
     {
         return sharedConnection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = ?1"), {itemId}).toLongLong();
@@ -125,11 +94,6 @@ protected:
     }
     QString orderBox() { return creator->orderWindow()->totalBox()->text(); }
 
-    kortest::TempFolder dir;
-    QString dbPath;
-    QPointer<frmOrderCreator> creator;
-    KorTableView *table = nullptr;
-    KorTableModel *model = nullptr;
     bool exited = false;
 };
 

@@ -131,7 +131,7 @@ TEST_F(EditingTest, RepeatedItemsFollowAPriceEditEvenInHiddenRowsButNotATypedMar
 TEST_F(EditingTest, AZeroBasisPriceRefusesQuantityEditsButPlusStillAddsOne)
 {
     sql(QStringLiteral("UPDATE Item SET Price = 0 WHERE ItemID = 5"));
-    CreatorOptions o;
+    CreatorOptions o = editingOptions();
     o.pricesBasis = 0;
     open(o);
     table->setCurrentCell(rowOfItem(5), col("ProductCode"));
@@ -178,7 +178,7 @@ class SliderRangeTest : public EditingFixture, public ::testing::WithParamInterf
 TEST_P(SliderRangeTest, TheQuantityPanelOpensWithItsRangesAndWritesWhatItSlidesTo)
 {
     const RangeCase c = GetParam();
-    CreatorOptions o;
+    CreatorOptions o = editingOptions();
     o.pricesBasis = 0;
     open(o);
     ASSERT_TRUE(typeInto(4, "NoReqd", QString::number(c.quantity)));

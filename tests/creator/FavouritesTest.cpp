@@ -219,7 +219,7 @@ TEST_F(FavouritesTest, FavouritesStayWhenPriceChangesAreUndone)
 TEST_F(FavouritesTest, OpensInTheFavouritesViewWhenTheSettingsSaySo)
 {
     sql(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (2, 3)"));
-    CreatorOptions o;
+    CreatorOptions o = editingOptions();
     o.listBoxVisible = 1;
     open(o);
     EXPECT_EQ(creator->currentView(), ProductView::Favourites);

@@ -16,50 +16,11 @@ namespace kortest {
 
 void OrdersTest::SetUp()
 {
-    setProgramFolder(dir.path());
-    MessageBox::setTestMode(true);
-    MessageBox::clearShown();
-    dbPath = useNewSharedDatabase(dir.path());
-    sharedConnection().exec(QStringLiteral("UPDATE Settings SET TradePrices = 1, RetailPrices = 1, ShowStartupPrices = 1, "
-                                           "SortBy = 1, PricesBasis = 0, IDVisible = 0"));
+    CreatorTestBase::SetUp();
+    sql(QStringLiteral("UPDATE Settings SET TradePrices = 1, RetailPrices = 1, ShowStartupPrices = 1, SortBy = 1, "
+                       "PricesBasis = 0, IDVisible = 0"));
     Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0)));
-    frmOrderCreator::setSaveOrderHook(nullptr);
-    frmOrderCreator::setExitHook([] {});
 }
-
-void OrdersTest::openCreator()
-{
-    settings() = defaultSettings();
-    const WorkArea wa{0, 0, 19200, 14400};
-    LoadSettings(sharedConnection(), settings(), wa, wa);
-    currentOrder() = CurrentOrderState{};
-    creator = new frmOrderCreator(nullptr);
-    ASSERT_TRUE(creator->open());
-    creator->show();
-    creator->ArrangeWindows();
-    pumpEvents();
-    table = creator->productTable();
-    model = creator->productModel();
-}
-
-void OrdersTest::TearDown()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-            d->reject();
-    if (creator) {
-        MessageBox::setNextAnswer(QMessageBox::No);
-        creator->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frmOrderCreator::setExitHook(nullptr);
-    sharedConnection().close();
-    setProgramFolder(QString());
-    Clock::reset();
-    MessageBox::clearShown();
-}
-
-int OrdersTest::rowOfItem(int itemId) const { return model->findRow(creator->col(QStringLiteral("ItemID")), double(itemId)); }
 
 QString OrdersTest::shownQuantity(int itemId) const
 {

@@ -6,6 +6,7 @@
 //   4 JH4590   ID 1004  list 2.00
 //   5 JH45140  ID 1005  list 2.50
 //   6 JH-SPEC  ID 1006  list 9.00
+#include "CreatorTestBase.h"
 #include "CurrentOrder.h"
 #include "KorTableModel.h"
 #include "KorTableView.h"
@@ -18,15 +19,13 @@
 
 namespace kortest {
 
-class OrdersTest : public ::testing::Test {
+class OrdersTest : public CreatorTestBase {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Opens the creator (shown, windows arranged) with an empty current order.
-    void openCreator();
+    void openCreator() { CreatorTestBase::openCreator(); }
 
-    int rowOfItem(int itemId) const;
     // Types a quantity into the product table's row of an item and presses Enter.
     void typeQuantity(int itemId, const QString &text);
     QString shownQuantity(int itemId) const;
@@ -43,11 +42,6 @@ protected:
     // The saved lines of an order as "ItemID:NoReq" in the order they were stored.
     QStringList savedLines(qint64 orderId);
 
-    kortest::TempFolder dir;
-    QString dbPath;
-    QPointer<kor::frmOrderCreator> creator;
-    kor::KorTableView *table = nullptr;
-    kor::KorTableModel *model = nullptr;
 };
 
 // Types `text` into a table cell editor opened by its first character and presses Enter.

@@ -1,0 +1,114 @@
+#include "CreatorTestBase.h"
+
+#include "Clock.h"
+#include "CurrentOrder.h"
+#include "Database.h"
+#include "DbFixture.h"
+#include "Dialogs.h"
+#include "Settings.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace kor;
+
+namespace kortest {
+
+void CreatorTestBase::SetUp()
+{
+    setProgramFolder(dir.path());
+    MessageBox::setTestMode(true);
+    MessageBox::clearShown();
+    dbPath = useNewSharedDatabase(dir.path());
+    frmOrderCreator::setSaveOrderHook(nullptr);
+    frmOrderCreator::setExitHook([] {});
+}
+
+void CreatorTestBase::TearDown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            d->reject();
+    if (creator) {
+        MessageBox::setNextAnswer(QMessageBox::No);
+        creator->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmOrderCreator::setSaveOrderHook(nullptr);
+    frmOrderCreator::setExitHook(nullptr);
+    PrintDialog::setPrintToPdfFile(QString());
+    CloseDatabase();
+    setProgramFolder(QString());
+    Clock::reset();
+    MessageBox::clearShown();
+}
+
+void CreatorTestBase::sql(const QString &statement, const db::Params &params)
+{
+    sharedConnection().exec(statement, params);
+}
+
+void CreatorTestBase::openCreator(const std::optional<CreatorOptions> &o)
+{
+    if (o)
+        sql(QStringLiteral("UPDATE Settings SET TradePrices = ?1, RetailPrices = ?2, ShowStartupPrices = 1, "
+                           "SortBy = ?3, PricesBasis = ?4, ListBoxVisible = ?5"),
+            {o->tradePrices, o->retailPrices, o->sortBy, o->pricesBasis, o->listBoxVisible});
+    settings() = defaultSettings();
+    const WorkArea wa{0, 0, 19200, 14400};
+    LoadSettings(sharedConnection(), settings(), wa, wa);
+    currentOrder() = CurrentOrderState{};
+    creator = new frmOrderCreator(nullptr);
+    ASSERT_TRUE(creator->open());
+    creator->show();
+    creator->ArrangeWindows();
+    QApplication::setActiveWindow(creator);
+    pumpEvents();
+    table = creator->productTable();
+    model = creator->productModel();
+}
+
+int CreatorTestBase::rowOfItem(int itemId) const { return model->findRow(col("ItemID"), double(itemId)); }
+
+double CreatorTestBase::stored(const char *field, int itemId)
+{
+    return sharedConnection()
+        .scalar(QStringLiteral("SELECT %1 FROM Item WHERE ItemID = ?1").arg(QString::fromLatin1(field)), {itemId})
+        .toDouble();
+}
+
+QString CreatorTestBase::storedText(const char *field, int itemId)
+{
+    return sharedConnection()
+        .scalar(QStringLiteral("SELECT %1 FROM Item WHERE ItemID = ?1").arg(QString::fromLatin1(field)), {itemId})
+        .toString();
+}
+
+QString CreatorTestBase::shown(int itemId, const char *key) const { return model->cellText(rowOfItem(itemId), col(key)); }
+
+double CreatorTestBase::number(int itemId, const char *key) const { return model->number(rowOfItem(itemId), col(key)); }
+
+bool CreatorTestBase::available(const char *actionName) const { return actionEnabled(creator, actionName); }
+
+bool CreatorTestBase::typeHere(const QString &text)
+{
+    QTest::keyClick(table, text.at(0).toLatin1());
+    QLineEdit *e = table->editor();
+    if (!e)
+        return false;
+    QTest::keyClicks(e, text.mid(1));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pumpEvents(1);
+    return true;
+}
+
+bool CreatorTestBase::typeInto(int itemId, const char *key, const QString &text)
+{
+    if (!table->setCurrentCell(rowOfItem(itemId), col(key)))
+        return false;
+    return typeHere(text);
+}
+
+}  // namespace kortest
