@@ -7,8 +7,15 @@
 // Rows and columns are addressed by their source index, which does not change when rows are
 // hidden or columns move or hide: the view sees only the shown rows and the shown columns in
 // display order. Cell texts come from the stored values through the column's format, unless an
-// owner-drawn text hook supplies the text of a cell.
-#include "Sqlite.h"
+// owner-drawn text hook supplies the text of a cell. Which rows are hidden, and where the shown
+// ones sit, is kept by the row-order layer (RowOrder).
+//
+// With drawing on, every change reaches the view through the model's signals, announced before
+// the change is made. With drawing off (setRedraw), the model is inside one reset from the moment
+// drawing goes off until it comes back on, so a batch of changes costs the view one reload.
+#include "data/Sqlite.h"
+#include "table/RowOrder.h"
+#include "table/TableLook.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -35,22 +42,6 @@ enum class CellFormat {
     OneDecimal,   // "0.0"
     WholeNumber,  // the number as a whole number
     BlankZero,    // a whole number, 0 shown blank
-};
-
-// The ten table colours (resolved) and the two fonts every product-style table takes.
-struct TableLook {
-    QColor headingBack{255, 255, 160};
-    QColor headingFore{Qt::black};
-    QColor headingGrid{Qt::gray};
-    QColor grid{255, 255, 160};
-    QColor textBack{Qt::white};
-    QColor textFore{Qt::black};
-    QColor alternateBack{240, 240, 240};
-    QColor selectedBack{Qt::darkBlue};
-    QColor selectedFore{Qt::white};
-    QColor tableBack{Qt::lightGray};
-    QFont tableFont;
-    QFont headerFont;
 };
 
 class KorTableModel : public QAbstractTableModel {
@@ -99,20 +90,20 @@ public:
     int sourceColumnOf(int viewColumn) const { return shownCols_.value(viewColumn, -1); }
 
     // ---- Rows ----------------------------------------------------------------------------
-    int count() const { return rowCount_; }
+    int count() const { return rows_.count(); }
     int appendRow();
     void removeSourceRow(int row);
     // Removes every row, keeping the columns.
     void removeAllRows();
     void setRowHidden(int row, bool hidden);
-    bool isRowHidden(int row) const { return hidden_[row] != 0; }
+    bool isRowHidden(int row) const { return rows_.isHidden(row); }
     // Hides or shows every row at once.
     void setAllRowsHidden(bool hidden);
     // Shows exactly the rows for which `visible` is true.
     void setVisibleRows(const std::function<bool(int row)> &visible);
-    int shownRowCount() const { return int(shownRows_.size()); }
-    int viewRowOf(int row) const;
-    int sourceRowOf(int viewRow) const { return shownRows_.value(viewRow, -1); }
+    int shownRowCount() const { return rows_.shownCount(); }
+    int viewRowOf(int row) const { return rows_.viewRowOf(row); }
+    int sourceRowOf(int viewRow) const { return rows_.sourceRowOf(viewRow); }
     // Puts the rows in a new order: `order` lists source rows in their new order. Cell colours
     // move with their rows.
     void reorderRows(const QVector<int> &order);
@@ -143,12 +134,12 @@ public:
 
     // Owner-drawn texts: the hook may set the text a cell shows instead of its value.
     using OwnerText = std::function<bool(int row, int col, QString &text)>;
-    void setOwnerText(OwnerText hook) { ownerText_ = std::move(hook); }
+    void setOwnerText(OwnerText hook);
 
     // ---- Table-wide ----------------------------------------------------------------------
     void setLook(const TableLook &look);
     const TableLook &look() const { return look_; }
-    void setLocale(const QLocale &locale) { locale_ = locale; }
+    void setLocale(const QLocale &locale);
     // Drawing off: changes are collected and the view is told once when drawing comes back on.
     void setRedraw(bool on);
     bool redraw() const { return redraw_; }
@@ -189,27 +180,26 @@ private:
     };
     static quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     QString formatted(const Column &c, int row) const;
-    void rebuildShownRows();
     void rebuildShownColumns();
-    void structureEdited();
+    // A change of the rows or columns the view sees: begin before changing anything, end after.
+    void beginStructureEdit();
+    void endStructureEdit();
     void cellEdited(int row, int col);
+    void columnEdited(int col, const QList<int> &roles);
+    void textsEdited();
 
     QVector<Column> columns_;
     QHash<QString, int> keyIndex_;
     QVector<int> order_;
     QVector<int> shownCols_;
     QVector<int> shownColPos_;  // source column -> view column, -1 when hidden
-    int rowCount_ = 0;
-    QVector<char> hidden_;
-    QVector<int> shownRows_;
-    QVector<int> shownRowPos_;  // source row -> view row, -1 when hidden
+    RowOrder rows_;
     QHash<quint64, CellColours> cellColours_;
     OwnerText ownerText_;
     TableLook look_;
     QLocale locale_;
     bool redraw_ = true;
     bool pendingReset_ = false;
-    int resetDepth_ = 0;
 };
 
 }  // namespace kor

@@ -1,8 +1,8 @@
-#include "KorTableView.h"
+#include "table/KorTableView.h"
 
-#include "Gui.h"
-#include "Settings.h"
-#include "TableStyle.h"
+#include "appearance/TableStyle.h"
+#include "data/Settings.h"
+#include "gui/Gui.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // The table component's window side: a table view over KorTableModel with the program's table
 // style, whole-row selection, two-line headings, proportional column widths, edits that the
 // owner may veto and filter, and the cell under the mouse. Every table window uses it.
-#include "KorTableModel.h"
+#include "table/KorTableModel.h"
 
 #include <QStyledItemDelegate>
 #include <QTableView>

@@ -1,6 +1,6 @@
-#include "KorTableModel.h"
+#include "table/KorTableModel.h"
 
-#include "NumericValue.h"
+#include "data/NumericValue.h"
 
 #include <QFont>
 #include <algorithm>
@@ -13,12 +13,18 @@ KorTableModel::KorTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 // ---- Structure changes ---------------------------------------------------------------------
 
-void KorTableModel::structureEdited()
+// With drawing off the model is already inside the reset that setRedraw began.
+void KorTableModel::beginStructureEdit()
 {
-    rebuildShownRows();
+    if (redraw_)
+        beginResetModel();
+}
+
+void KorTableModel::endStructureEdit()
+{
+    rows_.rebuild();
     rebuildShownColumns();
     if (redraw_) {
-        beginResetModel();
         endResetModel();
         emit structureChanged();
     } else {
@@ -40,28 +46,14 @@ void KorTableModel::setRedraw(bool on)
     if (redraw_ == on)
         return;
     redraw_ = on;
-    if (on) {
+    if (!on) {
         beginResetModel();
-        endResetModel();
-        if (pendingReset_)
-            emit structureChanged();
-        pendingReset_ = false;
+        return;
     }
-}
-
-void KorTableModel::rebuildShownRows()
-{
-    shownRows_.clear();
-    shownRows_.reserve(rowCount_);
-    shownRowPos_.resize(rowCount_);
-    for (int r = 0; r < rowCount_; ++r) {
-        if (hidden_[r]) {
-            shownRowPos_[r] = -1;
-        } else {
-            shownRowPos_[r] = int(shownRows_.size());
-            shownRows_.push_back(r);
-        }
-    }
+    endResetModel();
+    if (pendingReset_)
+        emit structureChanged();
+    pendingReset_ = false;
 }
 
 void KorTableModel::rebuildShownColumns()
@@ -80,6 +72,7 @@ void KorTableModel::rebuildShownColumns()
 
 void KorTableModel::bind(db::Statement &stmt, const QStringList &numberFields)
 {
+    beginStructureEdit();
     const bool was = redraw_;
     redraw_ = false;
     unbind();
@@ -105,39 +98,39 @@ void KorTableModel::bind(db::Statement &stmt, const QStringList &numberFields)
         col.numbers.squeeze();
         col.texts.squeeze();
     }
-    rowCount_ = rows;
-    hidden_.fill(0, rows);
+    rows_.reset(rows);
     redraw_ = was;
-    structureEdited();
+    endStructureEdit();
 }
 
 void KorTableModel::unbind()
 {
+    beginStructureEdit();
     columns_.clear();
     keyIndex_.clear();
     order_.clear();
-    rowCount_ = 0;
-    hidden_.clear();
+    rows_.reset(0);
     cellColours_.clear();
-    structureEdited();
+    endStructureEdit();
 }
 
 // ---- Columns -------------------------------------------------------------------------------
 
 int KorTableModel::addColumn(const QString &key, CellKind kind)
 {
+    beginStructureEdit();
     Column c;
     c.key = key;
     c.kind = kind;
     if (kind == CellKind::Number)
-        c.numbers.fill(0.0, rowCount_);
+        c.numbers.fill(0.0, count());
     else
-        c.texts.resize(rowCount_);
+        c.texts.resize(count());
     columns_.push_back(std::move(c));
     const int index = int(columns_.size()) - 1;
     keyIndex_.insert(key.toLower(), index);
     order_.push_back(index);
-    structureEdited();
+    endStructureEdit();
     return index;
 }
 
@@ -152,9 +145,21 @@ void KorTableModel::setHeading(int col, const QString &heading)
 void KorTableModel::setAlignment(int col, Qt::Alignment alignment)
 {
     columns_[col].alignment = alignment;
+    columnEdited(col, {Qt::TextAlignmentRole});
 }
 
-void KorTableModel::setFormat(int col, CellFormat format) { columns_[col].format = format; }
+void KorTableModel::setFormat(int col, CellFormat format)
+{
+    columns_[col].format = format;
+    columnEdited(col, {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole});
+}
+
+void KorTableModel::columnEdited(int col, const QList<int> &roles)
+{
+    const int vc = viewColumnOf(col);
+    if (redraw_ && vc >= 0 && rowCount() > 0)
+        emit dataChanged(index(0, vc), index(rowCount() - 1, vc), roles);
+}
 
 void KorTableModel::setHeadingUnderlined(int col, bool on)
 {
@@ -168,8 +173,9 @@ void KorTableModel::setColumnHidden(int col, bool hidden)
 {
     if (columns_[col].hidden == hidden)
         return;
+    beginStructureEdit();
     columns_[col].hidden = hidden;
-    structureEdited();
+    endStructureEdit();
 }
 
 void KorTableModel::moveColumn(int col, int position)
@@ -180,9 +186,10 @@ void KorTableModel::moveColumn(int col, int position)
     position = std::clamp(position, 0, int(order_.size()) - 1);
     if (from == position)
         return;
+    beginStructureEdit();
     order_.remove(from);
     order_.insert(position, col);
-    structureEdited();
+    endStructureEdit();
 }
 
 void KorTableModel::setColumnOrder(const QVector<int> &order)
@@ -192,8 +199,9 @@ void KorTableModel::setColumnOrder(const QVector<int> &order)
     for (int c : std::as_const(order_))
         if (!full.contains(c))
             full.push_back(c);
+    beginStructureEdit();
     order_ = full;
-    structureEdited();
+    endStructureEdit();
 }
 
 int KorTableModel::viewColumnOf(int col) const { return col >= 0 && col < shownColPos_.size() ? shownColPos_[col] : -1; }
@@ -202,41 +210,41 @@ int KorTableModel::viewColumnOf(int col) const { return col >= 0 && col < shownC
 
 int KorTableModel::appendRow()
 {
+    const int viewRow = rows_.shownCount();
+    if (redraw_)
+        beginInsertRows({}, viewRow, viewRow);
     for (Column &c : columns_) {
         if (c.kind == CellKind::Number)
             c.numbers.push_back(0.0);
         else
             c.texts.push_back(QString());
     }
-    hidden_.push_back(0);
-    const int row = rowCount_++;
-    shownRowPos_.push_back(int(shownRows_.size()));
-    if (redraw_) {
-        beginInsertRows({}, int(shownRows_.size()), int(shownRows_.size()));
-        shownRows_.push_back(row);
+    const int row = count();
+    rows_.append();
+    if (redraw_)
         endInsertRows();
-    } else {
-        shownRows_.push_back(row);
+    else
         pendingReset_ = true;
-    }
     return row;
 }
 
 void KorTableModel::removeSourceRow(int row)
 {
-    if (row < 0 || row >= rowCount_)
+    if (row < 0 || row >= count())
         return;
+    // A shown row leaves the view; a hidden one changes no shown row, but the source rows behind
+    // the view rows move up, so the view reloads.
     const int vr = viewRowOf(row);
     if (redraw_ && vr >= 0)
         beginRemoveRows({}, vr, vr);
+    else
+        beginStructureEdit();
     for (Column &c : columns_) {
         if (c.kind == CellKind::Number)
             c.numbers.remove(row);
         else
             c.texts.remove(row);
     }
-    hidden_.remove(row);
-    --rowCount_;
     // Cell colours of later rows move up one row.
     if (!cellColours_.isEmpty()) {
         QHash<quint64, CellColours> moved;
@@ -250,88 +258,88 @@ void KorTableModel::removeSourceRow(int row)
         }
         cellColours_ = moved;
     }
-    rebuildShownRows();
-    if (redraw_ && vr >= 0)
+    if (redraw_ && vr >= 0) {
+        rows_.remove(row);
         endRemoveRows();
-    else if (redraw_)
-        structureEdited();
-    else
-        pendingReset_ = true;
+    } else {
+        rows_.remove(row);
+        endStructureEdit();
+    }
 }
 
 void KorTableModel::removeAllRows()
 {
+    beginStructureEdit();
     for (Column &c : columns_) {
         c.numbers.clear();
         c.texts.clear();
     }
-    hidden_.clear();
-    rowCount_ = 0;
+    rows_.reset(0);
     cellColours_.clear();
-    structureEdited();
+    endStructureEdit();
 }
 
 void KorTableModel::setRowHidden(int row, bool hidden)
 {
-    if (row < 0 || row >= rowCount_ || (hidden_[row] != 0) == hidden)
+    if (row < 0 || row >= count() || rows_.isHidden(row) == hidden)
         return;
-    hidden_[row] = hidden ? 1 : 0;
-    structureEdited();
+    beginStructureEdit();
+    rows_.setHidden(row, hidden);
+    endStructureEdit();
 }
 
 void KorTableModel::setAllRowsHidden(bool hidden)
 {
-    hidden_.fill(hidden ? 1 : 0, rowCount_);
-    structureEdited();
+    beginStructureEdit();
+    rows_.setAllHidden(hidden);
+    endStructureEdit();
 }
 
 void KorTableModel::setVisibleRows(const std::function<bool(int)> &visible)
 {
-    for (int r = 0; r < rowCount_; ++r)
-        hidden_[r] = visible(r) ? 0 : 1;
-    structureEdited();
+    beginStructureEdit();
+    rows_.setVisible(visible);
+    endStructureEdit();
 }
-
-int KorTableModel::viewRowOf(int row) const { return row >= 0 && row < shownRowPos_.size() ? shownRowPos_[row] : -1; }
 
 void KorTableModel::reorderRows(const QVector<int> &order)
 {
-    if (order.size() != rowCount_)
+    const int rowCount = count();
+    if (order.size() != rowCount)
         return;
+    beginStructureEdit();
     for (Column &c : columns_) {
         if (c.kind == CellKind::Number) {
-            QVector<double> v(rowCount_);
-            for (int i = 0; i < rowCount_; ++i)
+            QVector<double> v(rowCount);
+            for (int i = 0; i < rowCount; ++i)
                 v[i] = c.numbers[order[i]];
             c.numbers.swap(v);
         } else {
-            QVector<QString> v(rowCount_);
-            for (int i = 0; i < rowCount_; ++i)
+            QVector<QString> v(rowCount);
+            for (int i = 0; i < rowCount; ++i)
                 v[i] = std::move(c.texts[order[i]]);
             c.texts.swap(v);
         }
     }
-    QVector<char> h(rowCount_);
-    QVector<int> newPos(rowCount_);
-    for (int i = 0; i < rowCount_; ++i) {
-        h[i] = hidden_[order[i]];
-        newPos[order[i]] = i;
-    }
-    hidden_.swap(h);
+    rows_.permute(order);
     if (!cellColours_.isEmpty()) {
+        QVector<int> newPos(rowCount);
+        for (int i = 0; i < rowCount; ++i)
+            newPos[order[i]] = i;
         QHash<quint64, CellColours> moved;
         for (auto it = cellColours_.cbegin(); it != cellColours_.cend(); ++it)
             moved.insert(cellKey(newPos[int(it.key() >> 32)], int(it.key() & 0xffffffffu)), it.value());
         cellColours_ = moved;
     }
-    structureEdited();
+    endStructureEdit();
 }
 
 void KorTableModel::sortByColumn(int col, Qt::SortOrder order)
 {
     if (col < 0 || col >= columns_.size())
         return;
-    QVector<int> idx(rowCount_);
+    const int rowCount = count();
+    QVector<int> idx(rowCount);
     std::iota(idx.begin(), idx.end(), 0);
     const Column &c = columns_[col];
     const bool descending = order == Qt::DescendingOrder;
@@ -342,8 +350,8 @@ void KorTableModel::sortByColumn(int col, Qt::SortOrder order)
             return descending ? c.numbers[b] < c.numbers[a] : c.numbers[a] < c.numbers[b];
         });
     } else if (numericTexts) {
-        QVector<double> v(rowCount_);
-        for (int i = 0; i < rowCount_; ++i)
+        QVector<double> v(rowCount);
+        for (int i = 0; i < rowCount; ++i)
             v[i] = numericValue(c.texts[i]);
         std::stable_sort(idx.begin(), idx.end(),
                          [&](int a, int b) { return descending ? v[b] < v[a] : v[a] < v[b]; });
@@ -398,7 +406,7 @@ int KorTableModel::findRow(int col, const QString &text, int from) const
     const Column &c = columns_[col];
     if (c.kind == CellKind::Number)
         return findRow(col, numericValue(text), from);
-    for (int r = std::max(0, from); r < rowCount_; ++r)
+    for (int r = std::max(0, from), rows = count(); r < rows; ++r)
         if (c.texts[r] == text)
             return r;
     return -1;
@@ -407,7 +415,7 @@ int KorTableModel::findRow(int col, const QString &text, int from) const
 int KorTableModel::findRow(int col, double value, int from) const
 {
     const Column &c = columns_[col];
-    for (int r = std::max(0, from); r < rowCount_; ++r)
+    for (int r = std::max(0, from), rows = count(); r < rows; ++r)
         if ((c.kind == CellKind::Number ? c.numbers[r] : numericValue(c.texts[r])) == value)
             return r;
     return -1;
@@ -479,15 +487,16 @@ void KorTableModel::clearCellColours(int col)
         else
             ++it;
     }
-    if (redraw_)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+    // Only that column's cells change; a table without rows, or with the column hidden, has
+    // none to repaint.
+    columnEdited(col, {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 void KorTableModel::clearAllCellColours()
 {
     cellColours_.clear();
     if (redraw_ && rowCount() > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 void KorTableModel::setColumnColours(int col, const QColor &back, const QColor &fore)
@@ -523,6 +532,26 @@ QColor KorTableModel::cellForeground(int row, int col) const
     return look_.textFore;
 }
 
+void KorTableModel::setOwnerText(OwnerText hook)
+{
+    ownerText_ = std::move(hook);
+    textsEdited();
+}
+
+void KorTableModel::setLocale(const QLocale &locale)
+{
+    locale_ = locale;
+    textsEdited();
+}
+
+// Every shown text may read differently now.
+void KorTableModel::textsEdited()
+{
+    if (redraw_ && rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole});
+}
+
 void KorTableModel::setLook(const TableLook &look)
 {
     look_ = look;
@@ -532,7 +561,7 @@ void KorTableModel::setLook(const TableLook &look)
 
 // ---- QAbstractTableModel -------------------------------------------------------------------
 
-int KorTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(shownRows_.size()); }
+int KorTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_.shownCount(); }
 
 int KorTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(shownCols_.size()); }
 
@@ -545,11 +574,11 @@ QModelIndex KorTableModel::viewIndex(int row, int col) const
 
 QVariant KorTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= shownRows_.size() || index.column() >= shownCols_.size())
+    if (!index.isValid() || index.row() >= rows_.shownCount() || index.column() >= shownCols_.size())
         return {};
-    const int row = shownRows_[index.row()];
+    const int row = rows_.sourceRowOf(index.row());
     const int col = shownCols_[index.column()];
-    if (row >= rowCount_)
+    if (row >= count())
         return {};
     switch (role) {
     case Qt::DisplayRole:

@@ -1,0 +1,67 @@
+#include "RowOrder.h"
+
+namespace kor {
+
+void RowOrder::reset(int rows)
+{
+    hidden_.fill(0, rows);
+    rebuild();
+}
+
+int RowOrder::append()
+{
+    hidden_.push_back(0);
+    const int viewRow = int(shown_.size());
+    shownPos_.push_back(viewRow);
+    shown_.push_back(int(hidden_.size()) - 1);
+    return viewRow;
+}
+
+void RowOrder::remove(int row)
+{
+    hidden_.remove(row);
+    rebuild();
+}
+
+bool RowOrder::setHidden(int row, bool hidden)
+{
+    if ((hidden_[row] != 0) == hidden)
+        return false;
+    hidden_[row] = hidden ? 1 : 0;
+    return true;
+}
+
+void RowOrder::setAllHidden(bool hidden) { hidden_.fill(hidden ? 1 : 0, hidden_.size()); }
+
+void RowOrder::setVisible(const std::function<bool(int)> &visible)
+{
+    const int rows = count();
+    for (int r = 0; r < rows; ++r)
+        hidden_[r] = visible(r) ? 0 : 1;
+}
+
+void RowOrder::permute(const QVector<int> &order)
+{
+    QVector<char> h(hidden_.size());
+    for (int i = 0; i < h.size(); ++i)
+        h[i] = hidden_[order[i]];
+    hidden_.swap(h);
+}
+
+void RowOrder::rebuild()
+{
+    const int rows = count();
+    shown_.clear();
+    shown_.reserve(rows);
+    shownPos_.resize(rows);
+    for (int r = 0; r < rows; ++r) {
+        if (hidden_[r]) {
+            shownPos_[r] = -1;
+        } else {
+            shownPos_[r] = int(shown_.size());
+            shown_.push_back(r);
+        }
+    }
+}
+
+}  // namespace kor

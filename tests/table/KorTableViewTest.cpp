@@ -1,0 +1,103 @@
+// The table component's view over its model: what the view shows and selects stays in step
+// with the model through hiding, sorting, removing rows and batches with drawing off. The model
+// is watched by Qt's model tester in fatal mode throughout.
+#include "table/KorTableView.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+using namespace kor;
+
+namespace {
+
+class TableViewTest : public ::testing::Test {
+protected:
+    TableViewTest()
+        : tester_(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
+    {
+        code = model.addColumn(QStringLiteral("Code"));
+        qty = model.addColumn(QStringLiteral("Qty"), CellKind::Number);
+        for (const char *c : {"C", "A", "D", "B"}) {
+            const int r = model.appendRow();
+            model.setText(r, code, QString::fromLatin1(c));
+            model.setNumber(r, qty, r);
+        }
+        view.setTableModel(&model);
+        view.resize(400, 300);
+        view.show();
+    }
+    // The view's rows against the model's.
+    void expectInStep()
+    {
+        EXPECT_EQ(view.verticalHeader()->count(), model.rowCount());
+        EXPECT_EQ(view.horizontalHeader()->count(), model.columnCount());
+    }
+
+    KorTableModel model;
+    KorTableView view;
+    int code = -1, qty = -1;
+
+private:
+    QAbstractItemModelTester tester_;
+};
+
+TEST_F(TableViewTest, CurrentCellAndSelectionAreBySourceRow)
+{
+    ASSERT_TRUE(view.setCurrentCell(2, qty));
+    EXPECT_EQ(view.currentSourceRow(), 2);
+    EXPECT_EQ(view.currentSourceColumn(), qty);
+    view.selectSourceRow(0, QItemSelectionModel::Select);
+    EXPECT_EQ(view.selectedSourceRows(), (QVector<int>{2, 0}));  // in the order they were selected
+    model.setRowHidden(1, true);
+    expectInStep();
+    EXPECT_FALSE(view.setCurrentCell(1, code));  // hidden
+    ASSERT_TRUE(view.setCurrentCell(3, code));
+    EXPECT_EQ(view.currentSourceRow(), 3);
+    EXPECT_EQ(view.cellRect(3, code), view.visualRect(model.index(2, 0)));
+}
+
+TEST_F(TableViewTest, SortAndRemovalKeepTheViewInStep)
+{
+    model.sortByColumn(code, Qt::AscendingOrder);
+    expectInStep();
+    ASSERT_TRUE(view.setCurrentCell(3, code));
+    EXPECT_EQ(view.currentIndex().data().toString(), QStringLiteral("D"));
+    model.removeSourceRow(0);
+    expectInStep();
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("B"));
+    model.setColumnHidden(code, true);
+    expectInStep();
+    EXPECT_EQ(view.horizontalHeader()->count(), 1);
+}
+
+TEST_F(TableViewTest, ABatchWithDrawingOffReachesTheViewWhenDrawingComesBack)
+{
+    ASSERT_TRUE(view.setCurrentCell(1, code));
+    model.setRedraw(false);
+    model.removeAllRows();
+    for (int i = 0; i < 6; ++i)
+        model.setText(model.appendRow(), code, QString::number(i));
+    model.setRowHidden(0, true);
+    model.setRedraw(true);
+    expectInStep();
+    EXPECT_EQ(model.rowCount(), 5);
+    ASSERT_TRUE(view.setCurrentCell(5, code));
+    EXPECT_EQ(view.currentIndex().data().toString(), QStringLiteral("5"));
+    EXPECT_EQ(view.selectedSourceRows(), (QVector<int>{5}));
+}
+
+TEST_F(TableViewTest, AnEmptyTableTakesColoursAndLook)
+{
+    model.removeAllRows();
+    model.clearCellColours(code);
+    model.clearAllCellColours();
+    view.applyLook(TableLook{}, 0);
+    view.fitColumns(5760);
+    expectInStep();
+    EXPECT_EQ(view.currentSourceRow(), -1);
+    EXPECT_TRUE(view.selectedSourceRows().isEmpty());
+    EXPECT_GT(view.columnWidthTwips(code), 0);
+}
+
+}  // namespace
