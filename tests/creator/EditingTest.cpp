@@ -183,6 +183,8 @@ TEST_P(SliderRangeTest, TheQuantityPanelOpensWithItsRangesAndWritesWhatItSlidesT
     open(o);
     ASSERT_TRUE(typeInto(4, "NoReqd", QString::number(c.quantity)));
     table->setCurrentCell(rowOfItem(4), col("NoReqd"));
+    // The button is placed again once the closed editor has gone (a queued event).
+    pumpEvents();
     ASSERT_TRUE(creator->quantityCellButton()->isVisible());
     QTest::mouseClick(creator->quantityCellButton(), Qt::LeftButton);
     QuantitySliderPanel *p = creator->quantityPanel();

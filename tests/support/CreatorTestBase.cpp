@@ -63,7 +63,11 @@ void CreatorTestBase::openCreator(const std::optional<CreatorOptions> &o)
     ASSERT_TRUE(creator->open());
     creator->show();
     creator->ArrangeWindows();
+    // Window shortcuts (Esc, Ctrl+S) work only once the window is really active.
+    creator->activateWindow();
     QApplication::setActiveWindow(creator);
+    if (!QTest::qWaitForWindowActive(creator, 2000))
+        ADD_FAILURE() << "the creator did not become the active window";
     pumpEvents();
     table = creator->productTable();
     model = creator->productModel();
