@@ -1,7 +1,7 @@
 // The reference for korlist's start-up: a bare Qt program that opens the same encrypted price
 // list (key, schema read) and shows an empty window, then ends once it has been painted.
-#include "Database.h"
-#include "Sqlite.h"
+#include "data/Database.h"
+#include "data/Sqlite.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -9,11 +9,11 @@
 // run at most 2.3x the 25,000-item run.
 //
 // The database key reaches the shell on its standard input at run time; it is never stored.
-#include "CatalogSync.h"
+#include "catalogsync/CatalogSync.h"
 #include "CatalogueGenerator.h"
-#include "Database.h"
-#include "Sqlite.h"
-#include "Upgrade.h"
+#include "data/Database.h"
+#include "data/Sqlite.h"
+#include "data/Upgrade.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,16 +17,16 @@
 // Every timing includes the repaint of the table. The database key reaches the shell on its
 // standard input at run time; it is never stored.
 #include "CatalogueGenerator.h"
-#include "CurrentOrder.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "KorTableView.h"
-#include "PriceBasis.h"
-#include "ProductTable.h"
-#include "Settings.h"
-#include "Sqlite.h"
-#include "ItemStore.h"
-#include "frmOrderCreator.h"
+#include "creator/frmOrderCreator.h"
+#include "creator/ItemStore.h"
+#include "creator/ProductTable.h"
+#include "data/Database.h"
+#include "data/Settings.h"
+#include "data/Sqlite.h"
+#include "gui/Dialogs.h"
+#include "orders/CurrentOrder.h"
+#include "pricing/PriceBasis.h"
+#include "table/KorTableView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "AssetDocuments.h"
 
 #include "AssetPictures.h"
-#include "Database.h"
-#include "Sqlite.h"
+#include "data/Database.h"
+#include "data/Sqlite.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>

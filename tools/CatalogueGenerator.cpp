@@ -1,10 +1,10 @@
 #include "CatalogueGenerator.h"
 
-#include "Rounding.h"
-#include "Settings.h"
-#include "Scramble.h"
-#include "Sqlite.h"
-#include "Upgrade.h"
+#include "data/Rounding.h"
+#include "data/Scramble.h"
+#include "data/Settings.h"
+#include "data/Sqlite.h"
+#include "data/Upgrade.h"
 
 #include <QHash>
 #include <QSet>

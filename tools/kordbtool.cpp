@@ -15,8 +15,8 @@
 //
 // The database password is KORLIST_DB_PASSWORD when set, otherwise the program's built-in one.
 #include "CatalogueGenerator.h"
-#include "Database.h"
-#include "Sqlite.h"
+#include "data/Database.h"
+#include "data/Sqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>

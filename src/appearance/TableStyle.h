@@ -1,7 +1,7 @@
 #pragma once
 // The table style shared by every product-style table: ten colour slots and two fonts, stored in
 // the settings record as colour values and font specification texts.
-#include "NumericValue.h"
+#include "data/NumericValue.h"
 
 #include <QColor>
 #include <QPalette>

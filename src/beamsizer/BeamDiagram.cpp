@@ -1,4 +1,4 @@
-#include "BeamDiagram.h"
+#include "beamsizer/BeamDiagram.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "TrussSizing.h"
+#include "beamsizer/TrussSizing.h"
 
 #include <charconv>
 #include <cfenv>

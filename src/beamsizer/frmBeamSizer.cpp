@@ -1,7 +1,7 @@
-#include "frmBeamSizer.h"
+#include "beamsizer/frmBeamSizer.h"
 
-#include "BeamDiagram.h"
-#include "TrussSizing.h"
+#include "beamsizer/BeamDiagram.h"
+#include "beamsizer/TrussSizing.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
 // beamsizer: picks the Korvo cable-truss size that a timber beam needs.
-#include "frmBeamSizer.h"
+#include "beamsizer/frmBeamSizer.h"
 
 #include <QApplication>
 

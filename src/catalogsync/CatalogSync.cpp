@@ -1,12 +1,12 @@
-#include "CatalogSync.h"
+#include "catalogsync/CatalogSync.h"
 
-#include "BusyPointer.h"
-#include "ChangeScope.h"
-#include "Database.h"
-#include "PriceListLock.h"
-#include "NumericValue.h"
-#include "Rounding.h"
-#include "Upgrade.h"
+#include "data/BusyPointer.h"
+#include "data/ChangeScope.h"
+#include "data/Database.h"
+#include "data/NumericValue.h"
+#include "data/PriceListLock.h"
+#include "data/Rounding.h"
+#include "data/Upgrade.h"
 
 #ifndef SQLITE_HAS_CODEC
 #define SQLITE_HAS_CODEC 1

@@ -9,7 +9,7 @@
 //
 // The window (or a test, or a benchmark) supplies a SyncUi: status line, progress, cancel request,
 // messages and questions.
-#include "Sqlite.h"
+#include "data/Sqlite.h"
 
 #include <QDateTime>
 #include <QHash>

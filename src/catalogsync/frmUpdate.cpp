@@ -1,7 +1,7 @@
-#include "frmUpdate.h"
+#include "catalogsync/frmUpdate.h"
 
-#include "Database.h"
-#include "Dialogs.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <algorithm>

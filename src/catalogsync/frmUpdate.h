@@ -1,7 +1,7 @@
 #pragma once
 // The database updater's window: the price-list path with Browse, Update and Close, and while a run
 // is in progress a status line, a progress bar and Close turned into Cancel.
-#include "CatalogSync.h"
+#include "catalogsync/CatalogSync.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

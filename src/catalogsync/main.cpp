@@ -1,7 +1,7 @@
 // catalogsync: brings a customer's price-list database up to date with the catalogue shipped as
 // KorProducts.db beside the program. Started by the price list program; reads no command line.
-#include "Gui.h"
-#include "frmUpdate.h"
+#include "catalogsync/frmUpdate.h"
+#include "gui/Gui.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "BasisLock.h"
+#include "creator/BasisLock.h"
 
-#include "PriceBasis.h"
+#include "pricing/PriceBasis.h"
 
 namespace kor {
 

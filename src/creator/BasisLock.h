@@ -6,7 +6,7 @@
 // When the password is asked: each time the user picks a basis, when the creator opens, and when
 // another basis is laid out. A reload of the table (after a sort, a save, an undo) keeps the lock
 // the user already earned, or did not: sorting never undoes a refused password.
-#include "Settings.h"
+#include "data/Settings.h"
 
 namespace kor {
 

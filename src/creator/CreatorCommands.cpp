@@ -1,4 +1,4 @@
-#include "CreatorCommands.h"
+#include "creator/CreatorCommands.h"
 
 #include <algorithm>
 

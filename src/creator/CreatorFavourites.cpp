@@ -1,12 +1,12 @@
 // The sales order creator's prices update command and its favourites commands.
-#include "BusyPointer.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "KorTableView.h"
-#include "SidePanel.h"
-#include "frmGetPassword.h"
-#include "frmOrderCreator.h"
-#include "frmPricesUpdate.h"
+#include "creator/frmOrderCreator.h"
+#include "creator/frmPricesUpdate.h"
+#include "creator/SidePanel.h"
+#include "data/BusyPointer.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
+#include "pricing/frmGetPassword.h"
+#include "table/KorTableView.h"
 
 #include <QAbstractItemDelegate>
 #include <QLineEdit>

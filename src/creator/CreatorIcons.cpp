@@ -1,4 +1,4 @@
-#include "CreatorIcons.h"
+#include "creator/CreatorIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

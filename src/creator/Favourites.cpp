@@ -1,6 +1,6 @@
-#include "Favourites.h"
+#include "creator/Favourites.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 #include <QLoggingCategory>
 

@@ -1,4 +1,4 @@
-#include "ItemStore.h"
+#include "creator/ItemStore.h"
 
 namespace kor {
 

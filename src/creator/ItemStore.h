@@ -6,8 +6,8 @@
 // since the table was read. The read, the item's write and the copy to the items that share its
 // product code run in one transaction, so the edit reaches the file whole or not at all. Every
 // failure passes to the caller as db::DbError; nothing is written then.
-#include "PriceRules.h"
-#include "Sqlite.h"
+#include "data/Sqlite.h"
+#include "pricing/PriceRules.h"
 
 #include <optional>
 

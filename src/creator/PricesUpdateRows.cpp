@@ -1,4 +1,4 @@
-#include "PricesUpdateRows.h"
+#include "creator/PricesUpdateRows.h"
 
 #include <QStringList>
 #include <algorithm>

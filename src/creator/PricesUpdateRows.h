@@ -9,9 +9,9 @@
 // cost price). Each value is a number that holds for every item of the product, "various" where
 // the items differ, not applicable (the list row's percentage, the margins of list and cost), or
 // none at all (a product without items).
-#include "PriceBasis.h"
-#include "PriceRules.h"
-#include "Sqlite.h"
+#include "data/Sqlite.h"
+#include "pricing/PriceBasis.h"
+#include "pricing/PriceRules.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
-#include "ProductTable.h"
+#include "creator/ProductTable.h"
 
-#include "PriceBasis.h"
+#include "pricing/PriceBasis.h"
 
 #include <QHash>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "ProductTableController.h"
+#include "creator/ProductTableController.h"
 
-#include "PriceBasis.h"
-#include "ProductTable.h"
+#include "creator/ProductTable.h"
+#include "pricing/PriceBasis.h"
 
 #include <QLoggingCategory>
 

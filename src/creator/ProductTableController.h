@@ -3,11 +3,11 @@
 // model, the columns resolved once after each load, the index from item to row, the sort of the
 // loaded rows in memory, the column layout of a basis, the colours of the basis columns and the
 // stock warnings, and the reading and writing of an item's prices on a row. No widgets.
-#include "ItemStore.h"
-#include "KorTableModel.h"
-#include "PriceRules.h"
-#include "Settings.h"
-#include "Sqlite.h"
+#include "creator/ItemStore.h"
+#include "data/Settings.h"
+#include "data/Sqlite.h"
+#include "pricing/PriceRules.h"
+#include "table/KorTableModel.h"
 
 #include <QHash>
 #include <array>

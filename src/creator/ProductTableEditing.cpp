@@ -1,14 +1,14 @@
-#include "ProductTableEditing.h"
+#include "creator/ProductTableEditing.h"
 
-#include "CurrentOrder.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "Gui.h"
-#include "KorTableView.h"
-#include "NumericValue.h"
-#include "PriceBasis.h"
-#include "Settings.h"
-#include "SliderPanels.h"
+#include "creator/SliderPanels.h"
+#include "data/Database.h"
+#include "data/NumericValue.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "gui/Gui.h"
+#include "orders/CurrentOrder.h"
+#include "pricing/PriceBasis.h"
+#include "table/KorTableView.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>

@@ -5,9 +5,9 @@
 // quantity and percentage slider panels with the small cell buttons that open them.
 //
 // It reaches the window only through EditingHost.
-#include "BasisLock.h"
-#include "ProductTableController.h"
-#include "ProductTable.h"
+#include "creator/BasisLock.h"
+#include "creator/ProductTable.h"
+#include "creator/ProductTableController.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "SidePanel.h"
+#include "creator/SidePanel.h"
 
-#include "CreatorIcons.h"
-#include "Gui.h"
+#include "creator/CreatorIcons.h"
+#include "gui/Gui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

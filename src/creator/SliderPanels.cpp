@@ -1,7 +1,7 @@
-#include "SliderPanels.h"
+#include "creator/SliderPanels.h"
 
-#include "CurrentOrder.h"
-#include "Rounding.h"
+#include "data/Rounding.h"
+#include "orders/CurrentOrder.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -8,15 +8,15 @@
 // The window builds and wires. Its rules live in classes a test reaches without it: the commands
 // (CreatorCommands), the basis lock (BasisLock), the table's data (ProductTableController), the
 // writes to Item (ItemStore) and typing into the table (ProductTableEditing).
-#include "BasisLock.h"
-#include "ChangeScope.h"
-#include "CreatorCommands.h"
-#include "Favourites.h"
-#include "KorTableModel.h"
-#include "OrderCreatorLink.h"
-#include "ProductTableController.h"
-#include "ProductTableEditing.h"
-#include "frmOrder.h"
+#include "creator/BasisLock.h"
+#include "creator/CreatorCommands.h"
+#include "creator/Favourites.h"
+#include "creator/ProductTableController.h"
+#include "creator/ProductTableEditing.h"
+#include "data/ChangeScope.h"
+#include "orders/frmOrder.h"
+#include "orders/OrderCreatorLink.h"
+#include "table/KorTableModel.h"
 
 #include <QMap>
 #include <QMainWindow>

@@ -9,8 +9,8 @@
 // (B) current price, (C) discount or mark-up, (D) margin, (E) what the percentage is relative to.
 // A cell reads "Various" when the items of the product differ, "NA" where it does not apply. The
 // rows and their arithmetic are a PricesUpdateRows; the table shows them and takes the typed values.
-#include "PricesUpdateRows.h"
-#include "Sqlite.h"
+#include "creator/PricesUpdateRows.h"
+#include "data/Sqlite.h"
 
 #include <QDialog>
 #include <functional>

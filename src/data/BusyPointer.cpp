@@ -1,4 +1,4 @@
-#include "BusyPointer.h"
+#include "data/BusyPointer.h"
 
 namespace kor {
 

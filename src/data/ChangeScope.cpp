@@ -1,4 +1,4 @@
-#include "ChangeScope.h"
+#include "data/ChangeScope.h"
 
 #include <QDateTime>
 #include <QFile>

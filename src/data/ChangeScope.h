@@ -18,7 +18,7 @@
 // another process does not keep a journal alive (the start time differs). The owner of a journal
 // written from another computer cannot be asked; its scope refreshes a heartbeat in the file, and
 // the journal counts as abandoned once that heartbeat is older than kStaleHeartbeatSeconds.
-#include "Sqlite.h"
+#include "data/Sqlite.h"
 
 #include <QStringList>
 #include <QVector>

@@ -1,9 +1,9 @@
-#include "Database.h"
+#include "data/Database.h"
 
-#include "ChangeScope.h"
-#include "PriceListLock.h"
-#include "Scramble.h"
-#include "Upgrade.h"
+#include "data/ChangeScope.h"
+#include "data/PriceListLock.h"
+#include "data/Scramble.h"
+#include "data/Upgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>

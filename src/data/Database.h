@@ -2,7 +2,7 @@
 // The price-list database of the main program: where it is, the one connection shared by every
 // window, the start-up sequence that finds, cleans up, opens and upgrades it, and the small
 // routines through which windows run statements.
-#include "Sqlite.h"
+#include "data/Sqlite.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "NumericValue.h"
+#include "data/NumericValue.h"
 
 namespace kor {
 

@@ -1,4 +1,4 @@
-#include "PriceListLock.h"
+#include "data/PriceListLock.h"
 
 #include <QFile>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "Rounding.h"
+#include "data/Rounding.h"
 
 #include <cmath>
 #include <cstdio>

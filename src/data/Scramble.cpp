@@ -1,4 +1,4 @@
-#include "Scramble.h"
+#include "data/Scramble.h"
 
 #include <QRandomGenerator>
 

@@ -1,7 +1,7 @@
-#include "Settings.h"
+#include "data/Settings.h"
 
-#include "Database.h"
-#include "Scramble.h"
+#include "data/Database.h"
+#include "data/Scramble.h"
 
 #include <QLoggingCategory>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // The settings record: the single row of the Settings table, held in memory for the whole run.
 // LoadSettings fills it once at start-up; windows change it and call SaveSettings, which writes
 // every field back with one statement.
-#include "Sqlite.h"
+#include "data/Sqlite.h"
 
 #include <QString>
 #include <array>

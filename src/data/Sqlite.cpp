@@ -1,6 +1,6 @@
-#include "Sqlite.h"
+#include "data/Sqlite.h"
 
-#include "Rounding.h"
+#include "data/Rounding.h"
 
 #ifndef SQLITE_HAS_CODEC
 #define SQLITE_HAS_CODEC 1

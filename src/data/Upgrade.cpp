@@ -1,9 +1,9 @@
-#include "Upgrade.h"
+#include "data/Upgrade.h"
 
-#include "BusyPointer.h"
-#include "Database.h"
-#include "Rounding.h"
-#include "Scramble.h"
+#include "data/BusyPointer.h"
+#include "data/Database.h"
+#include "data/Rounding.h"
+#include "data/Scramble.h"
 
 #include <QLoggingCategory>
 #include <QCoreApplication>

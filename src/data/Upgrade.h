@@ -2,7 +2,7 @@
 // Brings an older price-list database up to the current schema version and applies the
 // manufacturer's data corrections that came with later releases. Steps are gated by the stored
 // version, every statement's failure is ignored, and the version is written last.
-#include "Sqlite.h"
+#include "data/Sqlite.h"
 
 #include <QPair>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "Gui.h"
+#include "gui/Gui.h"
 
-#include "BusyPointer.h"
-#include "Database.h"
-#include "Dialogs.h"
+#include "data/BusyPointer.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QDesktopServices>

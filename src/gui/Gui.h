@@ -1,7 +1,7 @@
 #pragma once
 // Program-wide window helpers: the screen's work area in twips, the busy pointer, the busy-database
 // message, twips to pixels.
-#include "Settings.h"
+#include "data/Settings.h"
 
 #include <QString>
 #include <functional>

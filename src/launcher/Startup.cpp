@@ -1,10 +1,10 @@
-#include "Startup.h"
+#include "launcher/Startup.h"
 
-#include "Dialogs.h"
-#include "Gui.h"
-#include "Settings.h"
-#include "Vizo.h"
-#include "frmCompactDBMsg.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "gui/Gui.h"
+#include "launcher/frmCompactDBMsg.h"
+#include "launcher/Vizo.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The start procedure of the main program: load the launcher, open the database (locate, clean
 // up when large, connect, upgrade), load the settings and show the launcher.
-#include "Database.h"
+#include "data/Database.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "Vizo.h"
+#include "launcher/Vizo.h"
 
-#include "PriceRules.h"
+#include "pricing/PriceRules.h"
 
-#include "Database.h"
-#include "BusyPointer.h"
-#include "Dialogs.h"
-#include "Gui.h"
+#include "data/BusyPointer.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
+#include "gui/Gui.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "frmCompactDBMsg.h"
+#include "launcher/frmCompactDBMsg.h"
 
 #include <QGuiApplication>
 #include <QLabel>

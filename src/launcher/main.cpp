@@ -1,8 +1,8 @@
 // korlist: the price-list and sales-order program.
-#include "Gui.h"
-#include "Startup.h"
-#include "Vizo.h"
-#include "frmOrderCreator.h"
+#include "creator/frmOrderCreator.h"
+#include "gui/Gui.h"
+#include "launcher/Startup.h"
+#include "launcher/Vizo.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "CurrentOrder.h"
+#include "orders/CurrentOrder.h"
 
-#include "NumericValue.h"
-#include "PriceBasis.h"
+#include "data/NumericValue.h"
+#include "pricing/PriceBasis.h"
 
 #include <QHash>
 #include <cmath>

@@ -3,7 +3,7 @@
 // the process-wide order state, the line table's columns and arithmetic (add, update, remove a
 // line; line totals; the order total and its texts), and the window-height rule. No windows
 // here: the lines live in a KorTableModel that the order window shows.
-#include "KorTableModel.h"
+#include "table/KorTableModel.h"
 
 #include <QLocale>
 #include <QString>

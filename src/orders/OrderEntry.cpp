@@ -1,7 +1,7 @@
-#include "OrderEntry.h"
+#include "orders/OrderEntry.h"
 
-#include "CurrentOrder.h"
-#include "NumericValue.h"
+#include "data/NumericValue.h"
+#include "orders/CurrentOrder.h"
 
 namespace kor {
 

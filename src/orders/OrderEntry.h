@@ -1,7 +1,7 @@
 #pragma once
 // Order entry by product code or ID number apart from its window: the texts, the look-up of a
 // typed code or ID number in the product table, and what a completed entry row asks for.
-#include "KorTableModel.h"
+#include "table/KorTableModel.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "SavedOrders.h"
+#include "orders/SavedOrders.h"
 
-#include "Clock.h"
-#include "Database.h"
-#include "NumericValue.h"
-#include "PriceBasis.h"
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/NumericValue.h"
+#include "pricing/PriceBasis.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // shared connection. A save writes the order row, removes its old lines and inserts the new
 // ones in one transaction, so a failure leaves the stored order exactly as it was. A new
 // order's key is the one the database hands out for the inserted row.
-#include "CurrentOrder.h"
-#include "Sqlite.h"
+#include "data/Sqlite.h"
+#include "orders/CurrentOrder.h"
 
 #include <QDateTime>
 #include <QString>

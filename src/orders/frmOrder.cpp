@@ -1,11 +1,11 @@
-#include "frmOrder.h"
+#include "orders/frmOrder.h"
 
-#include "Dialogs.h"
-#include "Gui.h"
-#include "KorTableView.h"
-#include "NumericValue.h"
-#include "PriceBasis.h"
-#include "Settings.h"
+#include "data/NumericValue.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "gui/Gui.h"
+#include "pricing/PriceBasis.h"
+#include "table/KorTableView.h"
 
 #include <QAction>
 #include <QActionGroup>

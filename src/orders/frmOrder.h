@@ -2,7 +2,7 @@
 // The order window ("Order Created"): the lines of the current order with their totals, below
 // the sales order creator. It is loaded with the creator, hidden rather than closed, and reaches
 // the product table through the creator's OrderProductTable interface.
-#include "CurrentOrder.h"
+#include "orders/CurrentOrder.h"
 
 #include <QMainWindow>
 #include <array>

@@ -1,15 +1,15 @@
-#include "frmOrderBy.h"
+#include "orders/frmOrderBy.h"
 
-#include "CurrentOrder.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "frmOrder.h"
-#include "Gui.h"
-#include "KorTableModel.h"
-#include "KorTableView.h"
-#include "NumericValue.h"
-#include "Settings.h"
-#include "Gui.h"
+#include "data/Database.h"
+#include "data/NumericValue.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "gui/Gui.h"
+#include "gui/Gui.h"
+#include "orders/CurrentOrder.h"
+#include "orders/frmOrder.h"
+#include "table/KorTableModel.h"
+#include "table/KorTableView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 // The entry window ("Enter Order by Code" / "Enter Order by ID"): product codes or ID numbers
 // and quantities typed row by row. Each completed row is written into the product table's
 // quantity column and passed to the order, so the order window fills while the user types.
-#include "OrderCreatorLink.h"
-#include "OrderEntry.h"
+#include "orders/OrderCreatorLink.h"
+#include "orders/OrderEntry.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "frmRetrieveOrder.h"
+#include "orders/frmRetrieveOrder.h"
 
-#include "Database.h"
-#include "Dialogs.h"
-#include "frmOrder.h"
-#include "Gui.h"
-#include "KorTableModel.h"
-#include "KorTableView.h"
-#include "SavedOrders.h"
-#include "Settings.h"
+#include "data/Database.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "gui/Gui.h"
+#include "orders/frmOrder.h"
+#include "orders/SavedOrders.h"
+#include "table/KorTableModel.h"
+#include "table/KorTableView.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // The retrieve window ("Retrieve or Delete Saved Order"): the saved orders, newest first, with
 // their flags. An order is retrieved as the current order (button, double click or Enter) or
 // deleted; in pick mode the window only returns the picked order's key.
-#include "OrderCreatorLink.h"
+#include "orders/OrderCreatorLink.h"
 
 #include <QDialog>
 

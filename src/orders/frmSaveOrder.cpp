@@ -1,10 +1,10 @@
-#include "frmSaveOrder.h"
+#include "orders/frmSaveOrder.h"
 
-#include "Database.h"
-#include "Dialogs.h"
-#include "frmOrder.h"
-#include "Gui.h"
-#include "SavedOrders.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
+#include "gui/Gui.h"
+#include "orders/frmOrder.h"
+#include "orders/SavedOrders.h"
 
 #include <QLoggingCategory>
 #include <QGridLayout>

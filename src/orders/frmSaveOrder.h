@@ -2,8 +2,8 @@
 // The save window ("Save Order"): the current order saved under an order number with comments.
 // It edits the saved order the current order already is, or makes a new one; closing it without
 // saving leaves the stored orders and the current order's link as they were.
-#include "OrderCreatorLink.h"
-#include "Sqlite.h"
+#include "data/Sqlite.h"
+#include "orders/OrderCreatorLink.h"
 
 #include <QDialog>
 

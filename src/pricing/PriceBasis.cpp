@@ -1,4 +1,4 @@
-#include "PriceBasis.h"
+#include "pricing/PriceBasis.h"
 
 namespace kor {
 

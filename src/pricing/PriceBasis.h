@@ -1,7 +1,7 @@
 #pragma once
 // The seven price bases, their columns and names, the two price display options and the tests
 // that decide whether a basis is shown and whether its prices may be changed.
-#include "Settings.h"
+#include "data/Settings.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "PriceRules.h"
+#include "pricing/PriceRules.h"
 
-#include "BusyPointer.h"
-#include "Database.h"
+#include "data/BusyPointer.h"
+#include "data/Database.h"
 
-#include "Rounding.h"
+#include "data/Rounding.h"
 
 #include <cmath>
 #include <cstdio>

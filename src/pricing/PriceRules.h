@@ -7,8 +7,8 @@
 // Percentages are plain numbers (25 means 25 %). Prices computed here are rounded to the cent
 // in single precision and handed back as the double nearest to that cent amount, so that they
 // can be stored and compared with what the database's Round writes.
-#include "PriceBasis.h"
-#include "Sqlite.h"
+#include "data/Sqlite.h"
+#include "pricing/PriceBasis.h"
 
 #include <QLocale>
 #include <QString>

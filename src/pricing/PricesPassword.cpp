@@ -1,6 +1,6 @@
-#include "PricesPassword.h"
+#include "pricing/PricesPassword.h"
 
-#include "Scramble.h"
+#include "data/Scramble.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #pragma once
 // The prices-update password: kept scrambled in the settings record, compared in plain form.
 // These are the decisions behind the password windows; the windows live in the ui library.
-#include "Settings.h"
+#include "data/Settings.h"
 
 #include <QDate>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "frmChangePwd.h"
+#include "pricing/frmChangePwd.h"
 
-#include "Database.h"
-#include "Dialogs.h"
-#include "PricesPassword.h"
-#include "Scramble.h"
-#include "Settings.h"
-#include "frmGetPassword.h"
+#include "data/Database.h"
+#include "data/Scramble.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "pricing/frmGetPassword.h"
+#include "pricing/PricesPassword.h"
 
 #include <QEvent>
 #include <QFocusEvent>

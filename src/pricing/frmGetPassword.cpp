@@ -1,9 +1,9 @@
-#include "frmGetPassword.h"
+#include "pricing/frmGetPassword.h"
 
-#include "Dialogs.h"
-#include "PricesPassword.h"
-#include "Settings.h"
-#include "frmNewPassword.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "pricing/frmNewPassword.h"
+#include "pricing/PricesPassword.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

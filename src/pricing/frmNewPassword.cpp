@@ -1,11 +1,11 @@
-#include "frmNewPassword.h"
+#include "pricing/frmNewPassword.h"
 
-#include "Clock.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "PricesPassword.h"
-#include "Settings.h"
-#include "frmGetPassword.h"
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "pricing/frmGetPassword.h"
+#include "pricing/PricesPassword.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

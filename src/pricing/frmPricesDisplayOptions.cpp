@@ -1,10 +1,10 @@
-#include "frmPricesDisplayOptions.h"
+#include "pricing/frmPricesDisplayOptions.h"
 
-#include "Database.h"
-#include "PriceBasis.h"
-#include "Settings.h"
-#include "frmChangePwd.h"
-#include "frmGetPassword.h"
+#include "data/Database.h"
+#include "data/Settings.h"
+#include "pricing/frmChangePwd.h"
+#include "pricing/frmGetPassword.h"
+#include "pricing/PriceBasis.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // Korvo's staff to read out to a customer who has forgotten the password. The customer types the
 // temporary password and the code into the "Change the Prices Update Password" window; the code
 // is accepted only in the calendar month it was issued for.
-#include "PricesPassword.h"
-#include "Scramble.h"
+#include "data/Scramble.h"
+#include "pricing/PricesPassword.h"
 
 #include <QDate>
 #include <QRegularExpression>

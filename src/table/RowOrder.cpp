@@ -1,4 +1,4 @@
-#include "RowOrder.h"
+#include "table/RowOrder.h"
 
 namespace kor {
 

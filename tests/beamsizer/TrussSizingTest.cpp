@@ -1,5 +1,5 @@
 // The sizing arithmetic, case by case from the three box texts to the result label.
-#include "TrussSizing.h"
+#include "beamsizer/TrussSizing.h"
 
 #include <gtest/gtest.h>
 #include <optional>

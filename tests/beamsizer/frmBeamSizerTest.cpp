@@ -1,7 +1,7 @@
 // The beamsizer window under the offscreen platform: what it shows, its keys, printing and the
 // size table.
-#include "frmBeamSizer.h"
 #include "AccessibilityWalk.h"
+#include "beamsizer/frmBeamSizer.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // items, saved-order lines, favourites, prices and offices.
 #include "SyncFixture.h"
 
-#include "Database.h"
-#include "Upgrade.h"
+#include "data/Database.h"
+#include "data/Upgrade.h"
 
 #include <gtest/gtest.h>
 

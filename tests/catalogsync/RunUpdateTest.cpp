@@ -2,8 +2,8 @@
 // failures rolling everything back, other programs reading meanwhile, and a killed run.
 #include "SyncFixture.h"
 
-#include "ChangeScope.h"
-#include "Database.h"
+#include "data/ChangeScope.h"
+#include "data/Database.h"
 #include "DbFixture.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "SyncFixture.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 #include <QFile>
 

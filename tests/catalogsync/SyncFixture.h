@@ -1,8 +1,8 @@
 #pragma once
 // Small price-list and update databases for the updater's tests, built from the schema scripts,
 // and a SyncUi that records what a run reports and answers its questions.
-#include "CatalogSync.h"
-#include "Sqlite.h"
+#include "catalogsync/CatalogSync.h"
+#include "data/Sqlite.h"
 #include "TestSupport.h"
 
 #include <QStringList>

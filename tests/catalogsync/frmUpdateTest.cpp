@@ -1,11 +1,11 @@
 // The updater's window under the offscreen platform: its controls, a run with its messages, Cancel
 // and the close box during a run, and Browse.
 #include "AccessibilityWalk.h"
+#include "catalogsync/frmUpdate.h"
 #include "SyncFixture.h"
-#include "frmUpdate.h"
 
-#include "Database.h"
-#include "Dialogs.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The basis lock and the password it is earned with, step by step as the creator drives it.
-#include "BasisLock.h"
-#include "PriceBasis.h"
+#include "creator/BasisLock.h"
+#include "pricing/PriceBasis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Typing, sliding and pasting into the product table: prices, percentages, quantities and ID
 // numbers, with the database, the screen and the Undo/Save commands checked after each step.
-#include "CurrentOrder.h"
-#include "Database.h"
-#include "Dialogs.h"
+#include "creator/SliderPanels.h"
+#include "data/Database.h"
 #include "EditingFixture.h"
-#include "PriceBasis.h"
-#include "SliderPanels.h"
-#include "frmOrder.h"
+#include "gui/Dialogs.h"
+#include "orders/CurrentOrder.h"
+#include "orders/frmOrder.h"
+#include "pricing/PriceBasis.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // Favourites from every route: by product name from the Product Name panel, by selected rows of
 // the table, deleted by name from the Favourites panel or by rows in the favourites view, cleared;
 // the questions and messages, the lists and the Favourites table are checked.
-#include "Database.h"
-#include "Dialogs.h"
-#include "SidePanel.h"
+#include "creator/Favourites.h"
+#include "creator/SidePanel.h"
+#include "data/Database.h"
 #include "EditingFixture.h"
-#include "Favourites.h"
+#include "gui/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // and the statements the update makes of them. Expected prices are worked by hand from the rules
 // (cost = list less the discount, retail = cost plus the mark-up, rounded to the cent, halves to
 // the even cent).
-#include "PricesUpdateRows.h"
+#include "creator/PricesUpdateRows.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

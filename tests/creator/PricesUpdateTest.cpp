@@ -1,14 +1,14 @@
 // The prices update dialog, opened from the creator's routes, typed into, printed and sent with
 // Update; the items are checked in the database and the creator's table.
-#include "Database.h"
-#include "Dialogs.h"
+#include "creator/frmPricesUpdate.h"
+#include "data/Database.h"
+#include "data/Settings.h"
 #include "EditingFixture.h"
-#include "PriceBasis.h"
-#include "Settings.h"
-#include "frmOrder.h"
-#include "frmPricesUpdate.h"
-#include "PricesPassword.h"
-#include "frmGetPassword.h"
+#include "gui/Dialogs.h"
+#include "orders/frmOrder.h"
+#include "pricing/frmGetPassword.h"
+#include "pricing/PriceBasis.h"
+#include "pricing/PricesPassword.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The product table's rules, without windows.
-#include "PriceBasis.h"
-#include "ProductTable.h"
+#include "creator/ProductTable.h"
+#include "pricing/PriceBasis.h"
 
 #include <gtest/gtest.h>
 

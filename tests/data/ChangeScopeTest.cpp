@@ -1,6 +1,6 @@
 // Change scopes: transaction-like units of work that hold no lock between statements.
-#include "ChangeScope.h"
-#include "Database.h"
+#include "data/ChangeScope.h"
+#include "data/Database.h"
 #include "DbFixture.h"
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The files beside the price list: the write-ahead log stays small, a full disk at open is named
 // as such and leaves nothing behind, and a damaged file is refused at start-up without a write.
-#include "Database.h"
+#include "data/Database.h"
 #include "DbFixture.h"
 #include "TestSupport.h"
 

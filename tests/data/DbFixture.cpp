@@ -1,6 +1,6 @@
 #include "DbFixture.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +95,7 @@ void createDatabaseAtVersion(const QString &path, int version) { build(path, sch
 
 }  // namespace kortest
 
-#include "ChangeScope.h"
+#include "data/ChangeScope.h"
 
 #include <csignal>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Small price-list databases for tests, built from the real schema.
-#include "Sqlite.h"
+#include "data/Sqlite.h"
 
 #include <QString>
 #include <QStringList>

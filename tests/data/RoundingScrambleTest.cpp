@@ -1,6 +1,6 @@
-#include "NumericValue.h"
-#include "Rounding.h"
-#include "Scramble.h"
+#include "data/NumericValue.h"
+#include "data/Rounding.h"
+#include "data/Scramble.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Finding, cleaning up and opening the price-list database at start-up.
-#include "Database.h"
+#include "data/Database.h"
+#include "data/PriceListLock.h"
 #include "DbFixture.h"
-#include "PriceListLock.h"
 #include "TestSupport.h"
 
 #include <QFile>

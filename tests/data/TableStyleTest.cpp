@@ -1,4 +1,4 @@
-#include "TableStyle.h"
+#include "appearance/TableStyle.h"
 
 #include <gtest/gtest.h>
 

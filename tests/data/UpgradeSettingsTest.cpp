@@ -1,10 +1,10 @@
 // The schema upgrade and the settings record.
-#include "Database.h"
+#include "data/Database.h"
+#include "data/Scramble.h"
+#include "data/Settings.h"
+#include "data/Upgrade.h"
 #include "DbFixture.h"
-#include "Scramble.h"
-#include "Settings.h"
 #include "TestSupport.h"
-#include "Upgrade.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // korlist as an accessibility client sees it: the launcher, then the sales order creator with its
 // order window and panels, opened through the launcher as a user opens them.
 #include "AccessibilityWalk.h"
-#include "Database.h"
+#include "creator/frmOrderCreator.h"
+#include "data/Database.h"
 #include "DbFixture.h"
-#include "Dialogs.h"
-#include "Startup.h"
+#include "gui/Dialogs.h"
+#include "launcher/Startup.h"
+#include "launcher/Vizo.h"
+#include "orders/frmOrder.h"
 #include "TestSupport.h"
-#include "Vizo.h"
-#include "frmOrder.h"
-#include "frmOrderCreator.h"
 
 #include <QCoreApplication>
 #include <QPointer>

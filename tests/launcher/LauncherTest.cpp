@@ -1,12 +1,12 @@
 // The start procedure and the launcher window, driven as a user would.
-#include "Database.h"
+#include "data/Database.h"
+#include "data/Settings.h"
 #include "DbFixture.h"
-#include "Dialogs.h"
-#include "Settings.h"
-#include "Startup.h"
+#include "gui/Dialogs.h"
+#include "gui/Gui.h"
+#include "launcher/Startup.h"
+#include "launcher/Vizo.h"
 #include "TestSupport.h"
-#include "Gui.h"
-#include "Vizo.h"
 
 #include <QLabel>
 #include <QTableWidget>

@@ -1,6 +1,6 @@
 // The current order without windows: quantities, line arithmetic, totals and their texts.
-#include "CurrentOrder.h"
-#include "PriceBasis.h"
+#include "orders/CurrentOrder.h"
+#include "pricing/PriceBasis.h"
 
 #include <gtest/gtest.h>
 

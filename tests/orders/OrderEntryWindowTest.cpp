@@ -1,10 +1,10 @@
 // The entry window driven as a user types: codes in any case, unknown codes, quantities, removal
 // with No and Yes, the ID-number mode, rows of the order already there, and the Delete button.
 // The order window and the product table are checked after each row.
-#include "Database.h"
-#include "Dialogs.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
+#include "orders/frmOrderBy.h"
 #include "OrdersFixture.h"
-#include "frmOrderBy.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "OrdersFixture.h"
 
-#include "Clock.h"
-#include "Database.h"
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/Settings.h"
 #include "DbFixture.h"
-#include "Dialogs.h"
-#include "Settings.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -6,13 +6,13 @@
 //   4 JH4590   ID 1004  list 2.00
 //   5 JH45140  ID 1005  list 2.50
 //   6 JH-SPEC  ID 1006  list 9.00
+#include "creator/frmOrderCreator.h"
 #include "CreatorTestBase.h"
-#include "CurrentOrder.h"
-#include "KorTableModel.h"
-#include "KorTableView.h"
-#include "Sqlite.h"
+#include "data/Sqlite.h"
+#include "orders/CurrentOrder.h"
+#include "table/KorTableModel.h"
+#include "table/KorTableView.h"
 #include "TestSupport.h"
-#include "frmOrderCreator.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

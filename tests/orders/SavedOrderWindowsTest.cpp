@@ -1,15 +1,15 @@
 // The save and retrieve windows driven in the sales order creator: orders saved, saved again,
 // saved as new ones, refused, retrieved with today's prices, deleted and picked; the database,
 // the order window, the product table and the status bar are checked.
-#include "Clock.h"
-#include "Database.h"
+#include "data/Clock.h"
+#include "data/Database.h"
 #include "DbFixture.h"
-#include "Dialogs.h"
+#include "gui/Dialogs.h"
+#include "orders/frmRetrieveOrder.h"
+#include "orders/frmSaveOrder.h"
+#include "orders/SavedOrders.h"
 #include "OrdersFixture.h"
-#include "SavedOrders.h"
-#include "KorTableView.h"
-#include "frmRetrieveOrder.h"
-#include "frmSaveOrder.h"
+#include "table/KorTableView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Saved orders without windows: the one-transaction save, keys of new orders, the list, the
 // retrieved lines with today's prices, deletion and flags; the entry rules of order entry.
-#include "Clock.h"
-#include "Database.h"
+#include "data/Clock.h"
+#include "data/Database.h"
 #include "DbFixture.h"
-#include "OrderEntry.h"
-#include "SavedOrders.h"
+#include "orders/OrderEntry.h"
+#include "orders/SavedOrders.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

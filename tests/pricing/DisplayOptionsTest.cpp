@@ -1,12 +1,12 @@
 // The Prices Display Options dialog, offscreen.
-#include "Dialogs.h"
-#include "PriceBasis.h"
-#include "PricesPassword.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "pricing/frmChangePwd.h"
+#include "pricing/frmGetPassword.h"
+#include "pricing/frmPricesDisplayOptions.h"
+#include "pricing/PriceBasis.h"
+#include "pricing/PricesPassword.h"
 #include "PricingFixture.h"
-#include "Settings.h"
-#include "frmChangePwd.h"
-#include "frmGetPassword.h"
-#include "frmPricesDisplayOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>

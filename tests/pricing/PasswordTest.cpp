@@ -1,6 +1,6 @@
 // The prices-update password rules and the manufacturer's temporary-password codes.
-#include "PricesPassword.h"
-#include "Scramble.h"
+#include "data/Scramble.h"
+#include "pricing/PricesPassword.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,13 +1,13 @@
 // The password prompt, the change-password window and the reset window, offscreen.
-#include "Clock.h"
-#include "Dialogs.h"
-#include "PricesPassword.h"
+#include "data/Clock.h"
+#include "data/Scramble.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
+#include "pricing/frmChangePwd.h"
+#include "pricing/frmGetPassword.h"
+#include "pricing/frmNewPassword.h"
+#include "pricing/PricesPassword.h"
 #include "PricingFixture.h"
-#include "Scramble.h"
-#include "Settings.h"
-#include "frmChangePwd.h"
-#include "frmGetPassword.h"
-#include "frmNewPassword.h"
 
 #include <QApplication>
 #include <QLabel>

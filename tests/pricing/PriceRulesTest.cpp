@@ -1,7 +1,7 @@
 // Price bases, rounding and the price/percentage rules.
-#include "NumericValue.h"
-#include "PriceBasis.h"
-#include "PriceRules.h"
+#include "data/NumericValue.h"
+#include "pricing/PriceBasis.h"
+#include "pricing/PriceRules.h"
 #include "PricingFixture.h"
 
 #include <cmath>

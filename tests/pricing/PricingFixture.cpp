@@ -1,9 +1,9 @@
 #include "PricingFixture.h"
 
-#include "Clock.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "Settings.h"
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/Settings.h"
+#include "gui/Dialogs.h"
 
 #include <QFile>
 #include <stdexcept>

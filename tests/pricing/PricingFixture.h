@@ -1,7 +1,7 @@
 #pragma once
 // A price-list database for the pricing tests: the real schema with one Settings row, opened as
 // the shared connection, and the settings record reset to its defaults.
-#include "Sqlite.h"
+#include "data/Sqlite.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The two rounding rules of the prices, each against values worked by hand. The database's Round
 // rounds the decimal value of the number it is given; RoundTo1Cent rounds a single's 7-digit text.
 // They are different rules on purpose and may differ in the last cent of prices of $1000 and above.
-#include "PriceRules.h"
+#include "pricing/PriceRules.h"
 #include "PricingFixture.h"
 
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "CreatorTestBase.h"
 
-#include "Clock.h"
-#include "CurrentOrder.h"
-#include "Database.h"
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/Settings.h"
 #include "DbFixture.h"
-#include "Dialogs.h"
-#include "Settings.h"
+#include "gui/Dialogs.h"
+#include "orders/CurrentOrder.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -11,11 +11,11 @@
 //   4 JH4590   Joist Hanger          list 2.00
 //   5 JH45140  Joist Hanger          list 2.50
 //   6 JH-SPEC  Joist Hanger          list 9.00
-#include "KorTableModel.h"
-#include "KorTableView.h"
-#include "Sqlite.h"
+#include "creator/frmOrderCreator.h"
+#include "data/Sqlite.h"
+#include "table/KorTableModel.h"
+#include "table/KorTableView.h"
 #include "TestSupport.h"
-#include "frmOrderCreator.h"
 
 #include <QApplication>
 #include <QPointer>
