@@ -513,7 +513,12 @@ void frmOrderCreator::LoadTable()
     currentOrder().bOrderChanged = false;
     const qint64 keepItem = products_.itemIdOfRow(table_->currentSourceRow());
     model_->setRedraw(false);
-    products_.load(sOrderBYStr);
+    try {
+        products_.load(sOrderBYStr);
+    } catch (const db::DbError &) {
+        model_->setRedraw(true);  // the empty table is drawn; the caller tells the user why
+        throw;
+    }
     products_.layoutColumns(currentPriceBasis(), lock_.locked(), settings());
     // Row 1 current (or the row of the item that was current), then the basis columns.
     const int current = keepItem >= 0 ? products_.rowOfItem(keepItem, 0) : 0;

@@ -199,3 +199,32 @@ TEST_F(OtherWritersTest, APricesUpdateThatFailsHalfWayChangesNothingAndStaysOpen
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OtherWritersTest, ASortReadsTheTableAgainWhenAnotherProgramWroteSinceTheLoad)
+{
+    open();
+    // Another program renames a product code; the loaded rows still hold the old one.
+    other(QStringLiteral("UPDATE Item SET ProductCode = 'AA0001' WHERE ItemID = 5"));
+    creator->SortTable(creator::SortByCode);
+    EXPECT_EQ(model->rawText(model->sourceRowOf(0), col("ProductCode")), QStringLiteral("AA0001"));
+    EXPECT_EQ(shown(5, "ProductCode"), QStringLiteral("AA0001"));
+}
+
+TEST_F(OtherWritersTest, AReloadThatFailsAfterASaveIsReported)
+{
+    open();
+    ASSERT_TRUE(typeInto(4, "CostPercent", QStringLiteral("30")));
+    // The saved changes stay saved; reading the table again fails and the user is told.
+    other(QStringLiteral("ALTER TABLE Category RENAME TO CategoryGone"));
+    MessageBox::clearShown();
+    trigger("actionSavePriceChanges");
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 30.0);
+    ASSERT_FALSE(MessageBox::shown().isEmpty());
+    EXPECT_TRUE(MessageBox::lastShown().text.startsWith(QStringLiteral("The price list could not be read again.")))
+        << MessageBox::lastShown().text.toStdString();
+    other(QStringLiteral("ALTER TABLE CategoryGone RENAME TO Category"));
+}
+
+}  // namespace
