@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace kor;
 
 namespace {
@@ -44,7 +46,11 @@ TEST_P(RowOrderCases, ShownRowsFollowTheHiddenSet)
     GetParam().change(o);
     o.rebuild();
     expectConsistent(o);
-    EXPECT_EQ(o.shownRows(), GetParam().shown);
+    // Compared as standard vectors: Qt's own list comparison hands memcmp a null pointer when
+    // both lists are empty, which the undefined-behaviour checker rightly reports.
+    const auto &shown = o.shownRows();
+    const auto &expected = GetParam().shown;
+    EXPECT_EQ(std::vector<int>(shown.begin(), shown.end()), std::vector<int>(expected.begin(), expected.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
