@@ -243,17 +243,23 @@ void BM_Sort(benchmark::State &state)
 }
 BENCHMARK(BM_Sort)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// A creator on the cost basis with "display and allow change" and no password to ask.
+// A creator on the cost basis with "display and allow change" and no password to ask (the
+// settings record stays so while it is open: the edit rules read it).
 kor::frmOrderCreator *openEditableCreator()
 {
     kor::SettingsRecord &s = kor::settings();
     s.TradePrices = 2;
     s.PricesBasis = kor::CostBasis;
     s.Password.clear();
-    kor::frmOrderCreator *c = openCreator();
-    s.TradePrices = 1;
-    s.PricesBasis = kor::ListBasis;
-    return c;
+    return openCreator();
+}
+
+// Back to the record the other benchmarks open with.
+void closeEditableCreator(kor::frmOrderCreator *c)
+{
+    closeCreator(c);
+    kor::settings().TradePrices = 1;
+    kor::settings().PricesBasis = kor::ListBasis;
 }
 
 void BM_TypedEdit(benchmark::State &state)
@@ -290,7 +296,7 @@ void BM_TypedEdit(benchmark::State &state)
         state.SetIterationTime(sec);
         ++i;
     }
-    closeCreator(c);
+    closeEditableCreator(c);
 }
 BENCHMARK(BM_TypedEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
@@ -328,7 +334,7 @@ void BM_SaveAndUndo(benchmark::State &state)
         state.counters["save_ms"] = save * 1000;
         state.counters["undo_ms"] = undo * 1000;
     }
-    closeCreator(c);
+    closeEditableCreator(c);
 }
 BENCHMARK(BM_SaveAndUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
