@@ -755,6 +755,19 @@ void frmOrderCreator::SortTable(int sortBy)
 
 // ---- Save and undo --------------------------------------------------------------------------------
 
+// Saved or undone: the next changes start a new level, and the table shows what the file holds.
+void frmOrderCreator::priceChangesEnded()
+{
+    try {
+        scope_->begin();
+    } catch (const db::DbError &e) {
+        qCWarning(korCreator) << "new change level not opened:" << e.message();
+    }
+    reloadTable();
+    commandState_.priceChangesPending = false;
+    refreshCommands();
+}
+
 void frmOrderCreator::SavePriceChanges()
 {
     if (!scope_)
@@ -767,14 +780,7 @@ void frmOrderCreator::SavePriceChanges()
         MessageBox::critical(this, QStringLiteral("Save Price Changes"), writeFailureText(e));
         return;
     }
-    try {
-        scope_->begin();
-    } catch (const db::DbError &e) {
-        qCWarning(korCreator) << "new change level not opened:" << e.message();
-    }
-    reloadTable();
-    commandState_.priceChangesPending = false;
-    refreshCommands();
+    priceChangesEnded();
 }
 
 void frmOrderCreator::UndoPriceChanges()
@@ -790,14 +796,7 @@ void frmOrderCreator::UndoPriceChanges()
         MessageBox::critical(this, QStringLiteral("Undo Price Changes"), writeFailureText(e));
         return;
     }
-    try {
-        scope_->begin();
-    } catch (const db::DbError &e) {
-        qCWarning(korCreator) << "new change level not opened:" << e.message();
-    }
-    reloadTable();
-    commandState_.priceChangesPending = false;
-    refreshCommands();
+    priceChangesEnded();
 }
 
 // ---- The current order ---------------------------------------------------------------------------

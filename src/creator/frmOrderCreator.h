@@ -157,6 +157,7 @@ private:
     void refitTable();
     // Reads the table again after a command changed prices; the user is told when it fails.
     void reloadTable();
+    void priceChangesEnded();
     void setPanel(StatusPanel panel, const QString &text);
     void updateOrderTotalPanel(const QString &text);
 
