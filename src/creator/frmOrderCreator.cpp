@@ -1,5 +1,6 @@
 #include "creator/frmOrderCreator.h"
 
+#include "creator/CellTip.h"
 #include "creator/CreatorIcons.h"
 #include "creator/ProductTable.h"
 #include "creator/SidePanel.h"
@@ -336,13 +337,11 @@ void frmOrderCreator::buildBody()
     });
 
     // Floating cell tip.
-    lblCellTip = new QLabel(table_->viewport());
-    lblCellTip->setObjectName(QStringLiteral("lblCellTip"));
-    lblCellTip->setAutoFillBackground(true);
-    lblCellTip->setMargin(2);
-    lblCellTip->setFrameShape(QFrame::Box);
-    lblCellTip->hide();
-    lblCellTip->installEventFilter(this);
+    lblCellTip = new CellTip(*table_, *model_, products_);
+    connect(lblCellTip, &CellTip::pressed, this, &frmOrderCreator::HidePanels);
+    connect(lblCellTip, &CellTip::contextMenuRequested, this, [this](int row, const QPoint &globalPos) {
+        onTableRelease(Qt::RightButton, row, columns().productCode, globalPos);
+    });
 
     buildSidePanels();
 }
@@ -431,11 +430,7 @@ bool frmOrderCreator::open()
     connect(order_, &frmOrder::totalsChanged, this, &frmOrderCreator::updateOrderTotalPanel);
     order_->applyTableStyle();
     table_->applyLook(tableLookFromSettings(s, palette()), s.RowHeightSmall ? 0 : 400);
-    lblCellTip->setFont(table_->font());
-    QPalette tipPal = lblCellTip->palette();
-    tipPal.setColor(QPalette::Window, model_->look().selectedBack);
-    tipPal.setColor(QPalette::WindowText, model_->look().selectedFore);
-    lblCellTip->setPalette(tipPal);
+    lblCellTip->applyLook();
 
     // 2. Basis and the start-up rule for hidden prices.
     setCurrentPriceBasis(s.PricesBasis);
@@ -947,24 +942,7 @@ void frmOrderCreator::onMouseOverCell(int row, int c)
         setPanel(StatusPanel::Tip, QString());
         return;
     }
-    const ProductColumns &k = columns();
-    const bool ownText = c == k.category || c == k.productName || c == k.productCode ||
-                         model_->columnKey(c) == QLatin1String("Article&Size");
-    const int tipCol = ownText ? c : k.productCode;
-    const QString text = model_->rawText(row, tipCol);
-    setPanel(StatusPanel::Tip, text);
-    if (model_->isColumnHidden(tipCol)) {
-        lblCellTip->hide();
-        return;
-    }
-    const QRect cell = table_->cellRect(row, tipCol);
-    lblCellTip->setText(text);
-    lblCellTip->setAlignment((tipCol == k.productCode ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    lblCellTip->setProperty("korRow", row);
-    const int w = std::max(cell.width(), lblCellTip->sizeHint().width());
-    lblCellTip->setGeometry(cell.left(), cell.top(), w, cell.height());
-    lblCellTip->show();
-    lblCellTip->raise();
+    setPanel(StatusPanel::Tip, lblCellTip->showFor(row, c));
 }
 
 void frmOrderCreator::onTableRelease(Qt::MouseButton button, int row, int c, const QPoint &globalPos)
@@ -990,29 +968,6 @@ void frmOrderCreator::onCurrentCellChanged(int row, int c)
 
 bool frmOrderCreator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lblCellTip && event->type() == QEvent::MouseButtonPress) {
-        auto *m = static_cast<QMouseEvent *>(event);
-        const int row = lblCellTip->property("korRow").toInt();
-        if (m->button() == Qt::LeftButton) {
-            if (m->modifiers() & Qt::ShiftModifier) {
-                const int from = table_->currentSourceRow();
-                const int a = std::min(model_->viewRowOf(from), model_->viewRowOf(row));
-                const int b = std::max(model_->viewRowOf(from), model_->viewRowOf(row));
-                for (int vr = std::max(0, a); vr <= b; ++vr)
-                    table_->selectSourceRow(model_->sourceRowOf(vr), QItemSelectionModel::Select);
-            } else if (m->modifiers() & Qt::ControlModifier) {
-                table_->selectSourceRow(row, QItemSelectionModel::Toggle);
-            } else {
-                const int c = table_->currentSourceColumn();
-                table_->setCurrentCell(row, c >= 0 ? c : columns().noReqd);
-            }
-        }
-        lblCellTip->hide();
-        HidePanels();
-        if (m->button() == Qt::RightButton)
-            onTableRelease(Qt::RightButton, row, columns().productCode, m->globalPosition().toPoint());
-        return true;
-    }
     if (watched == statusBar() && event->type() == QEvent::Enter)
         setPanel(StatusPanel::Tip, QString());
     return QMainWindow::eventFilter(watched, event);

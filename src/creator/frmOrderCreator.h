@@ -37,6 +37,7 @@ class KorTableView;
 class QuantitySliderPanel;
 class PercentSliderPanel;
 class CellButton;
+class CellTip;
 class SidePanel;
 
 // The status bar's panels, left to right.
@@ -75,7 +76,7 @@ public:
     QRadioButton *viewOption(ProductView view) const { return optView[size_t(int(view) - 1)]; }
     SidePanel *productNamesPanel() const { return pnlProductNames; }
     QListWidget *productNamesList() const;
-    QLabel *cellTip() const { return lblCellTip; }
+    CellTip *cellTip() const { return lblCellTip; }
     SidePanel *favouritesPanel() const { return pnlFavourites; }
     QListWidget *favouritesList() const;
     const FavouritesLists &favouriteLists() const { return favLists_; }
@@ -195,7 +196,7 @@ private:
     SidePanel *pnlProductNames = nullptr;
     SidePanel *pnlFavourites = nullptr;
     FavouritesLists favLists_;
-    QLabel *lblCellTip = nullptr;
+    CellTip *lblCellTip = nullptr;
     std::array<QLabel *, 6> panels_{};
 };
 

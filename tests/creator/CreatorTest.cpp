@@ -1,6 +1,7 @@
 // The sales order creator driven as a user would: a small price list, quantities typed into the
 // product table, bases, views and sorts switched, price changes saved and undone; the database
 // and what both windows show are checked.
+#include "creator/CellTip.h"
 #include "creator/frmOrderCreator.h"
 #include "creator/SidePanel.h"
 #include "CreatorTestBase.h"
@@ -551,6 +552,29 @@ TEST_F(CreatorTest, ClosingCommitsAndCancelKeepsTheWindowOpen)
     kortest::openDatabase(c, dbPath);
     EXPECT_EQ(ChangeScope::recoverAbandoned(c), 0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 6);
+}
+
+TEST_F(CreatorTest, TheCellTipShowsTheWholeTextAndAClickOnItActsOnItsRow)
+{
+    open();
+    const int row = rowOfItem(5);
+    // Over the article column the tip shows the row's product code, over the name its name.
+    QTest::mouseMove(table->viewport(), table->cellRect(row, col("PackedForm")).center());
+    CellTip *tip = creator->cellTip();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), QStringLiteral("JH45140"));
+    EXPECT_EQ(creator->statusPanelText(StatusPanel::Tip), QStringLiteral("JH45140"));
+    QTest::mouseMove(table->viewport(), table->cellRect(row, col("ProductName")).center());
+    EXPECT_EQ(tip->text(), QStringLiteral("Joist Hanger"));
+    // A click on the tip makes its row current; Ctrl+click adds a row to the selection.
+    QTest::mouseClick(tip, Qt::LeftButton);
+    EXPECT_EQ(table->currentSourceRow(), row);
+    EXPECT_FALSE(tip->isVisible());
+    const int other = rowOfItem(4);
+    QTest::mouseMove(table->viewport(), table->cellRect(other, col("ProductName")).center());
+    QTest::mouseClick(tip, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(table->selectedSourceRows().contains(other));
+    EXPECT_TRUE(table->selectedSourceRows().contains(row));
 }
 
 TEST_F(CreatorTest, LaterWindowsAreListedButUnavailable)
