@@ -33,10 +33,15 @@ int percentSliderStart(double percent)
 
 namespace {
 
-QLabel *closeLabel(QWidget *parent, const QString &accessibleName)
+// The panel's close box: a small flat button; Esc does the same from the keyboard, so it takes no
+// focus and leaves the tab order to the sliders.
+QToolButton *closeButton(QWidget *parent, const QString &accessibleName)
 {
-    auto *x = new QLabel(QStringLiteral(" X"), parent);
-    x->setObjectName(QStringLiteral("lblClose"));
+    auto *x = new QToolButton(parent);
+    x->setText(QStringLiteral(" X"));
+    x->setObjectName(QStringLiteral("cmdClose"));
+    x->setAutoRaise(true);
+    x->setFocusPolicy(Qt::NoFocus);
     x->setCursor(Qt::PointingHandCursor);
     x->setAccessibleName(accessibleName);
     x->setToolTip(QStringLiteral("Close (Esc)"));
@@ -67,23 +72,6 @@ QLabel *bigFigure(QWidget *parent, int pointSize)
     l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("-00000")));
     return l;
 }
-
-// A close label that reacts to a click.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject *parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease) {
-            f_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> f_;
-};
 
 void framePanel(QFrame *panel)
 {
@@ -136,8 +124,8 @@ QuantitySliderPanel::QuantitySliderPanel(QWidget *parent) : QFrame(parent)
     lblFine->setBuddy(sldFine);
     lblFigure = bigFigure(this, 20);
     lblFigure->setAccessibleName(QStringLiteral("Quantity"));
-    QLabel *x = closeLabel(this, QStringLiteral("Close the quantity panel"));
-    x->installEventFilter(new ClickFilter(x, [this] { emit closeRequested(); }));
+    QToolButton *x = closeButton(this, QStringLiteral("Close the quantity panel"));
+    connect(x, &QToolButton::clicked, this, &QuantitySliderPanel::closeRequested);
 
     grid->addWidget(lblCoarse, 0, 0);
     grid->addWidget(x, 0, 3, Qt::AlignRight | Qt::AlignTop);
@@ -264,8 +252,8 @@ PercentSliderPanel::PercentSliderPanel(QWidget *parent) : QFrame(parent)
     updPercent->setAccessibleName(QStringLiteral("Percentage up-down"));
     lblFigure = bigFigure(this, 16);
     lblFigure->setAccessibleName(QStringLiteral("Percentage"));
-    QLabel *x = closeLabel(this, QStringLiteral("Close the percentage panel"));
-    x->installEventFilter(new ClickFilter(x, [this] { emit closeRequested(); }));
+    QToolButton *x = closeButton(this, QStringLiteral("Close the percentage panel"));
+    connect(x, &QToolButton::clicked, this, &PercentSliderPanel::closeRequested);
     grid->addWidget(lblCaption, 0, 0, 1, 2);
     grid->addWidget(x, 0, 3, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(sldPercent, 1, 0);

@@ -1,6 +1,7 @@
 // korlist as an accessibility client sees it: the launcher, then the sales order creator with its
 // order window and panels, opened through the launcher as a user opens them.
 #include "AccessibilityWalk.h"
+#include "creator/SliderPanels.h"
 #include "creator/frmOrderCreator.h"
 #include "data/Database.h"
 #include "DbFixture.h"
@@ -58,6 +59,13 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         problems = kortest::accessibilityProblemsOfEveryWindow();
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
 
+        // The quantity slider panel of the current row, with its figure and close box.
+        creator->HidePanels();
+        creator->OpenQuantityPanel();
+        kortest::pumpEvents();
+        ASSERT_TRUE(creator->quantityPanel()->isVisible());
+        problems = kortest::accessibilityProblemsOfEveryWindow();
+        EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         MessageBox::setNextAnswer(QMessageBox::No);
         creator->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
