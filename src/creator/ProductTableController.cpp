@@ -76,6 +76,7 @@ void ProductTableController::resolveColumns()
     cols_.category = c("Category");
     cols_.showPrice = c("ShowPrice");
     cols_.idNumber = c("IDNumber");
+    cols_.repeated = c("Repeated");
     cols_.stockOnHand = c("StockOnHand");
     cols_.minimumStock = c("MinimumStock");
     cols_.stockDiff = c("StockDiff");
@@ -251,7 +252,7 @@ ItemPrices ProductTableController::pricesOfRow(int row) const
             p.percent[size_t(b)] = model_.number(row, cols_.percent[size_t(b)]);
     }
     p.showPrice = model_.number(row, cols_.showPrice) != 0;
-    p.repeated = model_.number(row, model_.colIndex(QStringLiteral("Repeated"))) != 0;
+    p.repeated = model_.number(row, cols_.repeated) != 0;
     return p;
 }
 

@@ -17,7 +17,8 @@ namespace kor::creator {
 // Source columns of the product table, resolved once after a load (-1: not in the query).
 struct ProductColumns {
     int itemId = -1, productId = -1, noReqd = -1, productCode = -1, productName = -1, category = -1;
-    int showPrice = -1, idNumber = -1, sortOrder = -1, stockOnHand = -1, minimumStock = -1, stockDiff = -1;
+    int showPrice = -1, idNumber = -1, repeated = -1, sortOrder = -1, stockOnHand = -1, minimumStock = -1;
+    int stockDiff = -1;
     std::array<int, kPriceBasisCount> price{};
     std::array<int, kPriceBasisCount> percent{};  // [ListBasis] is -1
 };

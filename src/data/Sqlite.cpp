@@ -13,6 +13,10 @@
 
 #include <cerrno>
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(korSqlite, "kor.sqlite")
+
 namespace kor::db {
 
 DbError::DbError(int code, int extendedCode, const QString &message, int systemError)
@@ -376,9 +380,10 @@ Transaction::~Transaction()
             conn_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
             conn_.exec(QStringLiteral("RELEASE ") + savepoint_);
         }
-    } catch (...) {
+    } catch (const DbError &e) {
         // A rollback that fails leaves nothing to do: the engine has already rolled the
         // transaction back (after a full disk or an I/O error, for example).
+        qCDebug(korSqlite) << "rollback found nothing to undo:" << e.message();
     }
 }
 

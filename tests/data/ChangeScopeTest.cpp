@@ -364,7 +364,8 @@ TEST(TransactionTest, NestedTransactionsAreSavepointsAndAThrowRollsBackOnlyTheir
             EXPECT_TRUE(inner.isNested());
             c.exec(QStringLiteral("UPDATE Item SET Price = 2 WHERE ItemID = 2"));
             throw std::runtime_error("stop");
-        } catch (const std::runtime_error &) {
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "stop");  // the inner savepoint rolled back on the way out
         }
         EXPECT_TRUE(c.inTransaction());
         {

@@ -98,6 +98,7 @@ void createDatabaseAtVersion(const QString &path, int version) { build(path, sch
 #include "data/ChangeScope.h"
 
 #include <csignal>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,7 +124,9 @@ ProgramWithUnsavedChanges::ProgramWithUnsavedChanges(const QString &path, const 
             (void)!::write(fds[1], &result, 1);
             for (;;)
                 ::pause();
-        } catch (...) {
+        } catch (const std::exception &e) {
+            // The parent sees 'f' and fails its test; the reason goes to the test's output.
+            std::fprintf(stderr, "program with unsaved changes could not start: %s\n", e.what());
         }
         (void)!::write(fds[1], &result, 1);
         ::_exit(1);
