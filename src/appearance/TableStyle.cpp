@@ -1,5 +1,9 @@
 #include "appearance/TableStyle.h"
 
+#include "data/Settings.h"
+
+#include <QFontInfo>
+
 #include <cstdio>
 
 namespace kor {
@@ -8,12 +12,6 @@ const std::array<const char *, kTableColourSlots> kTableColourCaptions = {
     "Heading Backgroud", "Heading Foreground", "Heading Grid Colour", "Grid Colour",
     "Text Background",   "Text Foreground",    "Text Back-Alternative", "Selected Text Background",
     "Selected Text Foreground", "Table Background"};
-
-const std::array<quint32, kTableColourSlots> kDefaultTableColours = {
-    rgbValue(255, 255, 160),          systemColourValue(SysButtonText), systemColourValue(SysButtonShadow),
-    rgbValue(255, 255, 160),          systemColourValue(SysWindow),     systemColourValue(SysWindowText),
-    rgbValue(240, 240, 240),          systemColourValue(SysHighlight),  systemColourValue(SysHighlightText),
-    systemColourValue(SysButtonFace)};
 
 QPalette::ColorRole paletteRoleFor(int systemIndex)
 {
@@ -98,6 +96,38 @@ float GetFontSize(const QString &spec)
     if (i < 0)
         return 0.0f;
     return static_cast<float>(numericValue(spec.mid(i + 1, 6)));
+}
+
+TableStyle tableStyleFromSettings(const SettingsRecord &s)
+{
+    TableStyle style;
+    style.colours = s.GridColor;
+    if (!s.HeaderFont.isEmpty())
+        style.headerFont = s.HeaderFont;
+    if (!s.TableFont.isEmpty())
+        style.tableFont = s.TableFont;
+    return style;
+}
+
+QFont fontOfSpecification(const QString &spec, const QFont &fallback)
+{
+    QFont f = fallback;
+    const QString name = GetFontName(spec).trimmed();
+    if (!name.isEmpty())
+        f.setFamily(name == QLatin1String("MS Sans Serif") ? QStringLiteral("Sans Serif") : name);
+    const float size = GetFontSize(spec);
+    if (size > 0)
+        f.setPointSizeF(size);
+    f.setBold(GetFontBold(spec));
+    f.setItalic(GetFontItalic(spec));
+    return f;
+}
+
+QString specificationOfFont(const QFont &font)
+{
+    // A font sized in pixels has no point size of its own: the size it is drawn at counts.
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    return FontSpecification(font.family(), float(points), font.bold(), font.italic());
 }
 
 }  // namespace kor

@@ -4,11 +4,14 @@
 #include "data/NumericValue.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QString>
 #include <array>
 
 namespace kor {
+
+struct SettingsRecord;
 
 // A stored colour value: 0x00BBGGRR, or 0x80000000 plus a system colour index.
 constexpr quint32 kSystemColourFlag = 0x80000000u;
@@ -43,10 +46,27 @@ enum TableColourSlot {
 // Button captions of the ten slots, in slot order.
 extern const std::array<const char *, kTableColourSlots> kTableColourCaptions;
 // The defaults of the ten slots.
-extern const std::array<quint32, kTableColourSlots> kDefaultTableColours;
+inline constexpr std::array<quint32, kTableColourSlots> kDefaultTableColours = {
+    rgbValue(255, 255, 160),          systemColourValue(SysButtonText), systemColourValue(SysButtonShadow),
+    rgbValue(255, 255, 160),          systemColourValue(SysWindow),     systemColourValue(SysWindowText),
+    rgbValue(240, 240, 240),          systemColourValue(SysHighlight),  systemColourValue(SysHighlightText),
+    systemColourValue(SysButtonFace)};
 
 constexpr const char *kDefaultHeaderFont = "MS Sans Serif; 8 cp; Bold;";
 constexpr const char *kDefaultTableFont = "MS Sans Serif; 8 cp;";
+
+// The style of one table as stored: the ten colour values in slot order and the two font
+// specification texts. A table keeps the values, not the colours they resolve to, so that a
+// system colour stays a system colour when the style is copied back into the settings.
+struct TableStyle {
+    std::array<quint32, kTableColourSlots> colours = kDefaultTableColours;
+    QString headerFont = QString::fromLatin1(kDefaultHeaderFont);
+    QString tableFont = QString::fromLatin1(kDefaultTableFont);
+    bool operator==(const TableStyle &) const = default;
+};
+
+// The style the settings record holds; an empty font text stands for the default font.
+TableStyle tableStyleFromSettings(const SettingsRecord &s);
 
 // Resolves a stored colour value: RGB as it is, a system colour through the palette role that
 // matches it.
@@ -61,5 +81,11 @@ QString GetFontName(const QString &spec);
 bool GetFontBold(const QString &spec);
 bool GetFontItalic(const QString &spec);
 float GetFontSize(const QString &spec);
+
+// The font a specification names, on top of `fallback` (what the specification leaves open).
+// "MS Sans Serif", which this platform does not have, becomes the desktop's sans-serif font.
+QFont fontOfSpecification(const QString &spec, const QFont &fallback);
+// The specification text of a font: its family, point size, bold and italic.
+QString specificationOfFont(const QFont &font);
 
 }  // namespace kor

@@ -94,9 +94,8 @@ void ProductTableController::formatColumns()
         model_.setAlignment(c, spec.alignment);
         model_.setWidthWeight(c, spec.weight);
         model_.setFormat(c, cellFormat(spec.format));
-        if (spec.readOnly && spec.weight > 0)
-            model_.setColumnColours(c, model_.look().tableBack, QColor());
     }
+    colourReadOnlyColumns();
     // Price on application and the stock difference are drawn, not stored.
     QVector<char> priceOrPercent(model_.columnCountAll(), 0);
     for (int b = ListBasis; b <= Retail5Basis; ++b) {
@@ -200,6 +199,15 @@ void ProductTableController::layoutColumns(int basis, bool locked, const Setting
     for (int c = 0; c < model_.columnCountAll(); ++c)
         model_.setColumnHidden(c, !columnShown(model_.columnKey(c), basis, v));
     model_.setRedraw(was);
+}
+
+void ProductTableController::colourReadOnlyColumns()
+{
+    for (int c = 0; c < model_.columnCountAll(); ++c) {
+        const ColumnSpec spec = columnSpec(model_.columnKey(c));
+        if (spec.readOnly && spec.weight > 0)
+            model_.setColumnColours(c, model_.look().tableBack, QColor());
+    }
 }
 
 void ProductTableController::colourBasisColumns(int basis, bool locked)

@@ -47,6 +47,8 @@ public:
 
     // Column order and hidden columns for a basis: the basis percentage shows while unlocked.
     void layoutColumns(int basis, bool locked, const SettingsRecord &s);
+    // The read-only columns in the table-background colour of the table's look.
+    void colourReadOnlyColumns();
     // The basis columns in the editable look while unlocked, the others in the table's colour.
     void colourBasisColumns(int basis, bool locked);
     // Red rows where the stock on hand is below a minimum (when the warnings are on).

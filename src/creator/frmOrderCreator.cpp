@@ -1,5 +1,7 @@
 #include "creator/frmOrderCreator.h"
 
+#include "appearance/frmOrderPrefs.h"
+#include "appearance/StartupPreferences.h"
 #include "creator/CellTip.h"
 #include "creator/CreatorIcons.h"
 #include "creator/ProductTable.h"
@@ -126,6 +128,7 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::FavouritesList:
     case Command::ViewFavourites: return [this] { ShowFavouritesList(); };
     case Command::PricesDisplayOptions: return [this] { OpenPricesDisplayOptions(); };
+    case Command::StartupPreferences: return [this] { OpenStartupPreferences(); };
     case Command::ShowAllProducts: return showView(ProductView::AllProducts);
     case Command::ShowOrderedProducts: return showView(ProductView::OrderedProducts);
     case Command::ShowFavourites: return showView(ProductView::Favourites);
@@ -429,8 +432,10 @@ bool frmOrderCreator::open()
     order_ = new frmOrder(this);
     connect(order_, &frmOrder::totalsChanged, this, &frmOrderCreator::updateOrderTotalPanel);
     order_->applyTableStyle();
-    table_->applyLook(tableLookFromSettings(s, palette()), s.RowHeightSmall ? 0 : 400);
+    table_->setMinimumRowHeight(minimumRowHeightTwips(s));
+    table_->applyTableStyle(tableStyleFromSettings(s));
     lblCellTip->applyLook();
+    connect(table_, &KorTableView::tableStyleChanged, this, &frmOrderCreator::tableStyleChanged);
 
     // 2. Basis and the start-up rule for hidden prices.
     setCurrentPriceBasis(s.PricesBasis);
@@ -581,6 +586,40 @@ void frmOrderCreator::applyLock()
     const int basis = currentPriceBasis();
     products_.layoutColumns(basis, lock_.locked(), settings());
     products_.colourBasisColumns(basis, lock_.locked());
+}
+
+void frmOrderCreator::applyColumnSettings()
+{
+    const SettingsRecord &s = settings();
+    const int keepRow = table_->currentSourceRow();
+    int keepCol = table_->currentSourceColumn();
+    applyLock();
+    products_.colourStockWarnings(s.ShowStockWarnings);
+    if (keepRow >= 0 && !model_->isRowHidden(keepRow)) {
+        if (keepCol < 0 || model_->isColumnHidden(keepCol))
+            keepCol = columns().noReqd;
+        table_->setCurrentCell(keepRow, keepCol);
+    }
+    commandState_.idNumbersShown = s.IDVisible == 0;
+    refreshCommands();
+    refitTable();
+}
+
+void frmOrderCreator::tableStyleChanged()
+{
+    if (model_->columnCountAll() == 0)
+        return;  // nothing loaded yet: the load paints the columns
+    products_.colourReadOnlyColumns();
+    products_.colourBasisColumns(currentPriceBasis(), lock_.locked());
+}
+
+void frmOrderCreator::OpenStartupPreferences()
+{
+    const bool saved = ShowStartupPreferences(table_, order_ ? order_->lineTable() : nullptr, this);
+    // Only "&Close" gives the cell tip the table's font and selection colours.
+    if (saved)
+        lblCellTip->applyLook();
+    applyColumnSettings();
 }
 
 void frmOrderCreator::refitTable()

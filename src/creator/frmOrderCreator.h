@@ -108,6 +108,9 @@ public:
     void HidePanels();
     void ShowProductPicture();
     void OpenPricesDisplayOptions();
+    // View "&Start-up Preferences...": the preferences window on the product and order tables,
+    // then the columns, commands and cell tip follow the settings.
+    void OpenStartupPreferences();
 
     // ---- Prices update and favourites -----------------------------------------------------
     // The prices update dialog for the product of the current row / of a product.
@@ -154,6 +157,11 @@ private:
 
     void layoutBasis(int basis, bool force);
     void applyLock();
+    // The ID number, product-detail and stock columns, the stock warnings and the ID commands as
+    // the settings record says, at once.
+    void applyColumnSettings();
+    // The table's colours changed: the columns painted in the table background follow.
+    void tableStyleChanged();
     void applySortChecks(int sortBy);
     void refitTable();
     // Reads the table again after a command changed prices; the user is told when it fails.

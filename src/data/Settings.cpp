@@ -172,9 +172,7 @@ SettingsRecord defaultSettings()
                  QStringLiteral("Retail 5")};
     r.TableFont = QStringLiteral("MS Sans Serif; 8 cp;");
     r.HeaderFont = QStringLiteral("MS Sans Serif; 8 cp; Bold;");
-    // Colour slots: see the table style.
-    r.GridColor = {0x00A0FFFFu, 0x80000012u, 0x80000010u, 0x00A0FFFFu, 0x80000005u,
-                   0x80000008u, 0x00F0F0F0u, 0x8000000Du, 0x8000000Eu, 0x8000000Fu};
+    // The colour slots start at their defaults (the record's own).
     return r;
 }
 

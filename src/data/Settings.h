@@ -46,7 +46,10 @@ struct SettingsRecord {
     std::array<QString, 7> Heading;   // basis names 0..6
     QString TableFont;
     QString HeaderFont;
-    std::array<quint32, 10> GridColor{};  // 0x00BBGGRR or 0x80000000 | system colour index
+    // 0x00BBGGRR or 0x80000000 | system colour index. A column without a value keeps the default
+    // colour of its slot (the table style's defaults), and a stored 0 is black.
+    std::array<quint32, 10> GridColor{0x00A0FFFFu, 0x80000012u, 0x80000010u, 0x00A0FFFFu, 0x80000005u,
+                                      0x80000008u, 0x00F0F0F0u, 0x8000000Du, 0x8000000Eu, 0x8000000Fu};
     WorkArea workArea;
 };
 

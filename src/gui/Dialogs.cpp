@@ -1,6 +1,8 @@
 #include "gui/Dialogs.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QQueue>
@@ -17,6 +19,14 @@ int g_fileDialogs = 0;
 bool g_hasNextPdf = false;
 QString g_nextPdf;
 QString g_printPdf;
+bool g_hasNextColour = false;
+QColor g_nextColour;
+int g_colourDialogs = 0;
+QColor g_colourInitial;
+bool g_hasNextFont = false;
+std::optional<QFont> g_nextFont;
+int g_fontDialogs = 0;
+QFont g_fontInitial;
 
 QMessageBox::StandardButton defaultFor(QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
@@ -148,5 +158,53 @@ void PrintDialog::useDefaultPrinter(QPrinter &printer)
     if (!g_printPdf.isEmpty())
         toPdf(printer, g_printPdf);
 }
+
+QColor ColourDialog::getColour(const QColor &initial, QWidget *parent, const QString &title)
+{
+    ++g_colourDialogs;
+    g_colourInitial = initial;
+    if (g_hasNextColour) {
+        g_hasNextColour = false;
+        return g_nextColour;
+    }
+    if (MessageBox::testMode())
+        return {};
+    return QColorDialog::getColor(initial, parent, title);
+}
+
+void ColourDialog::setNextColour(const QColor &colour)
+{
+    g_hasNextColour = true;
+    g_nextColour = colour;
+}
+
+int ColourDialog::shownCount() { return g_colourDialogs; }
+QColor ColourDialog::lastInitial() { return g_colourInitial; }
+
+std::optional<QFont> FontDialog::getFont(const QFont &initial, QWidget *parent, const QString &title)
+{
+    ++g_fontDialogs;
+    g_fontInitial = initial;
+    if (g_hasNextFont) {
+        g_hasNextFont = false;
+        return g_nextFont;
+    }
+    if (MessageBox::testMode())
+        return std::nullopt;
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, parent, title);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
+void FontDialog::setNextFont(const std::optional<QFont> &font)
+{
+    g_hasNextFont = true;
+    g_nextFont = font;
+}
+
+int FontDialog::shownCount() { return g_fontDialogs; }
+QFont FontDialog::lastInitial() { return g_fontInitial; }
 
 }  // namespace kor

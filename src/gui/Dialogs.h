@@ -1,11 +1,15 @@
 #pragma once
-// Message boxes, file dialogs and print dialogs of every window go through these calls, so that a
-// test can answer them: it queues the answer (a button, a file name, a PDF to print into) before
+// Message boxes, file dialogs, print dialogs and the colour and font dialogs of every window go
+// through these calls, so that a test can answer them: it queues the answer (a button, a file
+// name, a PDF to print into, a colour, a font) before
 // the window asks, and reads back what was shown. In test mode a question that has no queued
 // answer is not shown either: it gets its default button, so a test never hangs on a modal box.
+#include <QColor>
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -63,6 +67,30 @@ public:
     static void setPrintToPdfFile(const QString &pdfPath);
     // Prints without a dialog on the default printer (or the test PDF file).
     static void useDefaultPrinter(QPrinter &printer);
+};
+
+// Qt's colour dialog.
+class ColourDialog {
+public:
+    // The colour chosen, starting at `initial`; an invalid colour when the user cancelled.
+    static QColor getColour(const QColor &initial, QWidget *parent, const QString &title);
+    // Tests: the next colour dialog returns `colour` without being shown (invalid: cancelled).
+    static void setNextColour(const QColor &colour);
+    static int shownCount();
+    // The colour the last dialog started at.
+    static QColor lastInitial();
+};
+
+// Qt's font dialog.
+class FontDialog {
+public:
+    // The font chosen, starting at `initial`; nothing when the user cancelled.
+    static std::optional<QFont> getFont(const QFont &initial, QWidget *parent, const QString &title);
+    // Tests: the next font dialog returns `font` without being shown (nothing: cancelled).
+    static void setNextFont(const std::optional<QFont> &font);
+    static int shownCount();
+    // The font the last dialog started at.
+    static QFont lastInitial();
 };
 
 }  // namespace kor

@@ -1,5 +1,6 @@
 #include "orders/frmOrder.h"
 
+#include "appearance/StartupPreferences.h"
 #include "data/NumericValue.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
@@ -184,7 +185,8 @@ void frmOrder::setPricesHidden(bool hidden)
 void frmOrder::applyTableStyle()
 {
     const SettingsRecord &s = settings();
-    table_->applyLook(tableLookFromSettings(s, palette()), s.RowHeightSmall ? 0 : 400);
+    table_->setMinimumRowHeight(minimumRowHeightTwips(s));
+    table_->applyTableStyle(tableStyleFromSettings(s));
 }
 
 int frmOrder::twipsFromPixelsY(int px) const

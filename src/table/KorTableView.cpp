@@ -19,27 +19,10 @@
 
 namespace kor {
 
-static QFont fontFromSpecification(const QString &spec, const QFont &fallback)
-{
-    QFont f = fallback;
-    const QString name = GetFontName(spec).trimmed();
-    if (!name.isEmpty())
-        f.setFamily(name == QLatin1String("MS Sans Serif") ? QStringLiteral("Sans Serif") : name);
-    const float size = GetFontSize(spec);
-    if (size > 0)
-        f.setPointSizeF(size);
-    f.setBold(GetFontBold(spec));
-    f.setItalic(GetFontItalic(spec));
-    return f;
-}
-
-TableLook tableLookFromSettings(const SettingsRecord &s, const QPalette &palette)
+TableLook tableLookFromStyle(const TableStyle &style, const QPalette &palette)
 {
     TableLook look;
-    auto colour = [&](int slot) {
-        const quint32 v = s.GridColor[size_t(slot)] ? s.GridColor[size_t(slot)] : kDefaultTableColours[size_t(slot)];
-        return resolveColour(v, palette);
-    };
+    auto colour = [&](int slot) { return resolveColour(style.colours[size_t(slot)], palette); };
     look.headingBack = colour(HeadingBackground);
     look.headingFore = colour(HeadingForeground);
     look.headingGrid = colour(HeadingGrid);
@@ -51,10 +34,14 @@ TableLook tableLookFromSettings(const SettingsRecord &s, const QPalette &palette
     look.selectedFore = colour(SelectedForeground);
     look.tableBack = colour(TableBackground);
     const QFont base = QApplication::font();
-    look.tableFont = fontFromSpecification(s.TableFont.isEmpty() ? QString::fromLatin1(kDefaultTableFont) : s.TableFont, base);
-    look.headerFont =
-        fontFromSpecification(s.HeaderFont.isEmpty() ? QString::fromLatin1(kDefaultHeaderFont) : s.HeaderFont, base);
+    look.tableFont = fontOfSpecification(style.tableFont, base);
+    look.headerFont = fontOfSpecification(style.headerFont, base);
     return look;
+}
+
+TableLook tableLookFromSettings(const SettingsRecord &s, const QPalette &palette)
+{
+    return tableLookFromStyle(tableStyleFromSettings(s), palette);
 }
 
 // ---- Delegate ------------------------------------------------------------------------------
@@ -302,6 +289,26 @@ void KorTableView::applyLook(const TableLook &look, int minRowHeightTwips, int h
                                                      "border: 0px; border-right: 1px solid %3; "
                                                      "border-bottom: 1px solid %3; padding: 1px 2px; }")
                                           .arg(look.headingBack.name(), look.headingFore.name(), look.headingGrid.name()));
+    restoreHeaderSizes();
+}
+
+void KorTableView::applyTableStyle(const TableStyle &style)
+{
+    style_ = style;
+    // The application's palette: the view's own holds the table colours once a style is applied.
+    applyLook(tableLookFromStyle(style, QGuiApplication::palette()), minRowHeightTwips_, headerRows_);
+    emit tableStyleChanged();
+}
+
+void KorTableView::setMinimumRowHeight(int twips)
+{
+    minRowHeightTwips_ = std::max(0, twips);
+    restoreHeaderSizes();
+}
+
+void KorTableView::setHeaderRows(int rows)
+{
+    headerRows_ = std::max(1, rows);
     restoreHeaderSizes();
 }
 

@@ -2,6 +2,7 @@
 // The table component's window side: a table view over KorTableModel with the program's table
 // style, whole-row selection, two-line headings, proportional column widths, edits that the
 // owner may veto and filter, and the cell under the mouse. Every table window uses it.
+#include "appearance/TableStyle.h"
 #include "table/KorTableModel.h"
 
 #include <QStyledItemDelegate>
@@ -14,8 +15,10 @@ namespace kor {
 
 struct SettingsRecord;
 
-// The table colours and fonts of the settings record (Heading, grid, text, selection colours,
-// the table font and the header font), resolved for drawing.
+// A table style (heading, grid, text and selection colours, the table font and the header font)
+// resolved for drawing: system colours through `palette`.
+TableLook tableLookFromStyle(const TableStyle &style, const QPalette &palette);
+// The same for the style the settings record holds.
 TableLook tableLookFromSettings(const SettingsRecord &s, const QPalette &palette);
 
 class KorTableView;
@@ -51,6 +54,17 @@ public:
     // Colours, fonts, grid; `minRowHeightTwips` 0 lets the font decide the row height. The
     // header row is `headerRows` data rows high.
     void applyLook(const TableLook &look, int minRowHeightTwips, int headerRows = 2);
+    // The ten colours and two fonts of a table style (system colours resolved through the
+    // application's palette), keeping the row height and the heading rows. The table keeps the
+    // style's values, so a window that changes them can read back what the table shows.
+    void applyTableStyle(const TableStyle &style);
+    // The style last given with applyTableStyle (the defaults before that).
+    const TableStyle &tableStyle() const { return style_; }
+    // The least height of a data row, in twips (0: the font decides).
+    void setMinimumRowHeight(int twips);
+    int minimumRowHeightTwips() const { return minRowHeightTwips_; }
+    // How many data rows high the heading row is.
+    void setHeaderRows(int rows);
     int rowHeightPixels() const;
     // Shares `widthTwips` among the shown columns in proportion to their width weights.
     void fitColumns(int widthTwips);
@@ -94,6 +108,8 @@ public:
     std::function<bool(QKeyEvent *event)> keyHandler;
 
 signals:
+    // applyTableStyle gave the table new colours or fonts.
+    void tableStyleChanged();
     void currentCellChanged(int row, int col);
     // A left button release on the heading of a column.
     void headingClicked(int col);
@@ -121,6 +137,7 @@ private:
     KorTableModel *model_ = nullptr;
     KorTableDelegate *delegate_ = nullptr;
     TableLook look_;
+    TableStyle style_;
     int minRowHeightTwips_ = 0;
     int headerRows_ = 2;
     int fitWidthTwips_ = 0;
