@@ -38,13 +38,7 @@ void frmOrderCreator::PricesUpdateFor(qint64 productId, const QString &productNa
 {
     if (!CheckPricesUpdatePassword(this))
         return;
-    // A pending edit is written before the dialog reads the items.
-    if (table_->isEditing()) {
-        if (QWidget *e = table_->editor()) {
-            emit table_->itemDelegate()->commitData(e);
-            emit table_->itemDelegate()->closeEditor(e);
-        }
-    }
+    commitPendingEdit();
     editing_->hideSliderPanels();
     bPricesUpdated = false;
     {
@@ -60,6 +54,16 @@ void frmOrderCreator::PricesUpdateFor(qint64 productId, const QString &productNa
     BusyPointer busy;
     reloadTable();
     priceChangesMade();
+}
+
+void frmOrderCreator::commitPendingEdit()
+{
+    if (!table_->isEditing())
+        return;
+    if (QWidget *e = table_->editor()) {
+        emit table_->itemDelegate()->commitData(e);
+        emit table_->itemDelegate()->closeEditor(e);
+    }
 }
 
 // ---- Favourites -------------------------------------------------------------------------------------------

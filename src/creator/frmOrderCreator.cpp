@@ -136,6 +136,7 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::SortByName: return [this] { SortTable(SortByName); };
     case Command::SortByCode: return [this] { SortTable(SortByCode); };
     case Command::PricesUpdate: return [this] { PricesUpdate(); };
+    case Command::UserDefinedProducts: return [this] { AddEditUserDefinedProducts(); };
     case Command::NewOrder: return [this] { CreateNewOrder(); };
     case Command::ViewCurrentOrder:
         return [this] {

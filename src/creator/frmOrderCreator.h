@@ -116,6 +116,8 @@ public:
     // The prices update dialog for the product of the current row / of a product.
     void PricesUpdate();
     void PricesUpdateFor(qint64 productId, const QString &productName);
+    // "Add/Edit User Defined Products": the user-defined items window, after the password check.
+    void AddEditUserDefinedProducts();
     void AddToFavourites();
     void DeleteFromFavourites();
     void ClearFavouritesList();
@@ -167,6 +169,8 @@ private:
     // Reads the table again after a command changed prices; the user is told when it fails.
     void reloadTable();
     void priceChangesEnded();
+    // A cell being edited is written before another window reads the items.
+    void commitPendingEdit();
     void setPanel(StatusPanel panel, const QString &text);
     void updateOrderTotalPanel(const QString &text);
 

@@ -68,6 +68,15 @@ double tableMarkupFromRetail(double cost, double retail)
     return retail * 100.0 / cost - 100.0;
 }
 
+// ---------------------------------------------------------------- user-defined item window
+
+double itemCostFromList(double list, double discount)
+{
+    return moneyValue(RoundTo5Cents(static_cast<float>((100.0 - discount) * list / 100.0)));
+}
+
+double itemCostFromDiscount(double list, double discount) { return toCent((100.0 - discount) * list / 100.0); }
+
 // ---------------------------------------------------------------- prices-update dialog
 
 double dialogCostFromDiscount(double list, double discount) { return toCent(list - list * discount / 100.0); }

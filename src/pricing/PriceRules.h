@@ -42,6 +42,15 @@ double tableRetailFromMarkup(double cost, double markup);
 // m_k = R_k * 100 / C - 100, unrounded; 0 when C is 0.
 double tableMarkupFromRetail(double cost, double retail);
 
+// ---- User-defined item window ----------------------------------------------------------------
+
+// After the list price changed: C = RoundTo5Cents((100 - d) * L / 100), to 5 cents.
+double itemCostFromList(double list, double discount);
+// After the discount changed: C = RoundTo1Cent((100 - d) * L / 100), to the cent.
+double itemCostFromDiscount(double list, double discount);
+// The retail prices follow the cost with tableRetailFromCost, and a typed retail price gives its
+// mark-up with tableMarkupFromRetail (the window leaves the mark-up alone while C is 0 or less).
+
 // ---- Prices-update dialog -----------------------------------------------------------------
 
 // C = RoundTo1Cent(L - L * d / 100)
