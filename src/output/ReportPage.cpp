@@ -1,7 +1,7 @@
 #include "output/ReportPage.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPageSize>
 #include <QPainter>
@@ -253,6 +253,19 @@ struct ReportPage::FontEntry {
     QFontMetricsF metrics{QFont()};
     double spacing = 0;
     double ascent = 0;
+    // Widths already measured: a long order repeats the same few texts (packs, forms, prices).
+    QHash<QString, double> widths;
+
+    double width(const QString &text)
+    {
+        if (const auto it = widths.constFind(text); it != widths.cend())
+            return *it;
+        const double w = metrics.horizontalAdvance(text);
+        if (widths.size() > 50000)
+            widths.clear();
+        widths.insert(text, w);
+        return w;
+    }
 };
 
 ReportPage::ReportPage() : paper_(a4Twips()) {}
@@ -502,11 +515,15 @@ constexpr double kSmallestCellPoints = 5;
 
 // The lines of a cell inside `width`: its own line breaks, then words that do not fit moved to the
 // next line. A word wider than the cell stays whole unless `cutWords`.
-QStringList wrapCell(const QString &text, const QFontMetricsF &metrics, double width, bool cutWords)
+template <class Measure>
+QStringList wrapCell(const QString &text, Measure &&measure, const QFontMetricsF &metrics, double width,
+                     bool cutWords)
 {
     QStringList out;
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && measure(text) <= width)
+        return {text};
     for (const QString &line : normalisedBreaks(text).split(QLatin1Char('\n'))) {
-        if (metrics.horizontalAdvance(line) <= width) {
+        if (measure(line) <= width) {
             out << line;
             continue;
         }
@@ -557,15 +574,18 @@ std::vector<ReportPage::Cell> ReportPage::layCells(const QStringList &texts)
     for (size_t c = 0; c < columns_.size(); ++c) {
         const double room = columns_[c].width - 2 * kCellPadX;
         const QString text = texts.value(qsizetype(c));
-        Cell cell{wrapCell(text, fontEntries_[size_t(base)].metrics, room, false), base};
+        FontEntry &f = fontEntries_[size_t(base)];
+        Cell cell{wrapCell(text, [&f](const QString &t) { return f.width(t); }, f.metrics, room, false), base};
         double widest = 0;
         for (const QString &line : cell.lines)
-            widest = std::max(widest, fontEntries_[size_t(base)].metrics.horizontalAdvance(line));
+            widest = std::max(widest, f.width(line));
         if (widest > room && room > 0) {
             const double points =
                 std::max(kSmallestCellPoints, std::floor(fontPoints_ * room / widest * 2) / 2);
             cell.font = fontEntryFor(fontName_, points, fontBold_);
-            cell.lines = wrapCell(text, fontEntries_[size_t(cell.font)].metrics, room, true);
+            FontEntry &small = fontEntries_[size_t(cell.font)];
+            cell.lines =
+                wrapCell(text, [&small](const QString &t) { return small.width(t); }, small.metrics, room, true);
         }
         cells.push_back(std::move(cell));
     }
@@ -586,13 +606,13 @@ void ReportPage::drawRow(const std::vector<Cell> &cells, double top, double heig
     for (size_t c = 0; c < columns_.size(); ++c) {
         const Column &col = columns_[c];
         if (c < cells.size()) {
-            const FontEntry &font = fontEntries_[size_t(cells[c].font)];
+            FontEntry &font = fontEntries_[size_t(cells[c].font)];
             double y = top + kCellPadY;
             for (const QString &line : cells[c].lines) {
                 double tx = x + kCellPadX;
                 const Align align = centred ? Align::Centre : col.align;
                 if (align != Align::Left) {
-                    const double w = font.metrics.horizontalAdvance(line);
+                    const double w = font.width(line);
                     tx = align == Align::Right ? x + col.width - kCellPadX - w : x + (col.width - w) / 2;
                 }
                 addText(tx, y, font, line);
