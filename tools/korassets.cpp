@@ -11,6 +11,9 @@
 //       The sales offices' contact details of the price-list database.
 //   korassets help TEMPLATE.html OUT.pdf
 //       The sales order creator's help document.
+//   korassets printlogo OUT.png
+//       The logo for printed documents: four times the launcher's size, its resolution set so
+//       that it prints 2250 twips (about 40 mm) wide.
 //
 // Runs without a display: the offscreen platform is chosen before the application starts.
 #include "AssetDocuments.h"
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QGuiApplication>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -30,7 +34,8 @@ int usage()
                  "       korassets guide TEMPLATE.html KorList.db OUT.pdf\n"
                  "       korassets pricelist KorList.db OUT.pdf\n"
                  "       korassets contacts KorList.db OUT.pdf\n"
-                 "       korassets help TEMPLATE.html OUT.pdf\n");
+                 "       korassets help TEMPLATE.html OUT.pdf\n"
+                 "       korassets printlogo OUT.png\n");
     return 2;
 }
 
@@ -52,6 +57,22 @@ int pictures(const QStringList &args)
     return ok ? 0 : 1;
 }
 
+int printLogo(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    QImage logo = korassets::drawLogo(4.0);
+    // 2250 twips are 2250 / 1440 inches.
+    const int dotsPerMeter = int(std::lround(logo.width() / (2250.0 / 1440.0) / 0.0254));
+    logo.setDotsPerMeterX(dotsPerMeter);
+    logo.setDotsPerMeterY(dotsPerMeter);
+    if (!logo.save(args[0])) {
+        std::fprintf(stderr, "korassets: cannot write %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -64,6 +85,8 @@ int main(int argc, char **argv)
     const QString cmd = args.takeFirst();
     if (cmd == QLatin1String("pictures"))
         return pictures(args);
+    if (cmd == QLatin1String("printlogo"))
+        return printLogo(args);
     QString error;
     bool ok = false;
     if (cmd == QLatin1String("guide") && args.size() == 3)

@@ -15,6 +15,7 @@
 #include "orders/frmOrderBy.h"
 #include "orders/frmRetrieveOrder.h"
 #include "orders/frmSaveOrder.h"
+#include "output/frmOrderPrint.h"
 #include "pricing/frmGetPassword.h"
 #include "pricing/frmPricesDisplayOptions.h"
 #include "pricing/PriceBasis.h"
@@ -429,7 +430,10 @@ void frmOrderCreator::setPanel(StatusPanel panel, const QString &text) { panels_
 bool frmOrderCreator::open()
 {
     SettingsRecord &s = settings();
-    // 1. The order window with the table colours and fonts.
+    // 1. The order window with the table colours and fonts; "P&rint Window..." previews its lines.
+    frmOrder::setPrintWindowHook([](frmOrder *order) {
+        ShowOrderPrint(*order->lineModel(), order->lines().pricesHidden(), order);
+    });
     order_ = new frmOrder(this);
     connect(order_, &frmOrder::totalsChanged, this, &frmOrderCreator::updateOrderTotalPanel);
     order_->applyTableStyle();

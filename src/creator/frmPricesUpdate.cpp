@@ -8,7 +8,7 @@
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
-#include "gui/Gui.h"
+#include "output/ReportPrinting.h"
 #include "pricing/PriceBasis.h"
 #include "table/KorTableModel.h"
 #include "table/KorTableView.h"
@@ -20,9 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -396,61 +394,35 @@ void frmPricesUpdate::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void frmPricesUpdate::PrintClicked()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    printer.setCreator(QApplication::applicationName());
-    if (!PrintDialog::exec(printer, this))
-        return;
-    printTable(printer);
-}
+void frmPricesUpdate::PrintClicked() { printReport(printedTable(), this); }
 
-void frmPricesUpdate::printTable(QPrinter &printer)
+ReportDocument frmPricesUpdate::printedTable() const
 {
-    QPainter p;
-    if (!p.begin(&printer))
-        return;
-    const double dpi = printer.resolution();
-    auto px = [dpi](int twips) { return int(twips * dpi / 1440.0); };
-    QFont font = vsFlexGrd->font();
-    font.setPointSizeF(10);
-    p.setFont(font);
-    const QFontMetrics fm(font, &printer);
-    const int line = fm.lineSpacing();
-    const int rowH = line + px(120);
-    const int headH = line * 5 + px(120);
-    const TableLook &look = model_->look();
-    int x0 = px(720), y = px(720);
+    ReportPage page;
+    page.setTitle(windowTitle());
+    page.setMargins(720, 720, 720, 720);
+    page.StartDoc();
     // Title: the window caption.
-    QFont bold = font;
-    bold.setBold(true);
-    p.setFont(bold);
-    p.drawText(QPoint(x0, y + line), windowTitle());
-    p.setFont(font);
-    y += line * 2;
-    auto drawRow = [&](int top, int height, const std::function<QString(int)> &text, bool header, int row) {
-        int x = x0;
-        for (int c = 0; c < 6; ++c) {
-            const QRect r(x, top, px(kWidths[c]), height);
-            QColor back = header ? look.headingBack : model_->cellBackground(row, row, c);
-            if (!back.isValid())
-                back = Qt::white;
-            p.fillRect(r, back);
-            p.setPen(Qt::black);
-            p.drawRect(r);
-            const Qt::Alignment a = header ? Qt::AlignCenter : model_->alignment(c);
-            p.drawText(r.adjusted(px(60), 0, -px(60), 0), int(a | Qt::AlignVCenter), text(c));
-            x += px(kWidths[c]);
-        }
-    };
-    drawRow(y, headH, [](int c) { return QString::fromLatin1(kHeadings[c]).trimmed(); }, true, 0);
-    y += headH;
-    for (int r = 0; r < kRows; ++r) {
-        drawRow(y, rowH, [this, r](int c) { return model_->cellText(r, c); }, false, r);
-        y += rowH;
+    page.setFont(vsFlexGrd->font().family(), 10, true);
+    page.paragraph(windowTitle());
+    page.paragraph();
+    page.setFontBold(false);
+    QStringList format, heading;
+    for (int c = 0; c < 6; ++c) {
+        const Qt::Alignment a = model_->alignment(c);
+        const QChar mark = (a & Qt::AlignRight) ? QLatin1Char('>') : (a & Qt::AlignHCenter) ? QLatin1Char('^') : QLatin1Char('<');
+        format << mark + QStringLiteral("+%1").arg(kWidths[c]);
+        heading << QString::fromLatin1(kHeadings[c]).trimmed();
     }
-    p.end();
+    page.startTable();
+    for (int r = 0; r < kRows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 6; ++c)
+            cells << model_->cellText(r, c);
+        page.addTableRow(format.join(QLatin1Char('|')), heading, cells);
+    }
+    page.endTable();
+    return page.EndDoc();
 }
 
 }  // namespace kor

@@ -11,13 +11,13 @@
 // rows and their arithmetic are a PricesUpdateRows; the table shows them and takes the typed values.
 #include "creator/PricesUpdateRows.h"
 #include "data/Sqlite.h"
+#include "output/ReportPage.h"
 
 #include <QDialog>
 #include <functional>
 
 class QLabel;
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 
 namespace kor {
@@ -78,7 +78,8 @@ private:
     void showRows();
     void saveNamesIfChanged();
     void commitPendingEdit();
-    void printTable(QPrinter &printer);
+    // The basis table as the Print button prints it.
+    ReportDocument printedTable() const;
 
     db::Connection &cnn_;
     KorTableModel *model_;

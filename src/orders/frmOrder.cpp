@@ -123,6 +123,7 @@ void frmOrder::buildMenus()
     mnuPrintOrder = file->addAction(QStringLiteral("&Print / Save / Email Order..."), this, &frmOrder::PrintSaveEmailOrder);
     mnuPrintOrder->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     mnuPrintWindow = file->addAction(QStringLiteral("P&rint Window..."), this, &frmOrder::PrintWindow);
+    mnuPrintWindow->setObjectName(QStringLiteral("actionPrintWindow"));
     if (!g_orderDetails) {
         mnuPrintOrder->setEnabled(false);
         mnuPrintOrder->setToolTip(QString::fromLatin1(kNotYetTip));

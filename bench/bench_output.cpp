@@ -1,0 +1,191 @@
+// The order form of a 1,000-line order written as PDF, beside a bare QPdfWriter loop that draws
+// the same cell texts at fixed positions in the same font on as many pages.
+//
+// The order form is built whole (layout, table breaks with the heading repeated, the running text)
+// and written through the page component; the bare loop does no layout at all. Both write into
+// memory, so the disk does not count. The summary gives the limits the order form must keep: at
+// most twice the bare loop, and under one second.
+#include "output/OrderDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kLines = 1000;
+
+std::vector<double> g_form, g_bare;
+int g_formPages = 0;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::vector<kor::OrderOutputLine> orderLines()
+{
+    std::vector<kor::OrderOutputLine> lines;
+    for (int i = 0; i < kLines; ++i) {
+        const int qty = 1 + i % 40;
+        const double list = 0.5 + (i % 17) * 0.75;
+        lines.push_back({QString::number(10000 + i), QStringLiteral("NP%1").arg(i, 4, 10, QLatin1Char('0')),
+                         QStringLiteral("100"), QStringLiteral("Box"), QString::number(qty), QString::number(list),
+                         i % 50 == 7 ? QStringLiteral("POA") : QString::number(list * qty * 0.9)});
+        if (i % 50 == 7)
+            lines.back().ListPrice = QStringLiteral("POA");
+    }
+    return lines;
+}
+
+kor::OrderDetailsInputs inputs()
+{
+    kor::OrderDetailsInputs in;
+    in.InvoiceTo = QStringLiteral("Accounts\r\n12 Mill Street\r\nSawtown NSW 2000");
+    in.DeliverTo = QStringLiteral("Yard 4\r\nLog Lane\r\nSawtown");
+    in.OrderNo = QStringLiteral("55");
+    in.ShowPrices = true;
+    in.ShowDiscounts = true;
+    in.office = kor::KorvoOfficeRecord{QStringLiteral("Sydney Office"), QStringLiteral("1 Harbour Road"),
+                                       QStringLiteral("02 8888 0000"), QStringLiteral("02 8888 0001"),
+                                       QStringLiteral("sydney@korvo.example")};
+    return in;
+}
+
+kor::CompanyRecord company()
+{
+    kor::CompanyRecord c;
+    c.Name = QStringLiteral("Timber Trusses Pty Ltd");
+    c.Code = QStringLiteral("XY12345");
+    c.Address = QStringLiteral("12 Mill Street\r\nSawtown NSW 2000");
+    return c;
+}
+
+kor::OrderDocumentOptions options()
+{
+    kor::OrderDocumentOptions o;
+    o.pricesAsAt = QStringLiteral("01-Jan-2005");
+    o.orderTotal = 12345.6f;
+    o.now = QDateTime(QDate(2005, 3, 3), QTime(9, 5));
+    return o;
+}
+
+void BM_OrderFormPdf(benchmark::State &state)
+{
+    const auto lines = orderLines();
+    const auto in = inputs();
+    const auto c = company();
+    const auto o = options();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const kor::ReportDocument doc = kor::buildOrderForm(in, c, lines, o);
+        if (!doc.writePdf(out)) {
+            state.SkipWithError("the order form was not written");
+            return;
+        }
+        const double s = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(s);
+        g_form.push_back(s);
+        g_formPages = doc.pageCount();
+        state.counters["pages"] = doc.pageCount();
+        state.counters["bytes"] = double(out.data().size());
+    }
+}
+
+// The layout alone: the document built, nothing written.
+void BM_OrderFormLayout(benchmark::State &state)
+{
+    const auto lines = orderLines();
+    const auto in = inputs();
+    const auto c = company();
+    const auto o = options();
+    for (auto _ : state) {
+        const kor::ReportDocument doc = kor::buildOrderForm(in, c, lines, o);
+        benchmark::DoNotOptimize(doc.pageCount());
+    }
+}
+
+// The same texts at fixed positions: no measuring, no layout, one drawText per cell.
+void BM_BareQPdfWriter(benchmark::State &state)
+{
+    const auto lines = orderLines();
+    const kor::OrderTableColumns columns{true, true, true};
+    std::vector<QStringList> cells;
+    for (const auto &l : lines)
+        cells.push_back(kor::orderTableCells(l, columns, QLocale()));
+    const int pages = std::max(1, g_formPages);
+    const int perPage = (kLines + pages - 1) / pages;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&out);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1200);
+        QPainter p(&writer);
+        p.scale(1200.0 / 1440, 1200.0 / 1440);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(220);
+        p.setFont(font);
+        for (int i = 0; i < kLines; ++i) {
+            if (i > 0 && i % perPage == 0)
+                writer.newPage();
+            const double y = 1000 + (i % perPage) * 300;
+            double x = 850;
+            for (const QString &cell : cells[size_t(i)]) {
+                p.drawText(QPointF(x, y), cell);
+                x += 1200;
+            }
+        }
+        p.end();
+        const double s = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(s);
+        g_bare.push_back(s);
+        state.counters["bytes"] = double(out.data().size());
+    }
+}
+
+BENCHMARK(BM_OrderFormPdf)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQPdfWriter)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormLayout)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double form = median(g_form), bare = median(g_bare);
+    if (form <= 0 || bare <= 0)
+        return 1;
+    const bool ratioOk = form <= 2.0 * bare, timeOk = form < 1.0;
+    std::printf("\nSummary (medians, %d lines, %d pages):\n", kLines, g_formPages);
+    std::printf("  order form %.3f s, bare QPdfWriter loop %.3f s, ratio %.2f (limit 2.00) %s\n", form, bare,
+                form / bare, ratioOk ? "ok" : "OVER");
+    std::printf("  order form under 1 s: %s\n", timeOk ? "ok" : "OVER");
+    return ratioOk && timeOk ? 0 : 1;
+}

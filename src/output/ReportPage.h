@@ -1,0 +1,242 @@
+#pragma once
+// The page component every printed, previewed or PDF document is built with: the order form, the
+// order listing, the prices update table (and the price list and history as they come).
+//
+// A ReportPage lays the document out while it is being built, in twips (1/1440 inch) from the
+// paper's top left corner: text flows from a current position, lines and pictures go where the
+// caller puts them, and tables break across pages with their heading repeated on each page. Every
+// page is recorded as a list of drawing operations, so the finished ReportDocument is paginated
+// once and then drawn on any paint device: a printer, a PDF file, a preview.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace kor {
+
+// Twips of a measure: a number with a unit ("1cm", "1.5cm", "30mm", "1in", "12pt") or bare twips
+// ("567", "567tw"). No value for a text that is not a measure.
+std::optional<double> twipsOf(const QString &measure);
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kTwipsPerMm = kTwipsPerInch / 25.4;
+
+// A margin or a position given as twips or as a measure text. A text that is not a measure counts
+// as 0 (and is logged).
+class Measure {
+public:
+    Measure(double twips) : twips_(twips) {}  // NOLINT: twips convert implicitly, as callers pass them
+    Measure(int twips) : twips_(twips) {}     // NOLINT
+    Measure(const QString &text);             // NOLINT
+    Measure(const char *text);                // NOLINT
+    double twips() const { return twips_; }
+
+private:
+    double twips_ = 0;
+};
+
+// Why a document could not be written or printed: a number (the file error, or -1 for the painter)
+// and a description for the user.
+struct ReportError {
+    int number = 0;
+    QString description;
+};
+
+// A finished document: pages of drawing operations in twips.
+class ReportDocument {
+public:
+    struct Text {
+        double x = 0;
+        double baseline = 0;
+        int font = 0;  // index into fonts()
+        QString text;
+    };
+    struct Line {
+        QLineF line;
+        double width = 10;  // twips
+    };
+    struct Fill {
+        QRectF rect;
+        QColor colour;
+    };
+    struct Picture {
+        QRectF rect;
+        int picture = 0;  // index into pictures()
+    };
+    using Operation = std::variant<Text, Line, Fill, Picture>;
+    struct Page {
+        std::vector<Operation> operations;
+    };
+
+    const std::vector<Page> &pages() const { return pages_; }
+    int pageCount() const { return int(pages_.size()); }
+    QSizeF pageSize() const { return pageSize_; }  // twips
+    // Fonts have their size as a pixel size in twips (20 per point).
+    const std::vector<QFont> &fonts() const { return fonts_; }
+    const std::vector<QImage> &pictures() const { return pictures_; }
+    QString title() const { return title_; }
+    void setTitle(const QString &title) { title_ = title; }
+
+    // The texts of a page, top to bottom and left to right, one line per text run (tests and
+    // diagnostics read a page this way).
+    QStringList pageTexts(int page) const;
+
+    // Draws one page with `painter`, whose device shows the whole paper with its origin at the
+    // top left corner.
+    void drawPage(QPainter &painter, int page) const;
+    // Sends the pages (the range the printer was given, else all) to `printer`: A4, full page.
+    bool print(QPrinter &printer, ReportError *error = nullptr) const;
+    // Writes the document as a PDF file. The file appears only once it is complete: a failure
+    // leaves whatever stood at `path` before (or nothing) and no temporary file.
+    bool writePdf(const QString &path, ReportError *error = nullptr) const;
+    // The PDF as bytes (the same as writePdf writes).
+    bool writePdf(class QIODevice &device, ReportError *error = nullptr) const;
+    // One page as a picture, `dotsPerInch` resolution, on white.
+    QImage pageImage(int page, double dotsPerInch) const;
+
+private:
+    friend class ReportPage;
+    std::vector<Page> pages_;
+    std::vector<QFont> fonts_;
+    std::vector<QImage> pictures_;
+    QSizeF pageSize_;
+    QString title_;
+};
+
+// Builds a ReportDocument. Positions are twips from the paper's edges; X is where the next text
+// starts, Y the top of the current line.
+class ReportPage {
+public:
+    enum class Align { Left, Centre, Right };
+    struct Column {
+        Align align = Align::Left;
+        double width = 0;  // twips
+    };
+
+    ReportPage();
+    ~ReportPage();
+    ReportPage(const ReportPage &) = delete;
+    ReportPage &operator=(const ReportPage &) = delete;
+
+    // ---- Document ----------------------------------------------------------------------------
+    // Starts a new, empty document on page 1 (paper size and margins set before it apply).
+    void StartDoc();
+    // Ends the document (and a table left open) and hands it over; the page is empty afterwards.
+    ReportDocument EndDoc();
+    bool inDocument() const { return inDoc_; }
+
+    void setPaperA4();
+    void setMargins(Measure left, Measure right, Measure top, Measure bottom);
+    double marginLeft() const { return left_; }
+    double marginRight() const { return right_; }
+    double marginTop() const { return top_; }
+    double marginBottom() const { return bottom_; }
+    double pageWidth() const { return paper_.width(); }
+    double pageHeight() const { return paper_.height(); }
+
+    // Printed on every page, at its head: left, centre and right parts separated by "|"; "%d"
+    // becomes the page number and "\n" breaks a line inside a part.
+    void setRunningText(const QString &text) { running_ = text; }
+    void setTitle(const QString &title) { title_ = title; }
+
+    // ---- Font --------------------------------------------------------------------------------
+    void setFont(const QString &name, double points, bool bold);
+    void setFontName(const QString &name);
+    void setFontSize(double points);
+    void setFontBold(bool bold);
+    QString fontName() const { return fontName_; }
+    double fontSize() const { return fontPoints_; }
+    bool fontBold() const { return fontBold_; }
+
+    // ---- Text --------------------------------------------------------------------------------
+    // Prints at the current position without ending the line; "\n" inside starts a new line. Text
+    // that would pass the right margin continues on the next line.
+    void text(const QString &text);
+    // Prints and ends the line; an empty paragraph leaves a blank line.
+    void paragraph(const QString &text = QString());
+    double currentX() const { return x_; }
+    void setCurrentX(double x) { x_ = x; }
+    double currentY() const { return y_; }
+    // Width of a text in the current font (the widest line of a text with line breaks).
+    double textWidth(const QString &text);
+    int currentPage() const { return int(doc_.pages_.size()); }
+
+    // ---- Drawing -----------------------------------------------------------------------------
+    void drawLine(double x1, double y1, double x2, double y2);
+    void drawPicture(const QImage &picture, double x, double y, double width, double height);
+
+    // ---- Tables ------------------------------------------------------------------------------
+    // A table starts on a line of its own at the left margin. Each row comes with the table's
+    // format ("^+10mm|<+30mm|>+30mm": alignment "<" left, "^" centred, ">" right, an optional "+",
+    // and the width), its heading ("|" between headings; empty: no heading row) and its cells.
+    // The heading of the first row is the table's heading, printed above the rows and again at the
+    // top of each further page. Cells wrap inside their column; a word wider than its column is
+    // set in a smaller size.
+    void startTable();
+    void addTableRow(const QString &format, const QString &heading, const QString &row);
+    // The same with the cells given one by one, for cell texts that may hold a "|".
+    void addTableRow(const QString &format, const QStringList &heading, const QStringList &rowCells);
+    void endTable();
+    // The columns of a format string; a malformed column is logged and gets 1440 twips.
+    static std::vector<Column> parseFormat(const QString &format);
+
+private:
+    struct FontEntry;
+    // A table cell: its lines and the font entry it is set in.
+    struct Cell {
+        QStringList lines;
+        int font = 0;
+    };
+    int fontIndex();
+    int fontEntryFor(const QString &name, double points, bool bold);
+    const FontEntry &currentFont();
+    void touchLine();
+    void newLine();
+    void newPage();
+    void emitRun(const QString &run);
+    void addText(double x, double top, const FontEntry &font, const QString &text);
+    void placeTableHeading();
+    void closeTableSegment();
+    std::vector<Cell> layCells(const QStringList &texts);
+    double rowHeight(const std::vector<Cell> &cells) const;
+    void drawRow(const std::vector<Cell> &cells, double top, double height, bool centred);
+    void addRunningText();
+    ReportDocument::Page &page() { return doc_.pages_.back(); }
+
+    ReportDocument doc_;
+    std::deque<FontEntry> fontEntries_;  // a deque: entries stay where they are as fonts are added
+    QSizeF paper_;
+    double left_ = 1440, right_ = 1440, top_ = 1440, bottom_ = 1440;
+    QString running_;
+    QString title_;
+    QString fontName_ = QStringLiteral("Arial");
+    double fontPoints_ = 10;
+    bool fontBold_ = false;
+    int font_ = -1;  // index of the current font entry; -1 until used
+
+    bool inDoc_ = false;
+    double x_ = 0, y_ = 0;
+    double lineHeight_ = 0;  // tallest font used on the current line
+    bool lineStarted_ = false;
+
+    // The open table.
+    bool inTable_ = false;
+    std::vector<Column> columns_;
+    QString formatText_;
+    QStringList heading_;
+    double segmentTop_ = 0;
+    bool segmentHasRows_ = false;
+};
+
+}  // namespace kor

@@ -1,0 +1,45 @@
+#pragma once
+// The print preview of the current order ("Created Order Print Preview"): the order listing at
+// 100 %, with "&Print" and "&Close". Opened maximised and modal by "P&rint Window..." of the order
+// window. The listing is built when the window opens, after the company check.
+#include "output/OrderDocument.h"
+#include "output/ReportPage.h"
+
+#include <QDialog>
+
+class QPrintPreviewWidget;
+class QPushButton;
+
+namespace kor {
+
+class KorTableModel;
+
+class frmOrderPrint : public QDialog {
+    Q_OBJECT
+public:
+    frmOrderPrint(std::vector<OrderOutputLine> lines, const OrderDocumentOptions &options, QWidget *parent = nullptr);
+
+    const ReportDocument &document() const { return document_; }
+    QPrintPreviewWidget *preview() const { return preview_; }
+    QPushButton *printButton() const { return cmdPrint; }
+    QPushButton *closeButton() const { return cmdClose; }
+
+public slots:
+    // "&Print": the print dialog, then the listing on the printer chosen.
+    void PrintListing();
+
+private:
+    ReportDocument document_;
+    QPrintPreviewWidget *preview_ = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdClose = nullptr;
+};
+
+// The options of the listing as the program stands: the order window's prices hidden or shown,
+// the settings' ID-number option and prices-as-at date, the order total, the clock's time.
+OrderDocumentOptions currentListingOptions(bool pricesHidden);
+// "P&rint Window...": the company check (the listing is shown all the same), then the window,
+// maximised and modal.
+void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *parent);
+
+}  // namespace kor

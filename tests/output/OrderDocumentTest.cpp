@@ -1,0 +1,330 @@
+// The order form and the order listing, written as PDF and read back as a reader sees them
+// (pdftotext -layout): the six layouts of the table, lines priced on application, the total, the
+// form block, the refused password, a long order over several pages; and where the logo and the
+// rules stand on the page.
+#include "OutputTestSupport.h"
+#include "TestSupport.h"
+#include "output/OrderDocument.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+using namespace kor;
+
+namespace {
+
+class OrderDocumentTest : public ::testing::Test {
+protected:
+    OrderDocumentTest()
+    {
+        options.showIdNumbers = true;
+        options.pricesAllowed = true;
+        options.pricesAsAt = QStringLiteral("01-Jan-2005");
+        options.version = QStringLiteral("1.0.0");
+        options.orderTotal = 11.4f;
+        options.now = QDateTime(QDate(2005, 3, 3), QTime(9, 5));
+        // NP0410: 12 at 0.50 list, 5.40 in the basis (10 % off); JH-SPEC priced on application.
+        lines = {kortest::pricedLine(QStringLiteral("NP0410"), QStringLiteral("12"), QStringLiteral("0.5"),
+                                     QStringLiteral("5.4"), QStringLiteral("1001")),
+                 kortest::poaLine(QStringLiteral("JH-SPEC"), QStringLiteral("3"), QStringLiteral("1006")),
+                 kortest::pricedLine(QStringLiteral("JH4590"), QStringLiteral("3"), QStringLiteral("2"),
+                                     QStringLiteral("6"), QStringLiteral("1004"))};
+    }
+
+    QString formText(const OrderDetailsInputs &in)
+    {
+        const QString pdf = dir.file(QStringLiteral("form.pdf"));
+        EXPECT_TRUE(buildOrderForm(in, company, lines, options).writePdf(pdf));
+        return kortest::pdfLayoutText(pdf);
+    }
+    QString listingText()
+    {
+        const QString pdf = dir.file(QStringLiteral("listing.pdf"));
+        EXPECT_TRUE(buildOrderListing(lines, options).writePdf(pdf));
+        return kortest::pdfLayoutText(pdf);
+    }
+
+    kortest::TempFolder dir;
+    CompanyRecord company = kortest::sampleCompany();
+    OrderDetailsInputs inputs = kortest::sampleInputs();
+    OrderDocumentOptions options;
+    std::vector<OrderOutputLine> lines;
+};
+
+struct LayoutCase {
+    bool id, prices, discounts;
+    const char *heading, *format;
+    QStringList priced, poa;  // the rows of NP0410 and JH-SPEC
+};
+
+TEST_F(OrderDocumentTest, TheSixLayoutsOfTheForm)
+{
+    const QStringList ids{QStringLiteral("1001")}, poaIds{QStringLiteral("1006")};
+    const QStringList base{QStringLiteral("NP0410"), QStringLiteral("12"), QStringLiteral("100"), QStringLiteral("Box")};
+    const QStringList poaBase{QStringLiteral("JH-SPEC"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("Each")};
+    const QStringList withDiscounts{QStringLiteral("$6.00"), QStringLiteral("10.00%"), QStringLiteral("$5.40")};
+    const QStringList poaDiscounts{QStringLiteral("POA"), QStringLiteral("N/A"), QStringLiteral("POA")};
+    const QStringList total{QStringLiteral("$5.40")}, poaTotal{QStringLiteral("POA")};
+    const LayoutCase cases[] = {
+        {true, true, true, "ID Number|Product Code|Quantity|Pack Quantity|Pack Form|List Price|Discount|Price",
+         ">+20mm|<+25mm|^+15mm|>+15mm|<+20mm|>+25mm|>+15mm|>+25mm", ids + base + withDiscounts,
+         poaIds + poaBase + poaDiscounts},
+        {true, true, false, "ID Number|Product Code|Quantity|Pack Quantity|Pack Form|Price",
+         ">+25mm|<+35mm|^+25mm|>+25mm|<+25mm|>+25mm", ids + base + total, poaIds + poaBase + poaTotal},
+        {true, false, false, "ID Number|Product Code|Quantity|Pack Quantity|Pack Form",
+         ">+25mm|<+45mm|^+25mm|>+25mm|<+40mm", ids + base, poaIds + poaBase},
+        {false, true, true, "Product Code|Quantity|Pack Quantity|Pack Form|List Price|Discount|Price",
+         "<+30mm|^+20mm|>+20mm|<+20mm|>+25mm|>+20mm|>+25mm", base + withDiscounts, poaBase + poaDiscounts},
+        {false, true, false, "Product Code|Quantity|Pack Quantity|Pack Form|Price", "<+47mm|^+28mm|>+28mm|<+32mm|>+25mm",
+         base + total, poaBase + poaTotal},
+        {false, false, false, "Product Code|Quantity|Pack Quantity|Pack Form", "<+52mm|^+33mm|>+33mm|<+42mm", base,
+         poaBase},
+    };
+    for (const LayoutCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " prices " << c.prices << " discounts " << c.discounts);
+        options.showIdNumbers = c.id;
+        inputs.ShowPrices = c.prices;
+        inputs.ShowDiscounts = c.discounts;
+        const OrderTableLayout layout = orderTableLayout(orderFormColumns(inputs, options), false);
+        EXPECT_EQ(layout.heading, QString::fromLatin1(c.heading));
+        EXPECT_EQ(layout.format, QString::fromLatin1(c.format));
+        const QString text = formText(inputs);
+        EXPECT_TRUE(kortest::hasRow(text, c.priced)) << text.toStdString();
+        EXPECT_TRUE(kortest::hasRow(text, c.poa));
+        EXPECT_EQ(text.contains(QStringLiteral("1001")), c.id);
+        EXPECT_EQ(text.contains(QStringLiteral("Discount")), c.discounts);
+        EXPECT_EQ(text.contains(QStringLiteral("N/A")), c.discounts);
+        EXPECT_EQ(text.contains(QStringLiteral("Total price = $11.40")), c.prices);
+        EXPECT_EQ(text.contains(QLatin1Char('$')), c.prices);
+        EXPECT_TRUE(text.contains(QStringLiteral("Product")));
+    }
+    // "Show Discounts" alone shows nothing more.
+    inputs.ShowPrices = false;
+    inputs.ShowDiscounts = true;
+    const OrderTableColumns none = orderFormColumns(inputs, options);
+    EXPECT_FALSE(none.prices || none.discounts);
+}
+
+TEST_F(OrderDocumentTest, ARefusedPasswordHidesPricesDiscountsAndTheTotal)
+{
+    inputs.ShowPrices = true;
+    inputs.ShowDiscounts = true;
+    options.pricesAllowed = false;
+    const QString text = formText(inputs);
+    EXPECT_TRUE(kortest::hasRow(text, {QStringLiteral("1001"), QStringLiteral("NP0410"), QStringLiteral("12"),
+                                       QStringLiteral("100"), QStringLiteral("Box")}));
+    for (const char *hidden : {"Discount", "Total price", "$", "POA", "N/A", "10.00%"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(hidden))) << hidden;
+}
+
+TEST_F(OrderDocumentTest, TheHeaderTheFormBlockAndTheRunningText)
+{
+    inputs.DeliverTo = QStringLiteral("Yard 4\r\nLog Lane\r\nX");
+    inputs.DeliveryInstructions = QStringLiteral("Leave at the gate\r\nCall first on 0400 111 222\r\nthen wait");
+    const QString text = formText(inputs);
+    const std::pair<QStringList, const char *> rows[] = {
+        {{QStringLiteral("Korvo Price List (v1.0.0)")}, "running text"},
+        {{QStringLiteral("Page 1"), QStringLiteral("Date: 03-Mar-2005 09:05")}, "page and date"},
+        {{QStringLiteral("Price List Prices as at 01-Jan-2005")}, "prices as at"},
+        {{QStringLiteral("Date: ") + QLocale().toString(QDate(2005, 3, 3), QLocale::ShortFormat)}, "date"},
+        {{QStringLiteral("Timber Trusses Pty Ltd")}, "company"},
+        {{QStringLiteral("Sawtown NSW 2000")}, "company address"},
+        {{QStringLiteral("Tel: 02 9999 0000 fax: 02 9999 0001 email: orders@trusses.example")}, "company contact"},
+        {{QStringLiteral("ABN: 12 345 678 901")}, "ABN"},
+        {{QStringLiteral("Customer Order Form")}, "title"},
+        {{QStringLiteral("To: Korvo Vuruzezaz")}, "to"},
+        {{QStringLiteral("Sydney Office")}, "office"},
+        {{QStringLiteral("Tel: 02 8888 0000 fax: 02 8888 0001 email: sydney@korvo.example")}, "office contact"},
+        {{QStringLiteral("Invoice to:"), QStringLiteral("Accounts"), QStringLiteral("Deliver to:"), QStringLiteral("Yard 4")}, "line 1"},
+        {{QStringLiteral("12 Mill Street"), QStringLiteral("Log Lane")}, "line 2"},
+        // A one-character line after the last line break.
+        {{QStringLiteral("Sawtown NSW 2000"), QStringLiteral("X")}, "line 3"},
+        {{QStringLiteral("Order No:"), QStringLiteral("55"), QStringLiteral("Company:"), QStringLiteral("Timber Trusses")}, "line 5"},
+        {{QStringLiteral("Ordered by:"), QStringLiteral("Pat Brown"), QStringLiteral("Phone No:"), QStringLiteral("0400 111 222")}, "line 6"},
+        {{QStringLiteral("Signature:")}, "line 7"},
+        {{QStringLiteral("Delivery"), QStringLiteral("Leave at the gate")}, "instructions 1"},
+        {{QStringLiteral("Instructions:"), QStringLiteral("Call first on 0400 111 222 then wait")}, "instructions 2"},
+    };
+    for (const auto &[cells, what] : rows)
+        EXPECT_TRUE(kortest::hasRow(text, cells)) << what << "\n" << text.toStdString();
+
+    // Without a line break the instructions stand on the first line alone.
+    EXPECT_EQ(splitInstructions(QStringLiteral("Leave at the gate")),
+              (std::pair<QString, QString>{QStringLiteral("Leave at the gate"), QString()}));
+    EXPECT_EQ(addressLines(QStringLiteral("A\r\nB"), 4),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QString(), QString()}));
+}
+
+TEST_F(OrderDocumentTest, RulesUnderlinesTheTotalAndTheLogoWhereTheyBelong)
+{
+    inputs.MarginLeft = 20;
+    inputs.MarginTop = 12;
+    const double L = 20 * 56;
+    const ReportDocument doc = buildOrderForm(inputs, company, lines, options);
+    EXPECT_EQ(doc.pageCount(), 1);
+    int title = 0, office = 0, left = 0, right = 0, wide = 0;
+    for (const auto &op : doc.pages()[0].operations) {
+        const auto *l = std::get_if<ReportDocument::Line>(&op);
+        if (!l || l->line.y1() != l->line.y2())
+            continue;
+        const double from = l->line.x1() - L, to = l->line.x2() - L;
+        if (from == 0 && to == 6800)
+            ++title;
+        else if (from == 0 && to == 9100)
+            ++office;
+        else if (from == 1380 && to == 4450)
+            ++left;
+        else if (from == 6100 && to == 9100)
+            ++right;
+        else if (from == 1380 && to == 9100)
+            ++wide;
+    }
+    EXPECT_EQ(title, 4);   // two above and two below the title with "Details (Header)"
+    EXPECT_EQ(office, 1);
+    EXPECT_EQ(left, 7);    // invoice 1-4, order number, ordered by, signature
+    EXPECT_EQ(right, 6);   // delivery 1-4, company, phone
+    EXPECT_EQ(wide, 2);    // the instructions
+
+    // The total ends at L + 9100.
+    bool totalSeen = false;
+    for (const auto &op : doc.pages()[0].operations)
+        if (const auto *t = std::get_if<ReportDocument::Text>(&op); t && t->text.startsWith(QStringLiteral("Total price"))) {
+            const double width = QFontMetricsF(doc.fonts()[size_t(t->font)]).horizontalAdvance(t->text);
+            EXPECT_NEAR(t->x + width, L + 9100, 0.5);
+            EXPECT_TRUE(doc.fonts()[size_t(t->font)].bold());
+            totalSeen = true;
+        }
+    EXPECT_TRUE(totalSeen);
+
+    // The logo: the brand logo at its own 2250 twips, right edge on the right margin, top on the
+    // top margin.
+    std::vector<QRectF> pictures;
+    for (const auto &op : doc.pages()[0].operations)
+        if (const auto *p = std::get_if<ReportDocument::Picture>(&op))
+            pictures.push_back(p->rect);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_NEAR(pictures[0].right(), doc.pageSize().width() - L, 0.5);
+    EXPECT_NEAR(pictures[0].top(), 12 * 56, 0.5);
+    EXPECT_NEAR(pictures[0].width(), 2250, 0.5);
+
+    inputs.CompanyDetails = false;
+    int without = 0;
+    const ReportDocument plain = buildOrderForm(inputs, company, lines, options);
+    for (const auto &op : plain.pages()[0].operations)
+        if (const auto *l = std::get_if<ReportDocument::Line>(&op); l && l->line.x2() - L == 6800)
+            ++without;
+    EXPECT_EQ(without, 2);
+}
+
+TEST_F(OrderDocumentTest, TheLogoRules)
+{
+    ASSERT_FALSE(brandLogo().isNull());
+    const QSizeF brand = orderFormLogoSize(brandLogo());
+    EXPECT_NEAR(brand.width(), 2250, 1);
+
+    // A wide picture at 300 dpi: 10 inches, drawn 2250 wide, the height in proportion.
+    QImage wide(3000, 600, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    wide.setDotsPerMeterX(11811);
+    wide.setDotsPerMeterY(11811);
+    const QString widePath = dir.file(QStringLiteral("wide.png"));
+    ASSERT_TRUE(wide.save(widePath));
+    EXPECT_EQ(orderFormLogoSize(QImage(widePath)), QSizeF(2250, 450));
+    // A small one at its own size.
+    QImage small(96, 48, QImage::Format_RGB32);
+    small.setDotsPerMeterX(3780);
+    small.setDotsPerMeterY(3780);
+    EXPECT_EQ(orderFormLogoSize(small), QSizeF(1440, 720));
+
+    company.Logo = widePath;
+    inputs.CompanyDetails = true;
+    inputs.CompanyLogo = true;
+    EXPECT_EQ(orderFormLogo(inputs, company).size(), QSize(3000, 600));
+    inputs.CompanyLogo = false;
+    EXPECT_EQ(orderFormLogo(inputs, company).size(), brandLogo().size());
+    inputs.CompanyLogo = true;
+    company.Logo = dir.file(QStringLiteral("missing.png"));
+    EXPECT_EQ(orderFormLogo(inputs, company).size(), brandLogo().size());
+}
+
+TEST_F(OrderDocumentTest, ALongOrderRunsOverPagesWithTheHeadingOnEach)
+{
+    lines.clear();
+    for (int i = 0; i < 300; ++i)
+        lines.push_back(kortest::pricedLine(QStringLiteral("CODE%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("2"),
+                                            QStringLiteral("1.5"), QStringLiteral("3"), QString::number(5000 + i)));
+    const QString pdf = dir.file(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(buildOrderForm(inputs, company, lines, options).writePdf(pdf));
+    const QStringList pages = kortest::pdfPages(pdf);
+    ASSERT_GE(pages.size(), 5);
+    int next = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Product"))) << "page " << p + 1;
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Quantity"))) << "page " << p + 1;
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1").arg(p + 1)));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Korvo Price List (v1.0.0)")));
+        for (const QString &line : kortest::squeezedLines(pages[p]))
+            if (line.contains(QStringLiteral("CODE%1 ").arg(next, 3, 10, QLatin1Char('0'))))
+                ++next;
+    }
+    EXPECT_EQ(next, 300);
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("Total price = $11.40")));
+}
+
+TEST_F(OrderDocumentTest, TheListing)
+{
+    struct Case {
+        bool id, prices;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " prices " << c.prices);
+        options.showIdNumbers = c.id;
+        options.pricesAllowed = c.prices;
+        const QString text = listingText();
+        QStringList poa{QStringLiteral("JH-SPEC"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("Each")};
+        if (c.id)
+            poa.prepend(QStringLiteral("1006"));
+        if (c.prices)
+            poa << QStringLiteral("POA") << QStringLiteral("N/A") << QStringLiteral("POA");
+        EXPECT_TRUE(kortest::hasRow(text, poa)) << text.toStdString();
+        EXPECT_TRUE(kortest::hasRow(text, {QStringLiteral("Korvo Price List (v1.0.0)")}));
+        EXPECT_TRUE(kortest::hasRow(text, {QStringLiteral("Date: 03-Mar-2005 09:05")}));
+        EXPECT_TRUE(kortest::hasRow(text, {QStringLiteral("Price List Prices as at 01-Jan-2005")}));
+        EXPECT_TRUE(kortest::hasRow(text, {QStringLiteral("Order Created")}));
+        EXPECT_TRUE(text.contains(QStringLiteral("Packed")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Pack Quantity")));
+        EXPECT_EQ(text.contains(QStringLiteral("Total price = $11.40")), c.prices);
+        EXPECT_EQ(text.contains(QStringLiteral("Discount")), c.prices);
+        EXPECT_EQ(text.contains(QStringLiteral("ID Number")), c.id);
+    }
+    options.showIdNumbers = false;
+    options.pricesAllowed = true;
+    const OrderTableLayout layout = orderTableLayout(orderListingColumns(options), true);
+    EXPECT_EQ(layout.heading, QStringLiteral("Product Code|Quantity|Packed Number|Packed Form|List Price|Discount|Price"));
+    EXPECT_EQ(layout.format, QStringLiteral("<+30mm|^+20mm|>+20mm|<+20mm|>+25mm|>+20mm|>+25mm"));
+}
+
+}  // namespace
+
+namespace {
+
+// The order form's first page as a picture (README's docs/order-form.png), kept only when
+// KOR_SCREENSHOT_DIR names a folder.
+TEST_F(OrderDocumentTest, APictureOfTheFirstPage)
+{
+    inputs.DeliveryInstructions = QStringLiteral("Deliver to the rear gate\r\nCall Pat on arrival");
+    lines.push_back(kortest::pricedLine(QStringLiteral("SSNP0410"), QStringLiteral("4"), QStringLiteral("1.5"),
+                                        QStringLiteral("5.4"), QStringLiteral("1003")));
+    lines.push_back(kortest::pricedLine(QStringLiteral("JH45140"), QStringLiteral("20"), QStringLiteral("2.5"),
+                                        QStringLiteral("45"), QStringLiteral("1005")));
+    options.orderTotal = 61.8f;
+    const QImage page = buildOrderForm(inputs, company, lines, options).pageImage(0, 60);
+    EXPECT_EQ(page.size(), QSize(496, 702));
+    const QByteArray folder = qgetenv("KOR_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(page.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("order-form.png"))));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// "&Print Order" and "&Save Order" without the order details window: the questions are answered by
+// a scripted OrderOutputUi, the order is saved through the saved orders, and the saved order's
+// flags are read back from the database.
+#include "DbFixture.h"
+#include "OutputTestSupport.h"
+#include "TestSupport.h"
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "orders/CurrentOrder.h"
+#include "orders/SavedOrders.h"
+#include "output/OrderFiles.h"
+#include "output/OrderOutputCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using namespace kor;
+
+namespace {
+
+class ScriptedUi : public OrderOutputUi {
+public:
+    void showMessage(Icon, const QString &caption, const QString &text) override { messages << caption + ": " + text; }
+    QString askPdfFileName(const QString &caption, const QString &proposed, const QString &filter) override
+    {
+        ++fileDialogs;
+        askedCaption = caption;
+        proposedPath = proposed;
+        askedFilter = filter;
+        return pdfAnswer;
+    }
+    bool askPrinter(QPrinter &printer) override
+    {
+        ++printDialogs;
+        if (printInto.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printInto);
+        return true;
+    }
+    void companyDetailsIncomplete() override { ++companyIncomplete; }
+    qint32 saveOrder(const QString &orderNo) override
+    {
+        savedAs << orderNo;
+        if (refuseSave)
+            return 0;
+        SaveOrderRequest req;
+        req.orderId = currentOrder().lCurrentOrderID;
+        req.orderNo = orderNo;
+        req.lines = {{1, 12}, {4, 3}};
+        const qint32 id = writeSavedOrder(req);
+        currentOrder().lCurrentOrderID = id;
+        return id;
+    }
+    void setBusy(bool busy) override { busyCalls << busy; }
+
+    QString pdfAnswer, printInto;
+    bool refuseSave = false;
+    QStringList messages, savedAs;
+    QString askedCaption, proposedPath, askedFilter;
+    int fileDialogs = 0, printDialogs = 0, companyIncomplete = 0;
+    QList<bool> busyCalls;
+};
+
+class OrderOutputCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setProgramFolder(dir.path());
+        kortest::useNewSharedDatabase(dir.path());
+        currentOrder() = CurrentOrderState{};
+        Clock::setNow(QDateTime(QDate(2005, 3, 3), QTime(9, 5)));
+        data.inputs = kortest::sampleInputs();
+        data.company = kortest::sampleCompany();
+        data.lines = {kortest::pricedLine(QStringLiteral("NP0410"), QStringLiteral("12"), QStringLiteral("0.5"),
+                                          QStringLiteral("6")),
+                      kortest::pricedLine(QStringLiteral("JH4590"), QStringLiteral("3"), QStringLiteral("2"),
+                                          QStringLiteral("6"))};
+        data.options.now = Clock::now();
+        data.options.orderTotal = 12;
+    }
+    void TearDown() override
+    {
+        currentOrder() = CurrentOrderState{};
+        CloseDatabase();
+        setProgramFolder(QString());
+        Clock::reset();
+    }
+
+    std::optional<SavedOrder> saved(qint32 id) { return loadSavedOrder(id); }
+    QStringList filesHere() { return QDir(out.path()).entryList(QDir::Files); }
+
+    kortest::TempFolder dir, out;
+    OrderOutputData data;
+    ScriptedUi ui;
+};
+
+TEST_F(OrderOutputCommandsTest, SaveOrderWritesThePdfAndTheOrderFileSavesAndMarksTheOrder)
+{
+    ui.pdfAnswer = out.file(QStringLiteral("my order.pdf"));
+    const SaveOrderResult r = SaveOrderToPdf(data, ui);
+    EXPECT_EQ(r.outcome, OutputOutcome::Done);
+    EXPECT_EQ(ui.askedCaption, QStringLiteral("Save the order to a PDF file"));
+    EXPECT_EQ(ui.proposedPath, QDir(writableFolder()).filePath(QStringLiteral("XY12345 55 2005-03-03 09-05.pdf")));
+    EXPECT_TRUE(ui.askedFilter.startsWith(QStringLiteral("PDF Files (*.pdf)")));
+    EXPECT_EQ(filesHere(), (QStringList{QStringLiteral("my order.csv"), QStringLiteral("my order.pdf")}));
+    EXPECT_EQ(r.pdfPath, ui.pdfAnswer);
+    EXPECT_EQ(r.orderFilePath, out.file(QStringLiteral("my order.csv")));
+    EXPECT_TRUE(kortest::pdfLayoutText(r.pdfPath).contains(QStringLiteral("Customer Order Form")));
+    EXPECT_EQ(ui.savedAs, QStringList{QStringLiteral("55")});
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ui.busyCalls, (QList<bool>{true, false}));
+    const auto order = saved(r.savedOrderId);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->OrderNo, QStringLiteral("55"));
+    EXPECT_TRUE(order->ToPDF);
+    EXPECT_FALSE(order->Printed);
+}
+
+// A PDF that cannot be written is reported; the order is saved all the same, but not marked as
+// saved to PDF, and no order file is written.
+TEST_F(OrderOutputCommandsTest, SaveOrderWithAFailingPdfStillSavesButDoesNotMarkIt)
+{
+    ui.pdfAnswer = out.file(QStringLiteral("no folder/order.pdf"));
+    const SaveOrderResult r = SaveOrderToPdf(data, ui);
+    EXPECT_EQ(r.outcome, OutputOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("Error!: Error creating the PDF file.\n")));
+    EXPECT_TRUE(r.pdfPath.isEmpty());
+    EXPECT_TRUE(r.orderFilePath.isEmpty());
+    EXPECT_TRUE(filesHere().isEmpty());
+    EXPECT_FALSE(QFile::exists(out.file(QStringLiteral("no folder/order.csv"))));
+    const auto order = saved(r.savedOrderId);
+    ASSERT_TRUE(order);
+    EXPECT_FALSE(order->ToPDF);
+    EXPECT_EQ(currentOrder().lCurrentOrderID, r.savedOrderId);
+}
+
+TEST_F(OrderOutputCommandsTest, SaveOrderStopsOnACancelledDialogOrWithoutAnOffice)
+{
+    ui.pdfAnswer.clear();
+    EXPECT_EQ(SaveOrderToPdf(data, ui).outcome, OutputOutcome::Cancelled);
+    EXPECT_TRUE(ui.savedAs.isEmpty());
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // The office is checked after the file dialog; nothing is written, saved or marked.
+    data.inputs.office.reset();
+    ui.pdfAnswer = out.file(QStringLiteral("order.pdf"));
+    EXPECT_EQ(SaveOrderToPdf(data, ui).outcome, OutputOutcome::NoOffice);
+    EXPECT_EQ(ui.fileDialogs, 2);
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("Select Korvo Office: Select the nearest Korvo office")});
+    EXPECT_TRUE(filesHere().isEmpty());
+    EXPECT_TRUE(ui.savedAs.isEmpty());
+    EXPECT_TRUE(listSavedOrders().isEmpty());
+}
+
+TEST_F(OrderOutputCommandsTest, SaveOrderThatCannotSaveTheOrderKeepsTheFiles)
+{
+    ui.pdfAnswer = out.file(QStringLiteral("order.pdf"));
+    ui.refuseSave = true;
+    const SaveOrderResult r = SaveOrderToPdf(data, ui);
+    EXPECT_EQ(r.outcome, OutputOutcome::NotSaved);
+    EXPECT_EQ(filesHere(), (QStringList{QStringLiteral("order.csv"), QStringLiteral("order.pdf")}));
+    EXPECT_TRUE(listSavedOrders().isEmpty());
+}
+
+TEST_F(OrderOutputCommandsTest, PrintOrderPrintsSavesAndMarksTheOrderPrinted)
+{
+    ui.printInto = out.file(QStringLiteral("printed.pdf"));
+    const PrintOrderResult r = PrintOrder(data, ui);
+    EXPECT_EQ(r.outcome, OutputOutcome::Done);
+    EXPECT_EQ(ui.printDialogs, 1);
+    const QString text = kortest::pdfLayoutText(ui.printInto);
+    EXPECT_TRUE(text.contains(QStringLiteral("Customer Order Form")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total price = $12.00")));
+    const auto order = saved(r.savedOrderId);
+    ASSERT_TRUE(order);
+    EXPECT_TRUE(order->Printed);
+    EXPECT_FALSE(order->ToPDF);
+    EXPECT_EQ(order->OrderNo, QStringLiteral("55"));
+
+    // Printing the same order again overwrites that saved order.
+    EXPECT_EQ(PrintOrder(data, ui).savedOrderId, r.savedOrderId);
+    EXPECT_EQ(listSavedOrders().size(), 1);
+}
+
+TEST_F(OrderOutputCommandsTest, PrintOrderStopsBeforeItsDialog)
+{
+    // A cancelled print dialog prints, saves and marks nothing.
+    EXPECT_EQ(PrintOrder(data, ui).outcome, OutputOutcome::Cancelled);
+    EXPECT_EQ(ui.printDialogs, 1);
+    EXPECT_TRUE(ui.savedAs.isEmpty());
+
+    // No office: the message, and no print dialog.
+    data.inputs.office.reset();
+    EXPECT_EQ(PrintOrder(data, ui).outcome, OutputOutcome::NoOffice);
+    EXPECT_EQ(ui.printDialogs, 1);
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("Select Korvo Office: Select the nearest Korvo office")});
+
+    // Incomplete company details come first (a name still beginning with "Korvo").
+    data.company.Name = QStringLiteral("Korvo Customer");
+    EXPECT_EQ(PrintOrder(data, ui).outcome, OutputOutcome::CompanyIncomplete);
+    EXPECT_EQ(ui.companyIncomplete, 1);
+    EXPECT_EQ(ui.printDialogs, 1);
+    EXPECT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(listSavedOrders().isEmpty());
+}
+
+TEST_F(OrderOutputCommandsTest, ThePiecesTheEmailSends)
+{
+    // The form as PDF and the order file under the order's name in the writable folder.
+    const QString pdf = QDir(writableFolder()).filePath(orderOutputFileName(data.company.Code, data.inputs.OrderNo));
+    ReportError error;
+    ASSERT_TRUE(writeOrderFormPdf(data, pdf, &error)) << error.description.toStdString();
+    const QString csv = writeOrderFile(data);
+    EXPECT_EQ(csv, orderFileNameFor(pdf));
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(kortest::readTextFile(csv).startsWith(QStringLiteral(",XY12345,03,Yard 4,Log Lane,Sawtown,")));
+    EXPECT_EQ(pdfErrorText({2, QStringLiteral("No such file")}), QStringLiteral("Error creating the PDF file.\n2: No such file"));
+}
+
+TEST_F(OrderOutputCommandsTest, TheCurrentOrdersDataFromTheOrderWindowsLines)
+{
+    KorTableModel model;
+    OrderLines lines(model);
+    lines.setBasis(0, false);
+    OrderRecord rec;
+    rec.IDNumber = QStringLiteral("1001");
+    rec.ProductCode = QStringLiteral("NP0410");
+    rec.PackedNumber = QStringLiteral("100");
+    rec.PackedForm = QStringLiteral("Box");
+    rec.Price = {0.5f, 0.4f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f};
+    rec.NoReq = 12;
+    rec.ItemID = 1;
+    lines.AddRecToOrder(rec);
+    rec.ProductCode = QStringLiteral("JH-SPEC");
+    rec.Price = {};
+    rec.NoReq = 2;
+    rec.ItemID = 6;
+    lines.AddRecToOrder(rec);
+    sharedConnection().exec(QStringLiteral("UPDATE Company SET Name = 'Trusses', Code = 'AB1'"));
+    const OrderOutputData d = currentOrderOutput(data.inputs, model, false);
+    ASSERT_EQ(d.lines.size(), 2u);
+    EXPECT_EQ(d.lines[0].ProductCode, QStringLiteral("NP0410"));
+    EXPECT_EQ(d.lines[0].NoReqd, QStringLiteral("12"));
+    EXPECT_EQ(d.lines[0].ListPrice, QStringLiteral("0.5"));
+    EXPECT_EQ(d.lines[0].TotalPrice, QStringLiteral("6"));
+    EXPECT_TRUE(d.lines[1].poa());
+    EXPECT_EQ(d.company.Code, QStringLiteral("AB1"));
+    EXPECT_FALSE(d.options.pricesAllowed);
+    EXPECT_EQ(d.options.now, Clock::now());
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// "P&rint Window..." of the order window in the running creator: the company check, the order
+// listing in the preview window at 100 %, its "&Print" and "&Close".
+#include "AccessibilityWalk.h"
+#include "CreatorTestBase.h"
+#include "gui/Dialogs.h"
+#include "orders/frmOrder.h"
+#include "output/OrderOutputDialogs.h"
+#include "output/frmOrderPrint.h"
+
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kor;
+
+namespace {
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    return p.waitForFinished(60000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+class OrderPrintWindowTest : public kortest::CreatorTestBase {
+protected:
+    void TearDown() override
+    {
+        setCompanyWindowHook(nullptr);
+        CreatorTestBase::TearDown();
+    }
+    void completeCompany()
+    {
+        sql(QStringLiteral("UPDATE Company SET Name = 'Trusses Pty', ABN = '1', Code = 'XY1', WarehouseCode = '03', "
+                           "Address = 'Mill St', Telephone = '1', Fax = '2'"));
+    }
+};
+
+TEST_F(OrderPrintWindowTest, ShowsTheListingAndPrintsIt)
+{
+    openCreator(kortest::CreatorOptions{});
+    completeCompany();
+    ASSERT_TRUE(typeInto(4, "NoReqd", QStringLiteral("3")));
+    ASSERT_TRUE(typeInto(6, "NoReqd", QStringLiteral("2")));
+    frmOrder *order = creator->orderWindow();
+    const QString pdf = dir.file(QStringLiteral("listing.pdf"));
+    bool seen = false;
+    whenShown<frmOrderPrint>([&](frmOrderPrint *w) {
+        seen = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Created Order Print Preview"));
+        EXPECT_TRUE(w->isModal());
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+        EXPECT_DOUBLE_EQ(w->preview()->zoomFactor(), 1.0);
+        EXPECT_EQ(w->printButton()->text(), QStringLiteral("&Print"));
+        EXPECT_EQ(w->closeButton()->text(), QStringLiteral("&Close"));
+        const QStringList texts = w->document().pageTexts(0);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Order Created")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("JH4590")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("JH-SPEC")));
+        const QStringList problems = kortest::accessibilityProblems(w);
+        EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
+        kortest::saveScreenshot(w, QStringLiteral("frmOrderPrint"));
+        // Both buttons from the keyboard.
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+        PrintDialog::setNextPdfFile(pdf);
+        QTest::keyClick(w, Qt::Key_P, Qt::AltModifier);
+        QTest::keyClick(w, Qt::Key_C, Qt::AltModifier);
+    });
+    ASSERT_TRUE(kortest::triggerAction(order, "actionPrintWindow"));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Order Created"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("JH4590")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total price = ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Discount")));
+}
+
+TEST_F(OrderPrintWindowTest, HiddenPricesLeaveThemOutOfTheListing)
+{
+    openCreator(kortest::CreatorOptions{0, 0});
+    completeCompany();
+    ASSERT_TRUE(typeInto(4, "NoReqd", QStringLiteral("3")));
+    ASSERT_TRUE(creator->orderWindow()->lines().pricesHidden());
+    QStringList texts;
+    whenShown<frmOrderPrint>([&](frmOrderPrint *w) {
+        texts = w->document().pageTexts(0);
+        w->reject();
+    });
+    ASSERT_TRUE(kortest::triggerAction(creator->orderWindow(), "actionPrintWindow"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("JH4590")));
+    EXPECT_FALSE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("Total price")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Discount")));
+}
+
+TEST_F(OrderPrintWindowTest, IncompleteCompanyDetailsAreReportedAndTheListingShownAllTheSame)
+{
+    openCreator();
+    completeCompany();
+    sql(QStringLiteral("UPDATE Company SET ABN = ''"));
+    ASSERT_TRUE(typeInto(4, "NoReqd", QStringLiteral("3")));
+    int companyWindows = 0;
+    setCompanyWindowHook([&companyWindows](QWidget *) { ++companyWindows; });
+    bool seen = false;
+    whenShown<frmOrderPrint>([&](frmOrderPrint *w) {
+        seen = true;
+        w->closeButton()->click();
+    });
+    ASSERT_TRUE(kortest::triggerAction(creator->orderWindow(), "actionPrintWindow"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(companyWindows, 1);
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Company Details Incomplete"));
+    EXPECT_EQ(MessageBox::lastShown().text, companyIncompleteText());
+}
+
+}  // namespace
