@@ -1,5 +1,6 @@
 #include "creator/frmOrderCreator.h"
 
+#include "catalogue/frmCompany.h"
 #include "creator/CellTip.h"
 #include "creator/CreatorIcons.h"
 #include "creator/ProductTable.h"
@@ -13,6 +14,7 @@
 #include "orders/frmOrderBy.h"
 #include "orders/frmRetrieveOrder.h"
 #include "orders/frmSaveOrder.h"
+#include "output/frmOrderDetails.h"
 #include "pricing/frmGetPassword.h"
 #include "pricing/frmPricesDisplayOptions.h"
 #include "pricing/PriceBasis.h"
@@ -126,6 +128,7 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::FavouritesList:
     case Command::ViewFavourites: return [this] { ShowFavouritesList(); };
     case Command::PricesDisplayOptions: return [this] { OpenPricesDisplayOptions(); };
+    case Command::CompanyDetails: return [this] { ShowCompany(this); };
     case Command::ShowAllProducts: return showView(ProductView::AllProducts);
     case Command::ShowOrderedProducts: return showView(ProductView::OrderedProducts);
     case Command::ShowFavourites: return showView(ProductView::Favourites);
@@ -425,7 +428,9 @@ void frmOrderCreator::setPanel(StatusPanel panel, const QString &text) { panels_
 bool frmOrderCreator::open()
 {
     SettingsRecord &s = settings();
-    // 1. The order window with the table colours and fonts.
+    // 1. The order window with the table colours and fonts; its "Print / Save / Email Order..."
+    //    opens the order details window.
+    frmOrder::setOrderDetailsHook([](frmOrder *w) { ShowOrderDetails(w); });
     order_ = new frmOrder(this);
     connect(order_, &frmOrder::totalsChanged, this, &frmOrderCreator::updateOrderTotalPanel);
     order_->applyTableStyle();
