@@ -125,6 +125,10 @@ frmCompany::frmCompany(QWidget *parent) : QDialog(parent), model_(new KorTableMo
 
     vg->applyLook(plainTableLook(*this), 0, 1);
     vg->fitColumns(kColumnTwips[0] + kColumnTwips[1] + kColumnTwips[2]);
+    // The labels are never cut short, whatever the font.
+    const int labels = static_cast<QAbstractItemView *>(vg)->sizeHintForColumn(LabelColumn) + 12;
+    if (vg->columnWidth(LabelColumn) < labels)
+        vg->setColumnWidth(LabelColumn, labels);
 
     // Editors: the address takes several lines, the warehouse is picked from the list.
     auto editorName = [](int row, int) {

@@ -103,7 +103,7 @@ void frmOrderDetails::buildInputs()
     txtDelTel = lineBox("txtDelTel", 0, this);
     txtDelFax = lineBox("txtDelFax", 0, this);
     txtDelPostCode = lineBox("txtDelPostCode", 4, this);
-    txtDelPostCode->setMaximumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000")) + 16);
+    txtDelPostCode->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000")) + 16);
     txtOrderNo = lineBox("txtOrderNo", kOrderNoMaxLength, this);
     txtOrderedBy = lineBox("txtOrderedBy", 30, this);
     txtCompany = lineBox("txtCompany", 50, this);
@@ -229,7 +229,7 @@ void frmOrderDetails::buildInputs()
     layout->addLayout(settings);
     layout->addLayout(prices);
     layout->addLayout(commands);
-    setMinimumWidth(twipsToPixelsX(9000));
+    setMinimumWidth(twipsToPixelsX(11000));
 
     // Rules.
     connect(txtOrderNo, &QLineEdit::textChanged, this, &frmOrderDetails::applyOutputRule);
@@ -638,8 +638,12 @@ void frmOrderDetails::fitAddressRows()
         vsFlexAddresses->verticalHeader()->resizeSection(vr, height);
     }
     vsFlexAddresses->horizontalHeader()->resizeSection(addressModel_->viewColumnOf(AddrColumn), twipsToPixelsX(2000));
-    for (int c : {TelColumn, FaxColumn, PostCodeColumn})
-        vsFlexAddresses->resizeColumnToContents(addressModel_->viewColumnOf(c));
+    for (int c : {TelColumn, FaxColumn, PostCodeColumn}) {
+        const int vc = addressModel_->viewColumnOf(c);
+        const int content = static_cast<QAbstractItemView *>(vsFlexAddresses)->sizeHintForColumn(vc);
+        QHeaderView *header = vsFlexAddresses->horizontalHeader();
+        header->resizeSection(vc, std::max(content, header->sectionSizeHint(vc)) + 12);
+    }
 }
 
 void frmOrderDetails::copyAddress(int row)
