@@ -2,6 +2,7 @@
 
 #include "appearance/frmOrderPrefs.h"
 #include "appearance/StartupPreferences.h"
+#include "catalogue/frmCompany.h"
 #include "creator/CellTip.h"
 #include "creator/CreatorIcons.h"
 #include "creator/ProductTable.h"
@@ -16,6 +17,7 @@
 #include "orders/frmRetrieveOrder.h"
 #include "orders/frmSaveOrder.h"
 #include "output/frmOrderPrint.h"
+#include "output/frmOrderDetails.h"
 #include "pricing/frmGetPassword.h"
 #include "pricing/frmPricesDisplayOptions.h"
 #include "pricing/PriceBasis.h"
@@ -130,6 +132,7 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::ViewFavourites: return [this] { ShowFavouritesList(); };
     case Command::PricesDisplayOptions: return [this] { OpenPricesDisplayOptions(); };
     case Command::StartupPreferences: return [this] { OpenStartupPreferences(); };
+    case Command::CompanyDetails: return [this] { ShowCompany(this); };
     case Command::ShowAllProducts: return showView(ProductView::AllProducts);
     case Command::ShowOrderedProducts: return showView(ProductView::OrderedProducts);
     case Command::ShowFavourites: return showView(ProductView::Favourites);
@@ -430,10 +433,12 @@ void frmOrderCreator::setPanel(StatusPanel panel, const QString &text) { panels_
 bool frmOrderCreator::open()
 {
     SettingsRecord &s = settings();
-    // 1. The order window with the table colours and fonts; "P&rint Window..." previews its lines.
+    // 1. The order window with the table colours and fonts; "P&rint Window..." previews its lines
+    //    and "Print / Save / Email Order..." opens the order details window.
     frmOrder::setPrintWindowHook([](frmOrder *order) {
         ShowOrderPrint(*order->lineModel(), order->lines().pricesHidden(), order);
     });
+    frmOrder::setOrderDetailsHook([](frmOrder *w) { ShowOrderDetails(w); });
     order_ = new frmOrder(this);
     connect(order_, &frmOrder::totalsChanged, this, &frmOrderCreator::updateOrderTotalPanel);
     order_->applyTableStyle();

@@ -1,0 +1,97 @@
+// The order details and company details windows reached as a user reaches them: "Compan&y
+// Details..." in the creator's View menu, and "&Print / Save / Email Order..." (Ctrl+P) in the order
+// window, where printing with an unfinished company record closes the order details and opens the
+// company details instead.
+#include "catalogue/Company.h"
+#include "catalogue/frmCompany.h"
+#include "CreatorTestBase.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
+#include "orders/CurrentOrder.h"
+#include "orders/frmOrder.h"
+#include "output/frmOrderDetails.h"
+#include "output/OrderOutputHooks.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kor;
+using kortest::CreatorTestBase;
+
+namespace {
+
+class OrderDetailsFromCreator : public CreatorTestBase {
+protected:
+    void TearDown() override
+    {
+        setOrderOutputHooks({});
+        CreatorTestBase::TearDown();
+    }
+};
+
+TEST_F(OrderDetailsFromCreator, TheViewMenuOpensTheCompanyDetails)
+{
+    openCreator();
+    ASSERT_TRUE(available("actionCompanyDetails"));
+    bool shown = false;
+    whenShown<frmCompany>([&](frmCompany *w) {
+        shown = true;
+        EXPECT_TRUE(w->isModal());
+        EXPECT_EQ(w->windowTitle(), "Company Details");
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(kortest::triggerAction(creator, "actionCompanyDetails"));
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(OrderDetailsFromCreator, PrintingWithAnUnfinishedCompanyOpensTheCompanyDetails)
+{
+    int printed = 0;
+    setOrderOutputHooks({[&](const OrderDetailsInputs &, QWidget *) { ++printed; }, {}, {}});
+    openCreator();
+    ASSERT_TRUE(typeInto(4, "NoReqd", "3"));
+    frmOrder *order = creator->orderWindow();
+    QAction *printSaveEmail = order->printSaveEmailAction();
+    ASSERT_TRUE(printSaveEmail->isEnabled());
+    EXPECT_EQ(printSaveEmail->shortcut(), QKeySequence("Ctrl+P"));
+
+    bool detailsShown = false, companyShown = false;
+    whenShown<frmOrderDetails>([&](frmOrderDetails *w) {
+        detailsShown = true;
+        auto *number = w->findChild<QLineEdit *>("txtOrderNo");
+        ASSERT_NE(number, nullptr);
+        QTest::keyClicks(number, "PO-77");
+        // The fixture's company is still "Korvo Customer".
+        // The order details window has closed by the time the company details open.
+        QPointer<frmOrderDetails> details(w);
+        whenShown<frmCompany>([&, details](frmCompany *c) {
+            companyShown = true;
+            EXPECT_TRUE(!details || !details->isVisible());
+            c->reject();
+        });
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdPrintOrder"), Qt::LeftButton);
+    });
+    printSaveEmail->trigger();
+    EXPECT_TRUE(detailsShown);
+    EXPECT_TRUE(companyShown);
+    EXPECT_EQ(MessageBox::lastShown().caption, "Company Details Incomplete");
+    EXPECT_EQ(printed, 0);
+
+    // With the company filled in, the same command prints.
+    sql("UPDATE Company SET Name = 'Acme', Code = 'AC1', WarehouseCode = '04', Address = 'Road', Telephone = '1', "
+        "Fax = '2'");
+    MessageBox::clearShown();
+    whenShown<frmOrderDetails>([&](frmOrderDetails *w) {
+        QTest::keyClicks(w->findChild<QLineEdit *>("txtOrderNo"), "PO-78");
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdPrintOrder"), Qt::LeftButton);
+        w->reject();
+    });
+    printSaveEmail->trigger();
+    EXPECT_EQ(printed, 1);
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+}
+
+}  // namespace
