@@ -51,6 +51,9 @@ public:
     // Colours, fonts, grid; `minRowHeightTwips` 0 lets the font decide the row height. The
     // header row is `headerRows` data rows high.
     void applyLook(const TableLook &look, int minRowHeightTwips, int headerRows = 2);
+    // A header row of its own height instead of `headerRows` data rows (never lower than the
+    // header font's lines); 0 goes back to the data rows.
+    void setHeaderHeightTwips(int twips);
     int rowHeightPixels() const;
     // Shares `widthTwips` among the shown columns in proportion to their width weights.
     void fitColumns(int widthTwips);
@@ -123,6 +126,7 @@ private:
     TableLook look_;
     int minRowHeightTwips_ = 0;
     int headerRows_ = 2;
+    int headerTwips_ = 0;
     int fitWidthTwips_ = 0;
     QVector<int> widthTwips_;
 };
