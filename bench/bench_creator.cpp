@@ -13,10 +13,19 @@
 //             60 Hz frame (16.7 ms) median.
 //   Save/Undo Save Price Changes and Undo Price Changes with 1,000 pending edits, the reload
 //             included. Limit: 1.5x the creator's open in the same run.
+//   Stock     opening stock control on the open creator (its level of the change scope, the
+//             query, the table, the warnings and the first paint), and a switch of its views
+//             (all products <-> favourites of 100 products, each read again). Limit: 1.5x the
+//             creator's open in the same run.
+//   Warnings  the stock warnings pass over every row, switched on and off, with the repaint.
+//             Limit: 50 ms median.
+//   Filter    one keystroke in the product table's filter box (typing a code on and deleting it
+//             back), the filtering and the repaint. Limit: 50 ms, the slowest keystroke.
 //
 // Every timing includes the repaint of the table. The database key reaches the shell on its
 // standard input at run time; it is never stored.
 #include "CatalogueGenerator.h"
+#include "catalogue/FilterBox.h"
 #include "creator/frmOrderCreator.h"
 #include "creator/ItemStore.h"
 #include "creator/ProductTable.h"
@@ -26,6 +35,7 @@
 #include "gui/Dialogs.h"
 #include "orders/CurrentOrder.h"
 #include "pricing/PriceBasis.h"
+#include "stock/frmStockControl.h"
 #include "table/KorTableView.h"
 
 #include <benchmark/benchmark.h>
@@ -122,6 +132,7 @@ double median(std::vector<double> v)
 
 struct Figures {
     std::vector<double> open, shell, basis, view, sort, scroll, edit, save, undo;
+    std::vector<double> stockOpen, stockView, warnings, keystrokes;
     double rssMb = 0;
 } g_figures;
 
@@ -338,6 +349,127 @@ void BM_SaveAndUndo(benchmark::State &state)
 }
 BENCHMARK(BM_SaveAndUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void settleStock(kor::stock::frmStockControl &w)
+{
+    w.table()->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+// Favourites of 100 products spread over the catalogue, for the stock window's favourites view.
+void addFavourites()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    kor::sharedConnection().exec(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) SELECT ProductID, "
+                                                "min(ItemID) FROM Item GROUP BY ProductID HAVING ProductID % 7 = 0 "
+                                                "LIMIT 100"));
+}
+
+void BM_StockControl(benchmark::State &state)
+{
+    createDatabase();
+    addFavourites();
+    kor::frmOrderCreator *c = openCreator();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        kor::stock::frmStockControl w(*c->changeScope(), *c, c);
+        if (!w.prepare()) {
+            state.SkipWithError("stock control did not open");
+            break;
+        }
+        w.resize(1600, 900);
+        w.show();
+        settleStock(w);
+        const double open = t.nsecsElapsed() / 1e9;
+        double views = 0;
+        for (kor::stock::StockView v : {kor::stock::StockView::Favourites, kor::stock::StockView::AllProducts}) {
+            t.restart();
+            w.ChooseView(v);
+            settleStock(w);
+            const double s = t.nsecsElapsed() / 1e9;
+            g_figures.stockView.push_back(s);
+            views += s;
+        }
+        g_figures.stockOpen.push_back(open);
+        state.SetIterationTime(open + views);
+        state.counters["open_ms"] = open * 1000;
+        state.counters["rows"] = w.model()->count();
+        w.reject();
+    }
+    closeCreator(c);
+}
+BENCHMARK(BM_StockControl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StockWarnings(benchmark::State &state)
+{
+    createDatabase();
+    kor::frmOrderCreator *c = openCreator();
+    // Every seventh item below its minimum.
+    kor::sharedConnection().exec(QStringLiteral(
+        "UPDATE Item SET StockOnHand = ItemID % 5, MinimumStock = CASE WHEN ItemID % 7 = 0 THEN 10 ELSE 0 END"));
+    {
+        kor::stock::frmStockControl w(*c->changeScope(), *c, c);
+        if (!w.prepare()) {
+            state.SkipWithError("stock control did not open");
+            closeCreator(c);
+            return;
+        }
+        w.resize(1600, 900);
+        w.show();
+        settleStock(w);
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            w.ToggleWarnings();
+            settleStock(w);
+            const double s = t.nsecsElapsed() / 1e9;
+            g_figures.warnings.push_back(s);
+            state.SetIterationTime(s);
+        }
+        state.counters["rows"] = w.model()->count();
+        w.reject();
+    }
+    closeCreator(c);
+}
+BENCHMARK(BM_StockWarnings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_FilterKeystroke(benchmark::State &state)
+{
+    createDatabase();
+    kor::frmOrderCreator *c = openCreator();
+    QLineEdit *box = c->filterBox()->edit();
+    // A code from the middle of the table, typed on and deleted back.
+    const kor::KorTableModel *m = c->productModel();
+    const QString code = m->rawText(m->count() / 2, c->columns().productCode).left(5);
+    QVector<int> keys;
+    for (QChar ch : code)
+        keys << ch.unicode();
+    for (int i = 0; i < code.size(); ++i)
+        keys << Qt::Key_Backspace;
+    box->setFocus();
+    int i = 0;
+    for (auto _ : state) {
+        const int key = keys[i++ % keys.size()];
+        QElapsedTimer t;
+        t.start();
+        if (key == Qt::Key_Backspace)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            QTest::keyClick(box, char(key));
+        settle(c);
+        const double s = t.nsecsElapsed() / 1e9;
+        g_figures.keystrokes.push_back(s);
+        state.SetIterationTime(s);
+    }
+    state.counters["shown_rows_at_end"] = m->shownRowCount();
+    box->clear();
+    closeCreator(c);
+}
+BENCHMARK(BM_FilterKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -369,6 +501,20 @@ int main(int argc, char **argv)
                 1.5 * open, undo <= 1.5 * open ? "ok" : "OVER");
     std::printf("  memory %8.1f MB resident with the table loaded (limit 200)  %s\n", g_figures.rssMb,
                 g_figures.rssMb < 200 ? "ok" : "OVER");
+    const double stockOpen = median(g_figures.stockOpen) * 1000, stockView = median(g_figures.stockView) * 1000,
+                 warnings = median(g_figures.warnings) * 1000;
+    const double stockViewMax =
+        g_figures.stockView.empty() ? 0 : *std::max_element(g_figures.stockView.begin(), g_figures.stockView.end()) * 1000;
+    const double keyMax =
+        g_figures.keystrokes.empty() ? 0 : *std::max_element(g_figures.keystrokes.begin(), g_figures.keystrokes.end()) * 1000;
+    std::printf("  stock open %8.1f ms   (limit 1.5x open = %.1f)  %s\n", stockOpen, 1.5 * open,
+                stockOpen <= 1.5 * open ? "ok" : "OVER");
+    std::printf("  stock view %8.1f ms   slowest %.1f ms (limit 1.5x open = %.1f)  %s\n", stockView, stockViewMax,
+                1.5 * open, stockViewMax <= 1.5 * open ? "ok" : "OVER");
+    std::printf("  warnings   %8.1f ms   pass over every row with its repaint (limit 50)  %s\n", warnings,
+                warnings < 50 ? "ok" : "OVER");
+    std::printf("  filter key %8.1f ms   median %.1f ms, slowest keystroke with its repaint (limit 50)  %s\n", keyMax,
+                median(g_figures.keystrokes) * 1000, keyMax < 50 ? "ok" : "OVER");
     kor::sharedConnection().close();
     return 0;
 }

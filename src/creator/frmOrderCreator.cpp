@@ -141,6 +141,12 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::SortByCode: return [this] { SortTable(SortByCode); };
     case Command::PricesUpdate: return [this] { PricesUpdate(); };
     case Command::UserDefinedProducts: return [this] { AddEditUserDefinedProducts(); };
+    case Command::AlternativeNames: return [this] { AlternativeNames(); };
+    case Command::RestrictTable: return [this] { ShowProducts(ProductView::Restricted); };
+    case Command::StockControl: return [this] { StockControl(); };
+    case Command::FindById: return [this] { FindProduct(FindType::IdNumber); };
+    case Command::FindByCode: return [this] { FindProduct(FindType::ProductCode); };
+    case Command::FindByName: return [this] { FindProduct(FindType::ProductName); };
     case Command::NewOrder: return [this] { CreateNewOrder(); };
     case Command::ViewCurrentOrder:
         return [this] {
@@ -298,13 +304,12 @@ void frmOrderCreator::buildBody()
         optView[size_t(v)] = o;
         const auto view = ProductView(v + 1);
         connect(o, &QRadioButton::clicked, this, [this, view] {
-            if (currentView_ != view)
+            // "Restrict Table" opens the restrict window on every use.
+            if (currentView_ != view || view == ProductView::Restricted)
                 ShowProducts(view);
         });
     }
     optView[0]->setChecked(true);
-    optView[3]->setEnabled(false);
-    optView[3]->setToolTip(laterTip(QStringLiteral("restrict window")));
     stripLayout->addStretch(1);
     layout->addWidget(strip_);
     layout->addSpacing(twipsToPixelsY(100));
@@ -314,6 +319,7 @@ void frmOrderCreator::buildBody()
     table_->setAccessibleName(QStringLiteral("Products"));
     table_->setTableModel(model_);
     layout->addWidget(table_, 1);
+    buildFilterBox(stripLayout);
     setCentralWidget(central);
 
     editing_ = new ProductTableEditing(*this, *model_, *table_, products_, lock_, cnnMain, central);
@@ -538,6 +544,7 @@ void frmOrderCreator::LoadTable()
     layoutBasis(currentPriceBasis(), true);
     products_.colourStockWarnings(settings().ShowStockWarnings);
     model_->setRedraw(true);
+    reapplyFilter();
     refitTable();
     // The ID commands follow IDVisible.
     commandState_.idNumbersShown = settings().IDVisible == 0;
@@ -730,10 +737,12 @@ void frmOrderCreator::ShowProducts(ProductView view)
         break;
     }
     case ProductView::Restricted:
-        // The restrict window hides rows itself.
         break;
     }
     setEnabled(true);
+    // The restrict window hides rows itself.
+    if (view == ProductView::Restricted)
+        RestrictTable();
     table_->setFocus();
     const int row = keepRow >= 0 && model_->viewRowOf(keepRow) >= 0 ? keepRow : model_->sourceRowOf(0);
     if (row >= 0) {

@@ -8,6 +8,7 @@
 // The window builds and wires. Its rules live in classes a test reaches without it: the commands
 // (CreatorCommands), the basis lock (BasisLock), the table's data (ProductTableController), the
 // writes to Item (ItemStore) and typing into the table (ProductTableEditing).
+#include "catalogue/FindRestrict.h"
 #include "creator/BasisLock.h"
 #include "creator/CreatorCommands.h"
 #include "creator/Favourites.h"
@@ -28,6 +29,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QListWidget;
+class QBoxLayout;
 class QRadioButton;
 class QToolBar;
 
@@ -38,6 +40,7 @@ class QuantitySliderPanel;
 class PercentSliderPanel;
 class CellButton;
 class CellTip;
+class FilterBox;
 class SidePanel;
 
 // The status bar's panels, left to right.
@@ -112,6 +115,15 @@ public:
     // then the columns, commands and cell tip follow the settings.
     void OpenStartupPreferences();
 
+    // ---- Find, restrict, alternative names, stock control, the filter box --------------------
+    void FindProduct(FindType type);
+    // The restrict window on the product table (the restrict view).
+    void RestrictTable();
+    void AlternativeNames();
+    // The stock control window; afterwards the table is read again with the same sort.
+    void StockControl();
+    FilterBox *filterBox() const { return filterBox_; }
+
     // ---- Prices update and favourites -----------------------------------------------------
     // The prices update dialog for the product of the current row / of a product.
     void PricesUpdate();
@@ -154,6 +166,9 @@ private:
     void buildBody();
     void buildSidePanels();
     void buildStatusBar();
+    void buildFilterBox(QBoxLayout *strip);
+    // The filter box's text on the rows read again.
+    void reapplyFilter();
     std::function<void()> handlerOf(creator::Command command);
     void refreshCommands();
 
@@ -209,6 +224,7 @@ private:
     SidePanel *pnlFavourites = nullptr;
     FavouritesLists favLists_;
     CellTip *lblCellTip = nullptr;
+    FilterBox *filterBox_ = nullptr;
     std::array<QLabel *, 6> panels_{};
 };
 

@@ -302,6 +302,22 @@ void KorTableModel::setVisibleRows(const std::function<bool(int)> &visible)
     endStructureEdit();
 }
 
+void KorTableModel::setRowFilter(const std::function<bool(int)> &keep)
+{
+    beginStructureEdit();
+    rows_.setFilter(keep);
+    endStructureEdit();
+}
+
+void KorTableModel::clearRowFilter()
+{
+    if (!rows_.hasFilter())
+        return;
+    beginStructureEdit();
+    rows_.clearFilter();
+    endStructureEdit();
+}
+
 void KorTableModel::reorderRows(const QVector<int> &order)
 {
     const int rowCount = count();
@@ -479,7 +495,7 @@ void KorTableModel::setCellColours(int row, int col, const QColor &back, const Q
     cellEdited(row, col);
 }
 
-void KorTableModel::clearCellColours(int col)
+void KorTableModel::eraseCellColours(int col)
 {
     for (auto it = cellColours_.begin(); it != cellColours_.end();) {
         if (int(it.key() & 0xffffffffu) == col)
@@ -487,8 +503,22 @@ void KorTableModel::clearCellColours(int col)
         else
             ++it;
     }
+}
+
+void KorTableModel::clearCellColours(int col)
+{
+    eraseCellColours(col);
     // Only that column's cells change; a table without rows, or with the column hidden, has
     // none to repaint.
+    columnEdited(col, {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+void KorTableModel::markCells(int col, const std::function<bool(int)> &marked, const QColor &back, const QColor &fore)
+{
+    eraseCellColours(col);
+    for (int r = 0, rows = count(); r < rows; ++r)
+        if (marked(r))
+            cellColours_.insert(cellKey(r, col), {back, fore});
     columnEdited(col, {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 

@@ -95,12 +95,21 @@ public:
     void removeSourceRow(int row);
     // Removes every row, keeping the columns.
     void removeAllRows();
+    // The views hide and show rows with these; the row filter below narrows what they show.
     void setRowHidden(int row, bool hidden);
-    bool isRowHidden(int row) const { return rows_.isHidden(row); }
+    // Whether the row is not shown: hidden, or left out by the row filter.
+    bool isRowHidden(int row) const { return rows_.viewRowOf(row) < 0; }
     // Hides or shows every row at once.
     void setAllRowsHidden(bool hidden);
     // Shows exactly the rows for which `visible` is true.
     void setVisibleRows(const std::function<bool(int row)> &visible);
+    // A filter over the views: rows for which `keep` is false are not shown, whatever the views
+    // hid or showed, and the views' hidden flags stay as they are under it. Binding rows again
+    // removes it.
+    void setRowFilter(const std::function<bool(int row)> &keep);
+    void clearRowFilter();
+    bool hasRowFilter() const { return rows_.hasFilter(); }
+    bool isRowFilteredOut(int row) const { return rows_.isFilteredOut(row); }
     int shownRowCount() const { return rows_.shownCount(); }
     int viewRowOf(int row) const { return rows_.viewRowOf(row); }
     int sourceRowOf(int viewRow) const { return rows_.sourceRowOf(viewRow); }
@@ -126,6 +135,9 @@ public:
     // Per-cell colours (an invalid colour removes the setting).
     void setCellColours(int row, int col, const QColor &back, const QColor &fore);
     void clearCellColours(int col);
+    // Colours the cells of one column at once: rows for which `marked` is true get `back` and
+    // `fore`, the others lose their own colours. One repaint of the column.
+    void markCells(int col, const std::function<bool(int row)> &marked, const QColor &back, const QColor &fore);
     void clearAllCellColours();
     // Column-wide colours for every data row of a column (below per-cell colours).
     void setColumnColours(int col, const QColor &back, const QColor &fore);
@@ -185,6 +197,7 @@ private:
     void beginStructureEdit();
     void endStructureEdit();
     void cellEdited(int row, int col);
+    void eraseCellColours(int col);
     void columnEdited(int col, const QList<int> &roles);
     void textsEdited();
 

@@ -312,6 +312,12 @@ void KorTableView::setHeaderRows(int rows)
     restoreHeaderSizes();
 }
 
+void KorTableView::setHeaderHeightTwips(int twips)
+{
+    headerTwips_ = std::max(0, twips);
+    restoreHeaderSizes();
+}
+
 int KorTableView::rowHeightPixels() const
 {
     const int byFont = QFontMetrics(look_.tableFont).height() + 6;
@@ -324,7 +330,8 @@ void KorTableView::restoreHeaderSizes()
     verticalHeader()->setMinimumSectionSize(std::min(h, 4));
     verticalHeader()->setDefaultSectionSize(h);
     const int headerByFont = QFontMetrics(look_.headerFont).height() * headerRows_ + 8;
-    horizontalHeader()->setFixedHeight(std::max(h * headerRows_, headerByFont));
+    const int headerHeight = headerTwips_ > 0 ? twipsToPixelsY(headerTwips_) : h * headerRows_;
+    horizontalHeader()->setFixedHeight(std::max(headerHeight, headerByFont));
     if (fitWidthTwips_ > 0)
         fitColumns(fitWidthTwips_);
 }

@@ -65,6 +65,9 @@ public:
     int minimumRowHeightTwips() const { return minRowHeightTwips_; }
     // How many data rows high the heading row is.
     void setHeaderRows(int rows);
+    // A header row of its own height instead of `headerRows` data rows (never lower than the
+    // header font's lines); 0 goes back to the data rows.
+    void setHeaderHeightTwips(int twips);
     int rowHeightPixels() const;
     // Shares `widthTwips` among the shown columns in proportion to their width weights.
     void fitColumns(int widthTwips);
@@ -140,6 +143,7 @@ private:
     TableStyle style_;
     int minRowHeightTwips_ = 0;
     int headerRows_ = 2;
+    int headerTwips_ = 0;
     int fitWidthTwips_ = 0;
     QVector<int> widthTwips_;
 };

@@ -5,12 +5,15 @@ namespace kor {
 void RowOrder::reset(int rows)
 {
     hidden_.fill(0, rows);
+    clearFilter();
     rebuild();
 }
 
 int RowOrder::append()
 {
     hidden_.push_back(0);
+    if (filtering_)
+        filteredOut_.push_back(0);  // a new row is shown until the filter is applied again
     const int viewRow = int(shown_.size());
     shownPos_.push_back(viewRow);
     shown_.push_back(int(hidden_.size()) - 1);
@@ -20,6 +23,8 @@ int RowOrder::append()
 void RowOrder::remove(int row)
 {
     hidden_.remove(row);
+    if (filtering_)
+        filteredOut_.remove(row);
     rebuild();
 }
 
@@ -40,12 +45,34 @@ void RowOrder::setVisible(const std::function<bool(int)> &visible)
         hidden_[r] = visible(r) ? 0 : 1;
 }
 
+static void permuteFlags(QVector<char> &flags, const QVector<int> &order)
+{
+    QVector<char> f(flags.size());
+    for (int i = 0; i < f.size(); ++i)
+        f[i] = flags[order[i]];
+    flags.swap(f);
+}
+
 void RowOrder::permute(const QVector<int> &order)
 {
-    QVector<char> h(hidden_.size());
-    for (int i = 0; i < h.size(); ++i)
-        h[i] = hidden_[order[i]];
-    hidden_.swap(h);
+    permuteFlags(hidden_, order);
+    if (filtering_)
+        permuteFlags(filteredOut_, order);
+}
+
+void RowOrder::setFilter(const std::function<bool(int)> &keep)
+{
+    const int rows = count();
+    filteredOut_.resize(rows);
+    for (int r = 0; r < rows; ++r)
+        filteredOut_[r] = keep(r) ? 0 : 1;
+    filtering_ = true;
+}
+
+void RowOrder::clearFilter()
+{
+    filteredOut_.clear();
+    filtering_ = false;
 }
 
 void RowOrder::rebuild()
@@ -55,7 +82,7 @@ void RowOrder::rebuild()
     shown_.reserve(rows);
     shownPos_.resize(rows);
     for (int r = 0; r < rows; ++r) {
-        if (hidden_[r]) {
+        if (hidden_[r] || (filtering_ && filteredOut_[r])) {
             shownPos_[r] = -1;
         } else {
             shownPos_[r] = int(shown_.size());

@@ -363,7 +363,28 @@ INSTANTIATE_TEST_SUITE_P(
                       HideCase{"out_of_range", [](KorTableModel &m) { m.setRowHidden(9, true); }, "A B C D E"},
                       HideCase{"all", [](KorTableModel &m) { m.setAllRowsHidden(true); }, ""},
                       HideCase{"by_rule", [](KorTableModel &m) { m.setVisibleRows([](int r) { return r % 2 == 0; }); },
-                               "A C E"}),
+                               "A C E"},
+                      HideCase{"filter_narrows_the_view",
+                               [](KorTableModel &m) {
+                                   m.setVisibleRows([](int r) { return r % 2 == 0; });
+                                   m.setRowFilter([](int r) { return r != 2; });
+                               },
+                               "A E"},
+                      HideCase{"view_changes_under_the_filter",
+                               [](KorTableModel &m) {
+                                   m.setRowFilter([](int r) { return r < 3; });
+                                   m.setAllRowsHidden(true);
+                                   m.setRowHidden(1, false);
+                                   m.setRowHidden(4, false);
+                               },
+                               "B"},
+                      HideCase{"filter_removed",
+                               [](KorTableModel &m) {
+                                   m.setRowHidden(3, true);
+                                   m.setRowFilter([](int r) { return r == 0; });
+                                   m.clearRowFilter();
+                               },
+                               "A B C E"}),
     [](const ::testing::TestParamInfo<HideCase> &info) { return std::string(info.param.name); });
 
 // ---- Columns: hiding, moving, order ----------------------------------------------------------
@@ -469,6 +490,43 @@ TEST_F(TableModelTest, SortedRowsTakeTheirHiddenStateAndColoursAlong)
     EXPECT_EQ(m.cellBackground(1, 1, code), QColor(Qt::red));
     EXPECT_EQ(m.cellForeground(1, code), QColor(Qt::white));
     EXPECT_EQ(m.cellBackground(0, 0, code), m.look().textBack);
+}
+
+TEST_F(TableModelTest, TheRowFilterGoesAlongWithSortedRowsAndAppendedRowsAndAwayWithANewBind)
+{
+    fill(codes("C A B D"));
+    m.setRowFilter([this](int r) { return m.rawText(r, code) != QLatin1String("A"); });
+    m.setRowHidden(3, true);  // D
+    m.sortByColumn(code, Qt::AscendingOrder);
+    mirror->expectInStep();
+    EXPECT_EQ(shownCodes(), codes("B C"));
+    EXPECT_TRUE(m.isRowFilteredOut(0));
+    EXPECT_TRUE(m.isRowHidden(0));   // filtered out counts as not shown
+    EXPECT_FALSE(m.isRowFilteredOut(3));
+    EXPECT_TRUE(m.isRowHidden(3));
+    fill(codes("E"));  // a new row shows until the filter is applied again
+    mirror->expectInStep();
+    EXPECT_EQ(shownCodes(), codes("B C E"));
+    m.unbind();
+    fill(codes("A"));
+    EXPECT_FALSE(m.hasRowFilter());
+    EXPECT_EQ(shownCodes(), codes("A"));
+}
+
+TEST_F(TableModelTest, MarkedCellsOfAColumnTakeTheirColoursAndTheOthersLoseTheirs)
+{
+    fill(codes("A B C"));
+    m.setCellColours(0, qty, Qt::green, QColor());
+    m.setCellColours(1, code, Qt::green, QColor());
+    m.markCells(qty, [](int r) { return r > 0; }, Qt::red, Qt::white);
+    mirror->expectInStep();
+    EXPECT_EQ(m.cellBackground(0, 0, qty), m.look().textBack);
+    EXPECT_EQ(m.cellBackground(2, 2, qty), QColor(Qt::red));
+    EXPECT_EQ(m.cellForeground(1, qty), QColor(Qt::white));
+    EXPECT_EQ(m.cellBackground(1, 1, code), QColor(Qt::green));  // another column keeps its own
+    m.markCells(qty, [](int) { return false; }, Qt::red, Qt::white);
+    mirror->expectInStep();
+    EXPECT_EQ(m.cellBackground(2, 0, qty), m.look().textBack);
 }
 
 TEST_F(TableModelTest, ViewSortUsesTheViewColumnAndReorderTakesAnyOrder)

@@ -1,0 +1,135 @@
+#include "catalogue/frmFind.h"
+
+#include "catalogue/frmAlternativeNames.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
+#include "table/KorTableView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(korFind, "kor.find")
+
+namespace kor {
+
+namespace {
+
+// The found row's column: the one in the ninth place of the table, or the next shown one when
+// that is hidden (the current column when there is none).
+constexpr int kHitColumnPlace = 8;
+
+}  // namespace
+
+frmFind::frmFind(KorTableView &grid, FindType iFindType, QWidget *parent)
+    : QDialog(parent), grid_(grid), finder_(*grid.tableModel(), iFindType)
+{
+    const FindTexts &texts = findTexts(iFindType);
+    setObjectName(QStringLiteral("frmFind"));
+    setWindowTitle(QString::fromLatin1(texts.caption));
+    setModal(true);
+
+    txtFind = new QLineEdit(this);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    auto *heading = new QLabel(QString::fromLatin1(texts.heading), this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    heading->setBuddy(txtFind);
+    txtFind->setAccessibleName(QString::fromLatin1(texts.heading));
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setWordWrap(true);
+    lblMessage->setMinimumHeight(QFontMetrics(font()).height() * 2);
+
+    cmdFind = new QPushButton(QStringLiteral("&Find Now"), this);
+    cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    cmdFind->setDefault(true);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+    cmdAlternativeNames = new QPushButton(QStringLiteral("&Alternative Names"), this);
+    cmdAlternativeNames->setObjectName(QStringLiteral("cmdAlternativeNames"));
+    cmdAlternativeNames->setAutoDefault(false);
+    cmdAlternativeNames->setVisible(iFindType == FindType::ProductName);
+    connect(cmdFind, &QPushButton::clicked, this, &frmFind::FindNow);
+    connect(cmdClose, &QPushButton::clicked, this, &frmFind::reject);
+    connect(cmdAlternativeNames, &QPushButton::clicked, this, &frmFind::OpenAlternativeNames);
+    // A new text is a new search, from the first row.
+    connect(txtFind, &QLineEdit::textChanged, this, [this] {
+        if (settingText_)
+            return;
+        finder_.restart();
+        cmdFind->setText(QStringLiteral("&Find Now"));
+    });
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(heading, 0, 0);
+    layout->addWidget(txtFind, 1, 0);
+    layout->addWidget(lblMessage, 2, 0, Qt::AlignTop);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(cmdFind);
+    buttons->addWidget(cmdClose);
+    buttons->addWidget(cmdAlternativeNames);
+    buttons->addStretch(1);
+    layout->addLayout(buttons, 0, 1, 3, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(2, 1);
+    setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QString::fromLatin1(kFoundText)) + cmdFind->sizeHint().width() + 60);
+    txtFind->setFocus();
+}
+
+void frmFind::FindNow()
+{
+    const AlternativeLookUp lookUp = [](const QString &text) -> std::optional<QString> {
+        try {
+            return lookUpAlternativeName(sharedConnection(), text);
+        } catch (const db::DbError &e) {
+            // The search goes on as if there were no alternative name.
+            qCWarning(korFind) << "alternative names unreadable:" << e.message();
+            return std::nullopt;
+        }
+    };
+    const ProductFinder::Result result = finder_.findNext(txtFind->text(), lookUp);
+    if (result.substitute) {
+        // The product name takes the text's place in the box; the search it belongs to goes on.
+        settingText_ = true;
+        txtFind->setText(*result.substitute);
+        settingText_ = false;
+        cmdFind->setText(QStringLiteral("&Find Now"));
+    }
+    if (result.row < 0) {
+        MessageBox::show(this, QMessageBox::Critical, QString::fromLatin1(kFindErrorCaption),
+                         findNotFoundText(finder_.type()));
+        txtFind->setFocus();
+        return;
+    }
+    grid_.setCurrentCell(result.row, currentColumnForHit());
+    grid_.scrollRowToTop(result.row);
+    cmdFind->setText(QStringLiteral("&Find Again"));
+    lblMessage->setText(QString::fromLatin1(kFoundText));
+}
+
+int frmFind::currentColumnForHit() const
+{
+    const KorTableModel &m = *grid_.tableModel();
+    const QVector<int> &order = m.columnOrder();
+    for (int place = kHitColumnPlace; place < order.size(); ++place)
+        if (!m.isColumnHidden(order[place]))
+            return order[place];
+    const int current = grid_.currentSourceColumn();
+    return current >= 0 ? current : m.sourceColumnOf(0);
+}
+
+void frmFind::OpenAlternativeNames() { ShowAlternativeNames(this); }
+
+void ShowFind(KorTableView &grid, FindType type, QWidget *parent)
+{
+    if (!grid.tableModel())
+        return;
+    frmFind dlg(grid, type, parent);
+    dlg.exec();
+}
+
+}  // namespace kor

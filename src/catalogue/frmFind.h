@@ -1,0 +1,51 @@
+#pragma once
+// The find window: moves a product table to the next row whose ID number, product code or product
+// name contains a text ("&Find Now", then "&Find Again"), with the alternative names as the
+// fallback of a name search. It works on whichever table its caller hands it and changes no data;
+// the search itself is ProductFinder's.
+#include "catalogue/FindRestrict.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kor {
+
+class KorTableView;
+
+class frmFind : public QDialog {
+    Q_OBJECT
+public:
+    // `grid` is the table to work on (it must outlive the window); `iFindType` the column searched.
+    frmFind(KorTableView &grid, FindType iFindType, QWidget *parent = nullptr);
+
+    QLineEdit *searchBox() const { return txtFind; }
+    QPushButton *findButton() const { return cmdFind; }
+    QPushButton *closeButton() const { return cmdClose; }
+    QPushButton *alternativeNamesButton() const { return cmdAlternativeNames; }
+    QLabel *messageLabel() const { return lblMessage; }
+
+public slots:
+    void FindNow();
+    void OpenAlternativeNames();
+
+private:
+    // The column made current beside a found row.
+    int currentColumnForHit() const;
+
+    KorTableView &grid_;
+    ProductFinder finder_;
+    QLineEdit *txtFind = nullptr;
+    QPushButton *cmdFind = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QPushButton *cmdAlternativeNames = nullptr;
+    QLabel *lblMessage = nullptr;
+    bool settingText_ = false;
+};
+
+// The find window on `grid`, modal.
+void ShowFind(KorTableView &grid, FindType type, QWidget *parent);
+
+}  // namespace kor

@@ -1,0 +1,57 @@
+// The creator's commands for the catalogue windows: find, restrict, alternative names, stock
+// control, and the filter box above the product table.
+#include "catalogue/FilterBox.h"
+#include "catalogue/frmAlternativeNames.h"
+#include "catalogue/frmFind.h"
+#include "catalogue/frmRestrictTable.h"
+#include "creator/frmOrderCreator.h"
+#include "creator/ProductTableEditing.h"
+#include "stock/frmStockControl.h"
+#include "table/KorTableView.h"
+
+#include <QBoxLayout>
+
+namespace kor {
+
+void frmOrderCreator::buildFilterBox(QBoxLayout *strip)
+{
+    filterBox_ = new FilterBox(*table_, strip_);
+    strip->addWidget(filterBox_);
+    connect(filterBox_, &FilterBox::filtered, this, [this] { editing_->placeCellButtons(); });
+}
+
+void frmOrderCreator::reapplyFilter()
+{
+    if (filterBox_)
+        filterBox_->reapply();
+}
+
+void frmOrderCreator::FindProduct(FindType type)
+{
+    ShowFind(*table_, type, this);
+    // The find window may have opened the alternative names.
+    reapplyFilter();
+}
+
+void frmOrderCreator::RestrictTable() { ShowRestrictTable(*model_, this); }
+
+void frmOrderCreator::AlternativeNames()
+{
+    ShowAlternativeNames(this);
+    reapplyFilter();
+}
+
+void frmOrderCreator::StockControl()
+{
+    if (!scope_)
+        return;
+    if (stock::ShowStockControl(*scope_, *this, this))
+        priceChangesMade();
+    // The table shows the stock as stored now, in the same sort and view (a restricted table
+    // shows every row again).
+    reloadTable();
+    if (currentView_ == ProductView::Restricted)
+        ShowProducts(ProductView::AllProducts);
+}
+
+}  // namespace kor
