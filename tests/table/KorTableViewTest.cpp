@@ -3,8 +3,12 @@
 // is watched by Qt's model tester in fatal mode throughout.
 #include "table/KorTableView.h"
 
+#include "gui/Gui.h"
+
 #include <QAbstractItemModelTester>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace kor;
@@ -98,6 +102,33 @@ TEST_F(TableViewTest, AnEmptyTableTakesColoursAndLook)
     EXPECT_EQ(view.currentSourceRow(), -1);
     EXPECT_TRUE(view.selectedSourceRows().isEmpty());
     EXPECT_GT(view.columnWidthTwips(code), 0);
+}
+
+TEST_F(TableViewTest, AStyleIsKeptAsStoredAndItsSystemColoursFollowTheApplication)
+{
+    QSignalSpy changed(&view, &KorTableView::tableStyleChanged);
+    TableStyle style;
+    style.colours[TableBackground] = rgbValue(1, 2, 3);
+    style.tableFont = QStringLiteral("Courier New; 11 cp; Italic;");
+    view.setMinimumRowHeight(400);
+    // Applied twice: the second time the view's own palette already holds the table colours,
+    // which must not stand in for the system colours.
+    view.applyTableStyle(style);
+    view.applyTableStyle(style);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(view.tableStyle(), style);
+    const QPalette app = QGuiApplication::palette();
+    EXPECT_EQ(model.look().textBack, app.color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(model.look().selectedBack, app.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(model.look().tableBack, QColor(1, 2, 3));
+    EXPECT_EQ(model.look().tableFont.family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(view.font().italic());
+    // The row height set before the style stays, and reaches the rows there are.
+    EXPECT_EQ(view.minimumRowHeightTwips(), 400);
+    EXPECT_EQ(view.rowHeight(0), view.rowHeightPixels());
+    view.setMinimumRowHeight(0);
+    EXPECT_LT(view.rowHeightPixels(), twipsToPixelsY(400));
+    EXPECT_EQ(view.rowHeight(0), view.rowHeightPixels());
 }
 
 }  // namespace
