@@ -97,35 +97,39 @@ frmEditItem::frmEditItem(UserProductStore &store, QWidget *parent) : QDialog(par
     fillCategories();
 }
 
+void frmEditItem::readFailed(const QString &what, const db::DbError &e)
+{
+    qCWarning(korUserProducts) << what << "not read:" << e.message();
+    MessageBox::critical(this, QString::fromLatin1(kCaption),
+                         QStringLiteral("The %1 could not be read.\n").arg(what) + openErrorText(e));
+}
+
+void frmEditItem::fillList(QComboBox *list, const QString &what, const std::function<QVector<Choice>()> &read)
+{
+    QSignalBlocker block(list);
+    list->clear();
+    try {
+        for (const Choice &c : read())
+            list->addItem(c.name, c.id);
+    } catch (const db::DbError &e) {
+        readFailed(what, e);
+    }
+    list->setCurrentIndex(-1);
+}
+
 void frmEditItem::fillCategories()
 {
-    QSignalBlocker block(cboCategory);
-    cboCategory->clear();
-    try {
-        for (const Choice &c : store_.categories())
-            cboCategory->addItem(c.name, c.id);
-    } catch (const db::DbError &e) {
-        qCWarning(korUserProducts) << "categories not read:" << e.message();
-        MessageBox::critical(this, QString::fromLatin1(kCaption),
-                             QStringLiteral("The categories could not be read.\n") + openErrorText(e));
-    }
-    cboCategory->setCurrentIndex(-1);
+    fillList(cboCategory, QStringLiteral("categories"), [this] { return store_.categories(); });
 }
 
 void frmEditItem::categoryChosen(int index)
 {
-    cboProduct->clear();
-    if (index < 0)
+    if (index < 0) {
+        cboProduct->clear();
         return;
-    try {
-        for (const Choice &p : store_.products(cboCategory->itemData(index).toLongLong()))
-            cboProduct->addItem(p.name, p.id);
-    } catch (const db::DbError &e) {
-        qCWarning(korUserProducts) << "product names not read:" << e.message();
-        MessageBox::critical(this, QString::fromLatin1(kCaption),
-                             QStringLiteral("The product names could not be read.\n") + openErrorText(e));
     }
-    cboProduct->setCurrentIndex(-1);
+    const qint64 categoryId = cboCategory->itemData(index).toLongLong();
+    fillList(cboProduct, QStringLiteral("product names"), [this, categoryId] { return store_.products(categoryId); });
 }
 
 void frmEditItem::Setup(bool adding, const UserItem &row)
@@ -140,9 +144,7 @@ void frmEditItem::Setup(bool adding, const UserItem &row)
                 cboProduct->setCurrentIndex(cboProduct->findData(row.productId));
             }
         } catch (const db::DbError &e) {
-            qCWarning(korUserProducts) << "category of the item not read:" << e.message();
-            MessageBox::critical(this, QString::fromLatin1(kCaption),
-                                 QStringLiteral("The item's category could not be read.\n") + openErrorText(e));
+            readFailed(QStringLiteral("item's category"), e);
         }
     }
     showBoxes();

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -44,6 +45,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Fills a list with what `read` returns, nothing chosen; when the file cannot be read the
+    // list keeps what it got and the user is told.
+    void fillList(QComboBox *list, const QString &what, const std::function<QVector<userproducts::Choice>()> &read);
+    void readFailed(const QString &what, const db::DbError &e);
     void fillCategories();
     void categoryChosen(int index);
     void boxEdited(int number, const QString &text);

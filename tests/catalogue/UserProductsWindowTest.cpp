@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -293,16 +292,7 @@ TEST_F(UserProductsWindowTest, ADoubleClickEditsAndCancelChangesNothing)
         w->cancelButton()->click();
     }});
     onList([this](List *l) {
-        // Press, release, press, double click, release, as the window system delivers it.
-        QWidget *vp = l->table()->viewport();
-        const QPoint at = l->table()->visualRect(l->tableModel()->index(0, 1)).center();
-        QTest::mousePress(vp, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
-        QTest::mousePress(vp, Qt::LeftButton, {}, at);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(vp, &dbl);
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+        doubleClick(l->table()->viewport(), l->table()->visualRect(l->tableModel()->index(0, 1)).center());
         EXPECT_FALSE(l->bPricesUpdated);
         l->okButton()->click();
     });

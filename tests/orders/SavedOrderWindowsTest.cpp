@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -68,19 +67,11 @@ protected:
 
     QString panel() { return creator->statusPanelText(StatusPanel::OrderNumber); }
 
-    // A double click on a list row as the window system delivers it: press, release, press,
-    // double click, release.
+    // A double click on a list row.
     static void doubleClickRow(KorTableView *list, int row)
     {
-        QWidget *vp = list->viewport();
-        const QPoint at = list->visualRect(list->tableModel()->viewIndex(row, list->currentSourceColumn())).center();
-        QTest::mousePress(vp, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
-        QTest::mousePress(vp, Qt::LeftButton, {}, at);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(vp, &dbl);
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+        const QModelIndex index = list->tableModel()->viewIndex(row, list->currentSourceColumn());
+        kortest::doubleClick(list->viewport(), list->visualRect(index).center());
     }
     int orderCount() { return int(scalar(QStringLiteral("SELECT COUNT(*) FROM [Order]"))); }
 };

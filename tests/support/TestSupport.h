@@ -4,6 +4,7 @@
 #include <QDir>
 
 class QAction;
+class QPoint;
 class QObject;
 class QWidget;
 #include <QString>
@@ -50,6 +51,10 @@ bool actionEnabled(QObject *window, const char *objectName);
 // Saves a picture of `widget` as <name>.png in the folder KOR_SCREENSHOT_DIR names; nothing when
 // the variable is not set.
 void saveScreenshot(QWidget *widget, const QString &name);
+
+// A double click at `pos` of `widget` as the window system delivers it: press, release, press,
+// double click, release.
+void doubleClick(QWidget *widget, const QPoint &pos);
 
 // Lets queued events (deferred dialogs, timers at 0 ms) run.
 void pumpEvents(int rounds = 3);
