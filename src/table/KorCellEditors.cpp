@@ -96,40 +96,13 @@ void KorMultiLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *, c
 
 void KorMultiLineDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    KorTableModel *m = table_->tableModel();
-    if (!m) {
-        KorTableDelegate::paint(p, option, index);
-        return;
-    }
-    const TableLook &look = m->look();
-    const bool selected = option.state & QStyle::State_Selected;
-    const QRect r = option.rect;
-    QColor back = index.data(Qt::BackgroundRole).value<QColor>();
-    QColor fore = index.data(Qt::ForegroundRole).value<QColor>();
-    if (selected) {
-        back = look.selectedBack;
-        fore = look.selectedFore;
-    }
-    p->fillRect(r, back);
-    const QString text = boxLines(index.data(Qt::DisplayRole).toString());
-    if (!text.isEmpty()) {
-        p->save();
-        p->setClipRect(r);
-        p->setPen(fore);
-        p->setFont(look.tableFont);
-        const int horizontal = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
-        p->drawText(r.adjusted(4, 2, -4, -2), horizontal | Qt::AlignTop, text);
-        p->restore();
-    }
-    p->setPen(look.grid);
-    p->drawLine(r.topRight(), r.bottomRight());
-    p->drawLine(r.bottomLeft(), r.bottomRight());
-    if ((option.state & QStyle::State_HasFocus) && table_->hasFocus()) {
-        QPen pen(selected ? look.selectedFore : look.textFore);
-        pen.setStyle(Qt::DotLine);
-        p->setPen(pen);
-        p->drawRect(r.adjusted(1, 1, -2, -2));
-    }
+    // Line by line from the top of the cell; what does not fit is cut off at the cell's edge.
+    paintCell(p, option, index, [](QPainter *painter, const QRect &r, const QString &text, int align) {
+        painter->save();
+        painter->setClipRect(r);
+        painter->drawText(r.adjusted(4, 2, -4, -2), (align & Qt::AlignHorizontal_Mask) | Qt::AlignTop, boxLines(text));
+        painter->restore();
+    });
 }
 
 bool KorMultiLineDelegate::eventFilter(QObject *watched, QEvent *event)

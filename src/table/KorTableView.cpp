@@ -203,6 +203,17 @@ void KorTableDelegate::pasteInto(QLineEdit *e, int col, const QString &pasted) c
 
 void KorTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    paintCell(p, option, index, [](QPainter *painter, const QRect &r, const QString &text, int align) {
+        const QRect tr = r.adjusted(4, 0, -4, 0);
+        const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, tr.width());
+        painter->drawText(tr, align | Qt::AlignVCenter, shown);
+    });
+}
+
+void KorTableDelegate::paintCell(
+    QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index,
+    const std::function<void(QPainter *, const QRect &, const QString &, int)> &drawText) const
+{
     const TableLook &look = view_->look_;
     const bool selected = option.state & QStyle::State_Selected;
     const QRect r = option.rect;
@@ -217,10 +228,7 @@ void KorTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     if (!text.isEmpty()) {
         p->setPen(fore);
         p->setFont(look.tableFont);
-        const int align = index.data(Qt::TextAlignmentRole).toInt();
-        const QRect tr = r.adjusted(4, 0, -4, 0);
-        const QString shown = p->fontMetrics().elidedText(text, Qt::ElideRight, tr.width());
-        p->drawText(tr, align | Qt::AlignVCenter, shown);
+        drawText(p, r, text, index.data(Qt::TextAlignmentRole).toInt());
     }
     p->setPen(look.grid);
     p->drawLine(r.topRight(), r.bottomRight());

@@ -33,6 +33,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
+    // Draws a cell as every table does (background, grid lines, focus frame); `drawText` puts the
+    // text into the cell's rectangle, with the pen and font already set.
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                   const std::function<void(QPainter *painter, const QRect &cell, const QString &text, int alignment)>
+                       &drawText) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

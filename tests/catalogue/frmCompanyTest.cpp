@@ -44,11 +44,7 @@ protected:
     frmCompany &open()
     {
         window = std::make_unique<frmCompany>();
-        window->show();
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get(), 2000))
-            ADD_FAILURE() << "the window did not become active";
+        kortest::showActive(window.get());
         return *window;
     }
 

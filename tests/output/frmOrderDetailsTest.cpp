@@ -69,11 +69,7 @@ protected:
     frmOrderDetails &open()
     {
         window = std::make_unique<frmOrderDetails>();
-        window->show();
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get(), 2000))
-            ADD_FAILURE() << "the window did not become active";
+        kortest::showActive(window.get());
         return *window;
     }
 

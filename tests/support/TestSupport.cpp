@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -80,6 +81,15 @@ void pumpEvents(int rounds)
 {
     for (int i = 0; i < rounds; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window, 2000))
+        ADD_FAILURE() << "the window " << qPrintable(window->objectName()) << " did not become active";
 }
 
 QString readTextFile(const QString &path)

@@ -59,6 +59,10 @@ void doubleClick(QWidget *widget, const QPoint &pos);
 // Lets queued events (deferred dialogs, timers at 0 ms) run.
 void pumpEvents(int rounds = 3);
 
+// Shows `window` and waits until it is the active window, so its shortcuts and focus work as a
+// user's would; a test failure when it does not become active.
+void showActive(QWidget *window);
+
 // Text of a file, or empty when it cannot be read.
 QString readTextFile(const QString &path);
 
