@@ -5,8 +5,10 @@
 #include "data/Scramble.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
+#include "pricing/frmGetPassword.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -102,10 +104,9 @@ frmSetupEmail::frmSetupEmail(QWidget *parent) : QDialog(parent)
     fraAuthentication = new QGroupBox(this);
     fraAuthentication->setObjectName(QStringLiteral("fraAuthentication"));
     txtUser = newBox("txtUser", kSmtpUserLength, fraAuthentication);
-    txtPassword = newBox("txtPassword", kMaxPlainLength, fraAuthentication);
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    txtPassword->setContextMenuPolicy(Qt::NoContextMenu);  // no copying the password out of the box
+    txtPassword = newMaskedLineEdit(kMaxPlainLength, fraAuthentication);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setMinimumWidth(220);
     auto *authGrid = new QGridLayout(fraAuthentication);
     authGrid->addWidget(newLabel(QStringLiteral("User Name"), "lblUser", txtUser, fraAuthentication), 0, 0);
     authGrid->addWidget(txtUser, 0, 1);
@@ -128,23 +129,20 @@ frmSetupEmail::frmSetupEmail(QWidget *parent) : QDialog(parent)
                                   "lblSenderNote", fraSender),
                           2, 0, 1, 2);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    cmdOK = buttons->button(QDialogButtonBox::Ok);
+    cmdOK->setText(QStringLiteral("&OK"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel = buttons->button(QDialogButtonBox::Cancel);
+    cmdCancel->setText(QStringLiteral("&Cancel"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fraServer);
     layout->addWidget(chkAuthentication);
     layout->addWidget(fraAuthentication);
     layout->addWidget(fraSender);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QLineEdit *box : {txtServer, txtUser, txtPassword, txtSenderName, txtSenderAddress})
@@ -165,8 +163,8 @@ frmSetupEmail::frmSetupEmail(QWidget *parent) : QDialog(parent)
     connect(chkAuthentication, &QCheckBox::toggled, this, &frmSetupEmail::AuthenticationToggled);
     connect(optESMTP, &QRadioButton::toggled, this, &frmSetupEmail::EsmtpChosen);
     connect(cmdTest, &QPushButton::clicked, this, &frmSetupEmail::TestClicked);
-    connect(cmdOK, &QPushButton::clicked, this, &frmSetupEmail::OkClicked);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSetupEmail::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &frmSetupEmail::OkClicked);
+    connect(buttons, &QDialogButtonBox::rejected, this, &frmSetupEmail::reject);
     txtServer->setFocus();
 }
 

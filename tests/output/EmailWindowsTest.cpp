@@ -28,10 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace kor;
 using kortest::SmtpServerOptions;
@@ -43,29 +40,6 @@ const QString kUser = QStringLiteral("orders");
 const QString kPassword = QStringLiteral("Tr0ub4dor&3x");
 const QByteArray kPdf = QByteArray("%PDF-1.4\r\n") + QByteArray(300, '\x00') + QByteArray("\xff\xfe\r\n%%EOF", 9);
 const QByteArray kCsv = ",XY12345,03,Unit 1,,,,,,,,,,55,,,45C12C,,10,,,,,,,,\r\n";
-
-// Runs `act` on the next modal window of type T once it shows; a window that never comes fails
-// the test and every modal window is closed, so nothing hangs.
-template <class T>
-void whenShown(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
-        if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        } else if (++(*ticks) > 1500) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "expected window " << T::staticMetaObject.className() << " did not appear";
-            while (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                w->done(QDialog::Rejected);
-        }
-    });
-    timer->start(10);
-}
 
 void showActive(QWidget *w)
 {
@@ -201,7 +175,7 @@ TEST_F(EmailWindows, EmailOrderChecksTheOfficeAndPreparesTheWindow)
     writeCompanyValue(QStringLiteral("Code"), QStringLiteral("XY12345"));
     writeCompanyValue(QStringLiteral("WarehouseCode"), QStringLiteral("03"));
     Clock::setNow(QDateTime(QDate(2025, 3, 3), QTime(9, 5)));
-    whenShown<frmEmail>([&](frmEmail *w) {
+    kortest::onDialog<frmEmail>([&](frmEmail *w) {
         ++opened;
         EXPECT_EQ(w->windowTitle(), QStringLiteral("E-mail Order"));
         EXPECT_EQ(w->addressBox()->text(), QStringLiteral("perth@korvo.example"));
@@ -218,7 +192,7 @@ TEST_F(EmailWindows, EmailOrderChecksTheOfficeAndPreparesTheWindow)
 
     // Without a company record the window opens with an empty subject and message.
     sharedConnection().exec(QStringLiteral("DELETE FROM Company"));
-    whenShown<frmEmail>([&](frmEmail *w) {
+    kortest::onDialog<frmEmail>([&](frmEmail *w) {
         ++opened;
         EXPECT_TRUE(w->subjectBox()->text().isEmpty());
         EXPECT_TRUE(w->messageBox()->toPlainText().isEmpty());
@@ -243,7 +217,7 @@ TEST_F(EmailWindows, SendNeedsAServerAndReceiptsNeedASender)
     EXPECT_TRUE(w.progressPanel()->isHidden());
 
     // "S&etup" with a server and a sender: both rules apply again when it closes.
-    whenShown<frmSetupEmail>([](frmSetupEmail *s) {
+    kortest::onDialog<frmSetupEmail>([](frmSetupEmail *s) {
         QTest::keyClicks(s->serverBox(), QStringLiteral("mail.example.com:587"));
         QTest::keyClicks(s->senderAddressBox(), QStringLiteral("orders@timberframes.example"));
         QTest::mouseClick(s->okButton(), Qt::LeftButton);

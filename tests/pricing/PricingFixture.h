@@ -38,28 +38,4 @@ protected:
     std::unique_ptr<PricingDatabase> db;
 };
 
-// Runs `act` on the next modal dialog of type T once it shows. A dialog that never comes is not
-// waited for forever: after a while every modal window is rejected so that the test fails
-// instead of hanging.
-template <class T>
-void onDialog(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
-        if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        } else if (++(*ticks) > 1000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "expected dialog " << T::staticMetaObject.className() << " did not appear";
-            while (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                w->reject();
-        }
-    });
-    timer->start(10);
-}
-
 }  // namespace kortest

@@ -7,8 +7,14 @@ class QAction;
 class QPoint;
 class QObject;
 class QWidget;
+#include <QApplication>
+#include <QDialog>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace kortest {
 
@@ -65,5 +71,29 @@ void showActive(QWidget *window);
 
 // Text of a file, or empty when it cannot be read.
 QString readTextFile(const QString &path);
+
+// Runs `act` on the next modal dialog of type T once it shows. A dialog that never comes is not
+// waited for forever: after a while every modal window is rejected so that the test fails
+// instead of hanging.
+template <class T>
+void onDialog(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
+        if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        } else if (++(*ticks) > 1000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "expected dialog " << T::staticMetaObject.className() << " did not appear";
+            while (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                w->reject();
+        }
+    });
+    timer->start(10);
+}
 
 }  // namespace kortest
