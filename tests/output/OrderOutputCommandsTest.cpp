@@ -186,6 +186,33 @@ TEST_F(OrderOutputCommandsTest, PrintOrderPrintsSavesAndMarksTheOrderPrinted)
     EXPECT_EQ(listSavedOrders().size(), 1);
 }
 
+// A printer that fails is reported; the order is saved but not marked printed.
+TEST_F(OrderOutputCommandsTest, PrintOrderWithAFailingPrinterSavesButDoesNotMarkIt)
+{
+    ui.printInto = out.file(QStringLiteral("no folder/printed.pdf"));
+    const PrintOrderResult r = PrintOrder(data, ui);
+    EXPECT_EQ(r.outcome, OutputOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("Print failed: The order form was not printed.")));
+    const auto order = saved(r.savedOrderId);
+    ASSERT_TRUE(order);
+    EXPECT_FALSE(order->Printed);
+}
+
+// An order file that cannot be written beside a written PDF is reported, and the PDF counts.
+TEST_F(OrderOutputCommandsTest, SaveOrderReportsAnOrderFileThatCannotBeWritten)
+{
+    QDir(out.path()).mkdir(QStringLiteral("order.csv"));
+    ui.pdfAnswer = out.file(QStringLiteral("order.pdf"));
+    const SaveOrderResult r = SaveOrderToPdf(data, ui);
+    EXPECT_EQ(r.outcome, OutputOutcome::Done);
+    EXPECT_TRUE(r.orderFilePath.isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("Order file not written: The PDF file was written")));
+    EXPECT_EQ(filesHere(), QStringList{QStringLiteral("order.pdf")});
+    EXPECT_TRUE(saved(r.savedOrderId)->ToPDF);
+}
+
 TEST_F(OrderOutputCommandsTest, PrintOrderStopsBeforeItsDialog)
 {
     // A cancelled print dialog prints, saves and marks nothing.

@@ -5,6 +5,7 @@
 #include "gui/Dialogs.h"
 #include "orders/frmOrder.h"
 #include "output/OrderOutputDialogs.h"
+#include "output/OrderOutputCommands.h"
 #include "output/frmOrderPrint.h"
 
 #include <QPrintPreviewWidget>
@@ -114,6 +115,50 @@ TEST_F(OrderPrintWindowTest, IncompleteCompanyDetailsAreReportedAndTheListingSho
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Company Details Incomplete"));
     EXPECT_EQ(MessageBox::lastShown().text, companyIncompleteText());
+}
+
+// The commands' questions as the program's dialogs: what the order details window hands to
+// PrintOrder and SaveOrderToPdf.
+TEST_F(OrderPrintWindowTest, TheCommandsThroughTheProgramsDialogs)
+{
+    QWidget window;
+    QStringList saved;
+    int closed = 0, companyWindows = 0;
+    setCompanyWindowHook([&companyWindows](QWidget *) { ++companyWindows; });
+    DialogOrderOutputUi ui(
+        &window,
+        [&saved](const QString &orderNo) {
+            saved << orderNo;
+            return qint32(7);
+        },
+        [&closed] { ++closed; });
+    OrderOutputData data;
+    data.inputs.OrderNo = QStringLiteral("55");
+    data.company.Name = QStringLiteral("Korvo Customer");
+
+    // Incomplete company details: the message, the caller's own step, then the company window.
+    EXPECT_EQ(PrintOrder(data, ui).outcome, OutputOutcome::CompanyIncomplete);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Company Details Incomplete"));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(companyWindows, 1);
+
+    // The save dialog answered with a file; no office chosen: the office message.
+    data.company = CompanyRecord{QStringLiteral("Trusses"), QStringLiteral("XY1"), QStringLiteral("03"),
+                                 QStringLiteral("Mill St"), QStringLiteral("1"), QStringLiteral("2"), {}, {}, {}};
+    FileDialog::setNextFileName(dir.file(QStringLiteral("order.pdf")));
+    EXPECT_EQ(SaveOrderToPdf(data, ui).outcome, OutputOutcome::NoOffice);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Select Korvo Office"));
+    EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Select the nearest Korvo office"));
+
+    // The print dialog answered with a PDF file: printed, then saved through the caller.
+    data.inputs.office = KorvoOfficeRecord{QStringLiteral("Sydney"), {}, {}, {}, {}};
+    const QString printed = dir.file(QStringLiteral("printed.pdf"));
+    PrintDialog::setNextPdfFile(printed);
+    const PrintOrderResult r = PrintOrder(data, ui);
+    EXPECT_EQ(r.savedOrderId, 7);
+    EXPECT_EQ(saved, QStringList{QStringLiteral("55")});
+    EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("Customer Order Form")));
+    EXPECT_TRUE(window.isEnabled());
 }
 
 }  // namespace
