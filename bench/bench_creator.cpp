@@ -355,6 +355,17 @@ void settleStock(kor::stock::frmStockControl &w)
     QCoreApplication::processEvents();
 }
 
+// Stock control on the creator, shown and painted; false when it did not open.
+bool showStock(kor::stock::frmStockControl &w)
+{
+    if (!w.prepare())
+        return false;
+    w.resize(1600, 900);
+    w.show();
+    settleStock(w);
+    return true;
+}
+
 // Favourites of 100 products spread over the catalogue, for the stock window's favourites view.
 void addFavourites()
 {
@@ -376,13 +387,10 @@ void BM_StockControl(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         kor::stock::frmStockControl w(*c->changeScope(), *c, c);
-        if (!w.prepare()) {
+        if (!showStock(w)) {
             state.SkipWithError("stock control did not open");
             break;
         }
-        w.resize(1600, 900);
-        w.show();
-        settleStock(w);
         const double open = t.nsecsElapsed() / 1e9;
         double views = 0;
         for (kor::stock::StockView v : {kor::stock::StockView::Favourites, kor::stock::StockView::AllProducts}) {
@@ -412,14 +420,11 @@ void BM_StockWarnings(benchmark::State &state)
         "UPDATE Item SET StockOnHand = ItemID % 5, MinimumStock = CASE WHEN ItemID % 7 = 0 THEN 10 ELSE 0 END"));
     {
         kor::stock::frmStockControl w(*c->changeScope(), *c, c);
-        if (!w.prepare()) {
+        if (!showStock(w)) {
             state.SkipWithError("stock control did not open");
             closeCreator(c);
             return;
         }
-        w.resize(1600, 900);
-        w.show();
-        settleStock(w);
         for (auto _ : state) {
             QElapsedTimer t;
             t.start();

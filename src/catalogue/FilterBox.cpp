@@ -25,7 +25,6 @@ FilterBox::FilterBox(KorTableView &table, QWidget *parent)
     txtFilter->setAccessibleName(QStringLiteral("Filter"));
     txtFilter->setToolTip(QStringLiteral("Show only the rows whose code, ID number, name, article and size or "
                                          "alternative name contain this text (Ctrl+Shift+F)"));
-    txtFilter->setClearButtonEnabled(true);
     txtFilter->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QLatin1Char('M')) * 16);
     txtFilter->installEventFilter(this);
     label->setBuddy(txtFilter);

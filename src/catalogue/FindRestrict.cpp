@@ -3,7 +3,10 @@
 #include "data/Sqlite.h"
 #include "table/KorTableModel.h"
 
+#include <QLoggingCategory>
 #include <QStringMatcher>
+
+Q_LOGGING_CATEGORY(korFind, "kor.find")
 
 namespace kor {
 
@@ -34,6 +37,18 @@ std::optional<QString> lookUpAlternativeName(db::Connection &conn, const QString
     if (!name.isValid())
         return std::nullopt;
     return name.toString();
+}
+
+AlternativeLookUp alternativeLookUpOn(db::Connection &conn)
+{
+    return [&conn](const QString &text) -> std::optional<QString> {
+        try {
+            return lookUpAlternativeName(conn, text);
+        } catch (const db::DbError &e) {
+            qCWarning(korFind) << "alternative names unreadable:" << e.message();
+            return std::nullopt;
+        }
+    };
 }
 
 // ---- Find -------------------------------------------------------------------------------------

@@ -26,8 +26,11 @@ class Connection;
 // wildcard characters are escaped, so a text with an apostrophe, "%" or "_" finds what it says.
 // Database errors pass to the caller.
 std::optional<QString> lookUpAlternativeName(db::Connection &conn, const QString &text);
-// The look-up as Find and Restrict call it; a look-up that fails counts as none.
+// The look-up as Find and Restrict call it.
 using AlternativeLookUp = std::function<std::optional<QString>(const QString &text)>;
+// lookUpAlternativeName on `conn`; a look-up that fails is logged and counts as none, so the
+// search goes on without the alternative names.
+AlternativeLookUp alternativeLookUpOn(db::Connection &conn);
 // A name search falls back on the alternative names only for texts of at least this length.
 constexpr int kLookUpMinLength = 5;
 

@@ -150,21 +150,9 @@ bool frmAlternativeNames::writeRow(int row)
     return true;
 }
 
-void frmAlternativeNames::endCellEdit(bool keep)
-{
-    if (!vsFlexNames->isEditing())
-        return;
-    if (QLineEdit *e = vsFlexNames->editor()) {
-        if (keep)
-            emit vsFlexNames->itemDelegate()->commitData(e);
-        emit vsFlexNames->itemDelegate()->closeEditor(e, keep ? QAbstractItemDelegate::NoHint
-                                                               : QAbstractItemDelegate::RevertModelCache);
-    }
-}
-
 void frmAlternativeNames::AddRow()
 {
-    endCellEdit(true);
+    vsFlexNames->finishEdit(true);
     vsFlexNames->setFocus();
     const int row = model_->appendRow();
     vsFlexNames->startEdit(row, cName_);
@@ -172,7 +160,7 @@ void frmAlternativeNames::AddRow()
 
 void frmAlternativeNames::DeleteRow()
 {
-    endCellEdit(true);
+    vsFlexNames->finishEdit(true);
     const int row = vsFlexNames->currentSourceRow();
     if (row < 0)
         return;
@@ -199,7 +187,7 @@ void frmAlternativeNames::DeleteRow()
 
 void frmAlternativeNames::accept()
 {
-    endCellEdit(true);
+    vsFlexNames->finishEdit(true);
     for (int r = 0; r < model_->count(); ++r)
         if (isPending(r) && !writeRow(r))
             return;  // the window stays open with what was typed
@@ -208,7 +196,7 @@ void frmAlternativeNames::accept()
 
 void frmAlternativeNames::reject()
 {
-    endCellEdit(false);
+    vsFlexNames->finishEdit(false);
     QDialog::reject();
 }
 

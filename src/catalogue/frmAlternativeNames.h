@@ -39,7 +39,6 @@ private:
     bool writeRow(int row);
     bool isPending(int row) const;
     void leaveRow(int row);
-    void endCellEdit(bool keep);
 
     KorTableModel *model_;
     KorTableView *vsFlexNames = nullptr;

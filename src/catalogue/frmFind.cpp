@@ -8,11 +8,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(korFind, "kor.find")
 
 namespace kor {
 
@@ -82,16 +79,7 @@ frmFind::frmFind(KorTableView &grid, FindType iFindType, QWidget *parent)
 
 void frmFind::FindNow()
 {
-    const AlternativeLookUp lookUp = [](const QString &text) -> std::optional<QString> {
-        try {
-            return lookUpAlternativeName(sharedConnection(), text);
-        } catch (const db::DbError &e) {
-            // The search goes on as if there were no alternative name.
-            qCWarning(korFind) << "alternative names unreadable:" << e.message();
-            return std::nullopt;
-        }
-    };
-    const ProductFinder::Result result = finder_.findNext(txtFind->text(), lookUp);
+    const ProductFinder::Result result = finder_.findNext(txtFind->text(), alternativeLookUpOn(sharedConnection()));
     if (result.substitute) {
         // The product name takes the text's place in the box; the search it belongs to goes on.
         settingText_ = true;

@@ -8,11 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(korRestrict, "kor.restrict")
 
 namespace kor {
 
@@ -85,17 +82,9 @@ bool frmRestrictTable::eventFilter(QObject *watched, QEvent *event)
 void frmRestrictTable::restrict(RestrictBy by)
 {
     QLineEdit *box = by == RestrictBy::ProductName ? txtName : txtCode;
-    const AlternativeLookUp lookUp = [](const QString &text) -> std::optional<QString> {
-        try {
-            return lookUpAlternativeName(sharedConnection(), text);
-        } catch (const db::DbError &e) {
-            qCWarning(korRestrict) << "alternative names unreadable:" << e.message();
-            return std::nullopt;
-        }
-    };
     {
         BusyPointer busy;
-        const RestrictResult result = restrictRows(grid_, by, box->text(), lookUp);
+        const RestrictResult result = restrictRows(grid_, by, box->text(), alternativeLookUpOn(sharedConnection()));
         if (result.substitute)
             box->setText(*result.substitute);
     }

@@ -116,10 +116,6 @@ void frmStockControl::buildWindow()
     vsFlexStock->keyHandler = [this](QKeyEvent *e) { return tableKey(e); };
 
     filter_ = new FilterBox(*vsFlexStock, this);
-    connect(filter_, &FilterBox::filtered, this, [this] {
-        if (showWarnings_)
-            stock_.colourWarnings(true);
-    });
     top->addWidget(filter_);
     layout->addWidget(vsFlexStock, 1);
     layout->addSpacing(twipsToPixelsY(kTableBelowTwips));
@@ -267,7 +263,7 @@ void frmStockControl::ChooseView(StockView view)
 {
     if (guard_)
         return;
-    commitOpenEdit();
+    vsFlexStock->finishEdit(true);
     if (dirty_ && !askSaveChanges()) {
         selectViewButton(currentView_);
         return;
@@ -284,7 +280,7 @@ void frmStockControl::ChooseView(StockView view)
 
 void frmStockControl::RetrieveOrder()
 {
-    commitOpenEdit();
+    vsFlexStock->finishEdit(true);
     if (dirty_ && !askSaveChanges())
         return;
     const qint32 orderId = RetrieveOrderID(creator_, this);
@@ -350,16 +346,6 @@ void frmStockControl::afterEdit(int row, int col, const QString &text)
         stock_.colourWarnings(true);
 }
 
-void frmStockControl::commitOpenEdit()
-{
-    if (!vsFlexStock->isEditing())
-        return;
-    if (QLineEdit *e = vsFlexStock->editor()) {
-        emit vsFlexStock->itemDelegate()->commitData(e);
-        emit vsFlexStock->itemDelegate()->closeEditor(e);
-    }
-}
-
 // ---- Writing -------------------------------------------------------------------------------------
 
 bool frmStockControl::askSaveChanges()
@@ -409,7 +395,7 @@ bool frmStockControl::writeChanges()
 
 void frmStockControl::Update()
 {
-    commitOpenEdit();
+    vsFlexStock->finishEdit(true);
     if (dirty_ && !writeChanges())
         return;  // the edits stay on the screen; the user was told why
     dirty_ = false;
@@ -432,7 +418,7 @@ void frmStockControl::reject()
         QDialog::reject();
         return;
     }
-    commitOpenEdit();
+    vsFlexStock->finishEdit(true);
     if (dirty_ && !askSaveChanges())
         return;
     closing_ = true;

@@ -79,7 +79,6 @@ private:
     void refitColumns();
     bool tableKey(QKeyEvent *event);
     void afterEdit(int row, int col, const QString &text);
-    void commitOpenEdit();
     // The prompt; false when the action must stop (Cancel, or a write that failed).
     bool askSaveChanges();
     // Writes the changed rows; false when nothing could be written (the user was told).

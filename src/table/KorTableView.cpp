@@ -445,6 +445,16 @@ bool KorTableView::startEdit(int row, int col, QKeyEvent *initialKey)
     return edit(idx, initialKey ? QAbstractItemView::AnyKeyPressed : QAbstractItemView::EditKeyPressed, initialKey);
 }
 
+void KorTableView::finishEdit(bool keep)
+{
+    QLineEdit *e = editor();
+    if (!e)
+        return;
+    if (keep)
+        emit delegate_->commitData(e);
+    emit delegate_->closeEditor(e, keep ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+}
+
 QLineEdit *KorTableView::editor() const
 {
     if (!isEditing())

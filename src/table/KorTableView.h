@@ -99,6 +99,9 @@ public:
     // Starts editing a cell, passing it `initialKey` (the key that started the edit) when given.
     bool startEdit(int row, int col, QKeyEvent *initialKey = nullptr);
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Ends an open edit at once: `keep` commits it as Enter does, otherwise it is dropped as with
+    // Esc. Nothing when no cell is being edited.
+    void finishEdit(bool keep);
     QLineEdit *editor() const;
 
     // Asked before an edit begins; false refuses it (no message).

@@ -173,13 +173,21 @@ TEST_F(FindRestrictTest, RestrictByNameFallsBackOnTheAlternativeNamesAndMatching
 
 // ---- The look-up on the database ---------------------------------------------------------------
 
-TEST(AlternativeNameLookUp, TakesApostrophesPercentSignsAndUnderscoresAsTyped)
-{
+// The small price list, on a connection of the test's own.
+class AlternativeNamesDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = dir.file(QStringLiteral("KorList.db"));
+        kortest::createDatabase(path);
+        kortest::openDatabase(conn, path);
+    }
     kortest::TempFolder dir;
-    const QString path = dir.file(QStringLiteral("KorList.db"));
-    kortest::createDatabase(path);
     db::Connection conn;
-    kortest::openDatabase(conn, path);
+};
+
+TEST_F(AlternativeNamesDbTest, TheLookUpTakesApostrophesPercentSignsAndUnderscoresAsTyped)
+{
     // Decoys first: a look-up that took "%" or "_" as wildcards would find them.
     insertAlternativeName(conn, QStringLiteral("Decoy One"), QStringLiteral("100X plate"));
     insertAlternativeName(conn, QStringLiteral("Decoy Two"), QStringLiteral("nailXplate"));
@@ -206,13 +214,8 @@ TEST(AlternativeNameLookUp, TakesApostrophesPercentSignsAndUnderscoresAsTyped)
     EXPECT_TRUE(conn.tableExists(QStringLiteral("Item")));
 }
 
-TEST(AlternativeNameRows, AreStoredChangedAndDeletedByTheirKeyAndMatchedToTheCatalogueIgnoringCase)
+TEST_F(AlternativeNamesDbTest, RowsAreStoredChangedAndDeletedByTheirKeyAndMatchedToTheCatalogueIgnoringCase)
 {
-    kortest::TempFolder dir;
-    const QString path = dir.file(QStringLiteral("KorList.db"));
-    kortest::createDatabase(path);
-    db::Connection conn;
-    kortest::openDatabase(conn, path);
     const qint64 a = insertAlternativeName(conn, QStringLiteral("joist hanger"), QStringLiteral("TrussMaster"));
     const qint64 b = insertAlternativeName(conn, QStringLiteral("Not In Catalogue"), QStringLiteral("Ghost"));
     const qint64 c = insertAlternativeName(conn, QStringLiteral("Korvo Nail Plate"), QStringLiteral("Gang nail"));

@@ -24,6 +24,16 @@ namespace {
 
 class EditingTest : public EditingFixture {};
 
+// Opens the current cell's editor with the mouse, as a user does (F2 is the creator's Stock
+// Control).
+void doubleClickCurrentCell(KorTableView *table)
+{
+    const QRect cell = table->cellRect(table->currentSourceRow(), table->currentSourceColumn());
+    // A double click comes after the press and release of its first click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
 TEST_F(EditingTest, WorkedExampleListTenDiscountTwentyFiveMarkUpForty)
 {
     sql(QStringLiteral("UPDATE Item SET Price = 10, CostPrice = 10, CostPercent = 0, Retail1Percent = 40, "
@@ -286,7 +296,7 @@ TEST_P(KeyFilterTest, TheEditorKeepsOnlyWhatTheColumnTakes)
     const QString typed = QString::fromLatin1(k.typed);
     table->setCurrentCell(rowOfItem(4), col(k.column));
     if (QString::fromLatin1(k.column) == QLatin1String("IDNumber")) {
-        QTest::keyClick(table, Qt::Key_F2);
+        doubleClickCurrentCell(table);
         ASSERT_NE(table->editor(), nullptr);
         table->editor()->clear();
         QTest::keyClicks(table->editor(), typed);
@@ -305,11 +315,11 @@ INSTANTIATE_TEST_SUITE_P(Columns, KeyFilterTest,
                                            KeyCase{"CostPercent", "2a-.5", "2-.5"},
                                            KeyCase{"IDNumber", "K-7.x", "K-7.x"}));
 
-TEST_F(EditingTest, AnIdNumberIsTypedWithF2AndStored)
+TEST_F(EditingTest, AnIdNumberIsTypedAfterADoubleClickAndStored)
 {
     open();
     table->setCurrentCell(rowOfItem(4), col("IDNumber"));
-    QTest::keyClick(table, Qt::Key_F2);
+    doubleClickCurrentCell(table);
     ASSERT_NE(table->editor(), nullptr);
     table->editor()->selectAll();
     QTest::keyClicks(table->editor(), QStringLiteral("K-77a"));
@@ -421,7 +431,7 @@ TEST_P(PasteIntoCell, FollowsTheRulesOfTypedKeys)
     open();
     ASSERT_TRUE(typeInto(4, "NoReqd", QStringLiteral("3")));
     ASSERT_TRUE(table->setCurrentCell(rowOfItem(4), col(c.column)));
-    QTest::keyClick(table, Qt::Key_F2);
+    doubleClickCurrentCell(table);
     QLineEdit *e = table->editor();
     ASSERT_NE(e, nullptr);
     e->selectAll();
