@@ -445,6 +445,7 @@ bool frmOrderCreator::open()
         ShowOrderPrint(*order->lineModel(), order->lines().pricesHidden(), order);
     });
     frmOrder::setOrderDetailsHook([](frmOrder *w) { ShowOrderDetails(w); });
+    installOrderOutputs();
     order_ = new frmOrder(this);
     connect(order_, &frmOrder::totalsChanged, this, &frmOrderCreator::updateOrderTotalPanel);
     order_->applyTableStyle();

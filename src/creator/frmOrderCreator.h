@@ -35,6 +35,8 @@ class QToolBar;
 
 namespace kor {
 
+struct OrderDetailsInputs;
+struct OrderOutputData;
 class KorTableView;
 class QuantitySliderPanel;
 class PercentSliderPanel;
@@ -130,6 +132,9 @@ public:
     void PricesUpdateFor(qint64 productId, const QString &productName);
     // "Add/Edit User Defined Products": the user-defined items window, after the password check.
     void AddEditUserDefinedProducts();
+    // The order details window's outputs and the company window, installed when the creator opens.
+    void installOrderOutputs();
+    OrderOutputData orderOutputData(const OrderDetailsInputs &inputs, bool withPrices) const;
     void AddToFavourites();
     void DeleteFromFavourites();
     void ClearFavouritesList();

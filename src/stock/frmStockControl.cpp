@@ -1,5 +1,7 @@
 #include "stock/frmStockControl.h"
 
+#include "appearance/StartupPreferences.h"
+#include "appearance/TableStyle.h"
 #include "catalogue/FilterBox.h"
 #include "catalogue/frmFind.h"
 #include "catalogue/frmRestrictTable.h"
@@ -37,7 +39,7 @@ constexpr int kMinWidthTwips = 10000, kMinHeightTwips = 4000;
 constexpr int kTableLeftTwips = 60, kTableBelowTwips = 120, kButtonsAboveTwips = 10;
 // What the column widths leave of the table's width.
 constexpr int kWidthMarginTwips = 300;
-constexpr int kHeaderRowTwips = 500, kMinRowTwips = 400;
+constexpr int kHeaderRowTwips = 500;
 
 int twipsFromPixelsX(int px) { return int(qint64(px) * 1440 / std::max(1, twipsToPixelsX(1440))); }
 
@@ -103,7 +105,8 @@ void frmStockControl::buildWindow()
     vsFlexStock->setAccessibleName(QStringLiteral("Stock"));
     vsFlexStock->setTableModel(model_);
     const SettingsRecord &s = settings();
-    vsFlexStock->applyLook(tableLookFromSettings(s, palette()), s.RowHeightSmall ? 0 : kMinRowTwips);
+    vsFlexStock->setMinimumRowHeight(minimumRowHeightTwips(s));
+    vsFlexStock->applyTableStyle(tableStyleFromSettings(s));
     vsFlexStock->setHeaderHeightTwips(kHeaderRowTwips);
     vsFlexStock->beforeEdit = [this](int, int c) { return stock_.isEditable(c); };
     vsFlexStock->editKeyFilter = [](int, QChar ch) {
