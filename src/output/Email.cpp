@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -266,8 +265,8 @@ struct Email::Transfer {
     QStringList secrets;  // texts that must never reach the debug text
     int lastPercent = -1;
     // The size of the message as sent: curl does not report it for a MIME message, so it is
-    // estimated beforehand and taken from the SIZE curl announces to the server when it does.
-    std::atomic<qint64> messageSize{0};
+    // estimated beforehand.
+    qint64 messageSize = 0;
 
     CURLcode result = CURLE_OK;
     QByteArray errorText;
@@ -306,12 +305,6 @@ int onCurlDebug(CURL *, curl_infotype type, char *data, size_t size, void *userp
             line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
-        if (direction == SmtpTrace::Direction::ToServer) {
-            static const QRegularExpression size(QStringLiteral("^MAIL FROM:.* SIZE=([0-9]+)"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-            if (const QRegularExpressionMatch m = size.match(line); m.hasMatch())
-                t->messageSize = m.captured(1).toLongLong();
-        }
         if (const std::optional<QString> phase = SmtpTrace::phaseOf(direction, line))
             t->post({Email::Transfer::Notice::State, *phase});
         const QString prefix = direction == SmtpTrace::Direction::ToServer     ? QStringLiteral("> ")
@@ -326,7 +319,7 @@ int onCurlDebug(CURL *, curl_infotype type, char *data, size_t size, void *userp
 int onCurlProgress(void *userp, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow)
 {
     auto *t = static_cast<Email::Transfer *>(userp);
-    const qint64 total = ulTotal > 0 ? static_cast<qint64>(ulTotal) : t->messageSize.load();
+    const qint64 total = ulTotal > 0 ? static_cast<qint64>(ulTotal) : t->messageSize;
     if (total <= 0 || ulNow <= 0)
         return 0;
     // 100 only once the server has taken the message.

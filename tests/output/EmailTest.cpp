@@ -325,7 +325,8 @@ TEST_F(EmailTest, NotificationsWhileSending)
             EXPECT_TRUE(states.isEmpty() && progress.isEmpty() && debug.isEmpty());
             continue;
         }
-        EXPECT_TRUE(states.contains(QStringLiteral("Sending the message"))) << qPrintable(states.join(" | "));
+        for (const char *phase : {"Connected", "Sending the message", "Disconnecting"})
+            EXPECT_TRUE(states.contains(QLatin1String(phase))) << phase << ": " << qPrintable(states.join(" | "));
         EXPECT_EQ(states.last(), QStringLiteral("Message sent... Done"));
         ASSERT_GE(progress.size(), 3);  // 0, something on the way, 100
         EXPECT_EQ(progress.first(), 0);
