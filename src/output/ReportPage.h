@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 class QPrinter;
 
@@ -101,7 +102,7 @@ public:
     // leaves whatever stood at `path` before (or nothing) and no temporary file.
     bool writePdf(const QString &path, ReportError *error = nullptr) const;
     // The PDF as bytes (the same as writePdf writes).
-    bool writePdf(class QIODevice &device, ReportError *error = nullptr) const;
+    bool writePdf(QIODevice &device, ReportError *error = nullptr) const;
     // One page as a picture, `dotsPerInch` resolution, on white.
     QImage pageImage(int page, double dotsPerInch) const;
 
