@@ -50,8 +50,9 @@ TEST_F(OrderDetailsFromCreator, TheViewMenuOpensTheCompanyDetails)
 TEST_F(OrderDetailsFromCreator, PrintingWithAnUnfinishedCompanyOpensTheCompanyDetails)
 {
     int printed = 0;
-    setOrderOutputHooks({[&](const OrderDetailsInputs &, QWidget *) { ++printed; }, {}, {}});
     openCreator();
+    // The creator installs the real outputs when it opens; this test only counts the prints.
+    setOrderOutputHooks({[&](const OrderDetailsInputs &, QWidget *) { ++printed; }, {}, {}});
     ASSERT_TRUE(typeInto(4, "NoReqd", "3"));
     frmOrder *order = creator->orderWindow();
     QAction *printSaveEmail = order->printSaveEmailAction();
