@@ -13,6 +13,9 @@
 #include "output/OrderOutputHooks.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -93,6 +96,35 @@ TEST_F(OrderDetailsFromCreator, PrintingWithAnUnfinishedCompanyOpensTheCompanyDe
     printSaveEmail->trigger();
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(MessageBox::shown().isEmpty());
+}
+
+TEST_F(OrderDetailsFromCreator, SaveOrderWritesThePdfAndTheOrderFileAndMarksTheSavedOrder)
+{
+    openCreator();
+    sql("UPDATE Company SET Name = 'Acme', Code = 'AC1', WarehouseCode = '04', Address = 'Road', Telephone = '1', "
+        "Fax = '2', ABN = '3'");
+    ASSERT_TRUE(typeInto(4, "NoReqd", "3"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath("order.pdf");
+
+    bool saved = false;
+    whenShown<frmOrderDetails>([&](frmOrderDetails *w) {
+        QTest::keyClicks(w->findChild<QLineEdit *>("txtOrderNo"), "PO-90");
+        w->findChild<QComboBox *>("cboOffice")->setCurrentIndex(0);
+        FileDialog::setNextFileName(pdf);
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdSaveOrder"), Qt::LeftButton);
+        saved = true;
+        w->reject();
+    });
+    creator->orderWindow()->printSaveEmailAction()->trigger();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(QFile::exists(folder.filePath("order.csv")));
+    const qint32 orderId = currentOrder().lCurrentOrderID;
+    ASSERT_NE(orderId, 0);
+    EXPECT_EQ(sharedConnection().scalar("SELECT OrderNo FROM [Order] WHERE OrderID = ?", {orderId}).toString(), "PO-90");
+    EXPECT_NE(sharedConnection().scalar("SELECT ToPDF FROM [Order] WHERE OrderID = ?", {orderId}).toInt(), 0);
 }
 
 }  // namespace
