@@ -20,7 +20,8 @@
 //   Warnings  the stock warnings pass over every row, switched on and off, with the repaint.
 //             Limit: 50 ms median.
 //   Filter    one keystroke in the product table's filter box (typing a code on and deleting it
-//             back), the filtering and the repaint. Limit: 50 ms, the slowest keystroke.
+//             back), the filtering and the repaint. Limit: 50 ms, the slowest keystroke. Entering
+//             the box (Ctrl+Shift+F) prepares the rows once after a load; that time is shown too.
 //
 // Every timing includes the repaint of the table. The database key reaches the shell on its
 // standard input at run time; it is never stored.
@@ -40,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,6 +135,7 @@ double median(std::vector<double> v)
 struct Figures {
     std::vector<double> open, shell, basis, view, sort, scroll, edit, save, undo;
     std::vector<double> stockOpen, stockView, warnings, keystrokes;
+    double filterEnter = 0;
     double rssMb = 0;
 } g_figures;
 
@@ -454,7 +457,11 @@ void BM_FilterKeystroke(benchmark::State &state)
         keys << ch.unicode();
     for (int i = 0; i < code.size(); ++i)
         keys << Qt::Key_Backspace;
-    box->setFocus();
+    // Ctrl+Shift+F: entering the box makes the rows ready for searching, once after a load.
+    QElapsedTimer enter;
+    enter.start();
+    c->filterBox()->focusAction()->trigger();
+    g_figures.filterEnter = enter.nsecsElapsed() / 1e9;
     int i = 0;
     for (auto _ : state) {
         const int key = keys[i++ % keys.size()];
@@ -520,6 +527,7 @@ int main(int argc, char **argv)
                 warnings < 50 ? "ok" : "OVER");
     std::printf("  filter key %8.1f ms   median %.1f ms, slowest keystroke with its repaint (limit 50)  %s\n", keyMax,
                 median(g_figures.keystrokes) * 1000, keyMax < 50 ? "ok" : "OVER");
+    std::printf("  filter box entered %.1f ms   (the rows made searchable, once after a load)\n", g_figures.filterEnter * 1000);
     kor::sharedConnection().close();
     return 0;
 }

@@ -38,6 +38,7 @@ FilterBox::FilterBox(KorTableView &table, QWidget *parent)
     focus_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
     focus_->setShortcutContext(Qt::WindowShortcut);
     connect(focus_, &QAction::triggered, this, [this] {
+        prepare();
         txtFilter->setFocus(Qt::ShortcutFocusReason);
         txtFilter->selectAll();
     });
@@ -55,18 +56,28 @@ void FilterBox::readAlternativeNames()
     }
 }
 
+void FilterBox::prepare()
+{
+    // The alternative names are read each time the box is entered, so names edited since count.
+    if (!filter_.active())
+        readAlternativeNames();
+    filter_.prepare();
+}
+
 void FilterBox::textChanged(const QString &text)
 {
-    // The alternative names are read when filtering starts, so names edited since count.
-    if (!filter_.active() && !text.isEmpty())
-        readAlternativeNames();
+    if (!filter_.active() && !text.isEmpty() && !txtFilter->hasFocus())
+        prepare();  // a text set without the box being entered
     keepingCurrentCell([this, &text] { filter_.apply(text); });
 }
 
 void FilterBox::reapply()
 {
-    if (!filter_.active())
+    if (!filter_.active()) {
+        if (txtFilter->hasFocus())
+            prepare();
         return;
+    }
     readAlternativeNames();
     keepingCurrentCell([this] { filter_.reapply(); });
 }
@@ -89,6 +100,9 @@ void FilterBox::keepingCurrentCell(const std::function<void()> &change)
 
 bool FilterBox::eventFilter(QObject *watched, QEvent *event)
 {
+    // The rows are made ready for searching before the first keystroke.
+    if (watched == txtFilter && event->type() == QEvent::FocusIn)
+        prepare();
     // Esc empties a box that holds a text; in an empty box it does what it does in the window.
     if (watched == txtFilter && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto *k = static_cast<QKeyEvent *>(event);

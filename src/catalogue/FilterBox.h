@@ -34,6 +34,8 @@ protected:
 
 private:
     void textChanged(const QString &text);
+    // Ready for the first keystroke: the alternative names read, the rows made searchable.
+    void prepare();
     void readAlternativeNames();
     // Runs a change of the shown rows and puts the current cell back (or on the first row).
     void keepingCurrentCell(const std::function<void()> &change);

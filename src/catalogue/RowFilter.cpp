@@ -22,13 +22,36 @@ void RowFilter::setAlternativeNames(QVector<AlternativeNameRow> names)
 void RowFilter::apply(const QString &text)
 {
     text_ = text;
-    // A longer text keeps a subset of the rows a shorter one kept: only those are looked at.
-    const bool narrowing = model_.hasRowFilter() && !appliedText_.isEmpty() &&
+    // A longer text keeps a subset of the rows a shorter one kept on the same cells: only those
+    // are looked at.
+    const bool narrowing = model_.hasRowFilter() && !appliedText_.isEmpty() && appliedRevision_ == model_.revision() &&
                            text.contains(appliedText_, Qt::CaseInsensitive);
     filter(narrowing);
 }
 
 void RowFilter::reapply() { filter(false); }
+
+void RowFilter::foldRows()
+{
+    if (folded_.size() == model_.count() && foldedRevision_ == model_.revision())
+        return;
+    // The fields are kept apart by a character no one types, so a text never matches across two.
+    const QChar separator(0x1f);
+    QVector<int> columns;
+    for (const QString &key : searchedKeys())
+        if (const int c = model_.colIndex(key); c >= 0)
+            columns.push_back(c);
+    folded_.resize(model_.count());
+    for (int r = 0; r < folded_.size(); ++r) {
+        QString joined;
+        for (int c : std::as_const(columns)) {
+            joined += model_.columnKind(c) == CellKind::Text ? model_.textColumn(c)[r] : model_.rawText(r, c);
+            joined += separator;
+        }
+        folded_[r] = joined.toCaseFolded();
+    }
+    foldedRevision_ = model_.revision();
+}
 
 void RowFilter::filter(bool narrowing)
 {
@@ -37,20 +60,17 @@ void RowFilter::filter(bool narrowing)
         model_.clearRowFilter();
         return;
     }
-    struct Searched {
-        int column;
-        const QVector<QString> *texts;  // null for a column kept as numbers
+    foldRows();
+    const QString needle = text_.toCaseFolded();
+    const QStringMatcher matcher(needle, Qt::CaseSensitive);
+    // One character (the first keystroke, every row looked at) has a faster search of its own.
+    const auto contains = [&](const QString &folded) {
+        return needle.size() == 1 ? folded.contains(needle.at(0)) : matcher.indexIn(folded) >= 0;
     };
-    QVector<Searched> searched;
-    for (const QString &key : searchedKeys()) {
-        const int c = model_.colIndex(key);
-        if (c >= 0)
-            searched.push_back({c, model_.columnKind(c) == CellKind::Text ? &model_.textColumn(c) : nullptr});
-    }
-    const QStringMatcher matcher(text_, Qt::CaseInsensitive);
+    const QStringMatcher ignoringCase(text_, Qt::CaseInsensitive);
     QSet<QString> namedByAlternative;
     for (const AlternativeNameRow &a : std::as_const(alternatives_))
-        if (matcher.indexIn(a.alternativeName) >= 0)
+        if (ignoringCase.indexIn(a.alternativeName) >= 0)
             namedByAlternative.insert(a.productName);
     const int nameColumn = model_.colIndex(QStringLiteral("ProductName"));
     const QVector<QString> *names =
@@ -65,12 +85,12 @@ void RowFilter::filter(bool narrowing)
     model_.setRowFilter([&](int r) {
         if (narrowing && !keptBefore[r])
             return false;
-        for (const Searched &s : std::as_const(searched))
-            if (matcher.indexIn(s.texts ? (*s.texts)[r] : model_.rawText(r, s.column)) >= 0)
-                return true;
+        if (contains(folded_[r]))
+            return true;
         return names && !namedByAlternative.isEmpty() && namedByAlternative.contains((*names)[r]);
     });
     appliedText_ = text_;
+    appliedRevision_ = model_.revision();
 }
 
 }  // namespace kor

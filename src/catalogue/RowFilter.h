@@ -28,16 +28,24 @@ public:
     void apply(const QString &text);
     // The same text again, on rows read again since (a reload drops the model's filter).
     void reapply();
+    // Does ahead of the first keystroke what a first keystroke would do to the rows read since
+    // (the filter box does it when it gets the focus).
+    void prepare() { foldRows(); }
     const QString &text() const { return text_; }
     bool active() const { return !text_.isEmpty(); }
 
 private:
     void filter(bool narrowing);
+    // Each row's searched texts, case-folded and joined, kept until the model's cells change.
+    void foldRows();
 
     KorTableModel &model_;
+    QVector<QString> folded_;
+    quint64 foldedRevision_ = 0;
     QVector<AlternativeNameRow> alternatives_;
     QString text_;
     QString appliedText_;  // the text the model's filter was last built from
+    quint64 appliedRevision_ = 0;  // and the model's cells it was built on
 };
 
 }  // namespace kor

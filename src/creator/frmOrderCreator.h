@@ -27,9 +27,9 @@
 
 class QAction;
 class QActionGroup;
+class QBoxLayout;
 class QLabel;
 class QListWidget;
-class QBoxLayout;
 class QRadioButton;
 class QToolBar;
 

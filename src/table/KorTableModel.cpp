@@ -72,6 +72,7 @@ void KorTableModel::rebuildShownColumns()
 
 void KorTableModel::bind(db::Statement &stmt, const QStringList &numberFields)
 {
+    ++revision_;
     beginStructureEdit();
     const bool was = redraw_;
     redraw_ = false;
@@ -105,6 +106,7 @@ void KorTableModel::bind(db::Statement &stmt, const QStringList &numberFields)
 
 void KorTableModel::unbind()
 {
+    ++revision_;
     beginStructureEdit();
     columns_.clear();
     keyIndex_.clear();
@@ -118,6 +120,7 @@ void KorTableModel::unbind()
 
 int KorTableModel::addColumn(const QString &key, CellKind kind)
 {
+    ++revision_;
     beginStructureEdit();
     Column c;
     c.key = key;
@@ -210,6 +213,7 @@ int KorTableModel::viewColumnOf(int col) const { return col >= 0 && col < shownC
 
 int KorTableModel::appendRow()
 {
+    ++revision_;
     const int viewRow = rows_.shownCount();
     if (redraw_)
         beginInsertRows({}, viewRow, viewRow);
@@ -230,6 +234,7 @@ int KorTableModel::appendRow()
 
 void KorTableModel::removeSourceRow(int row)
 {
+    ++revision_;
     if (row < 0 || row >= count())
         return;
     // A shown row leaves the view; a hidden one changes no shown row, but the source rows behind
@@ -269,6 +274,7 @@ void KorTableModel::removeSourceRow(int row)
 
 void KorTableModel::removeAllRows()
 {
+    ++revision_;
     beginStructureEdit();
     for (Column &c : columns_) {
         c.numbers.clear();
@@ -320,6 +326,7 @@ void KorTableModel::clearRowFilter()
 
 void KorTableModel::reorderRows(const QVector<int> &order)
 {
+    ++revision_;
     const int rowCount = count();
     if (order.size() != rowCount)
         return;
@@ -399,6 +406,7 @@ double KorTableModel::number(int row, int col) const
 
 void KorTableModel::setText(int row, int col, const QString &text)
 {
+    ++revision_;
     Column &c = columns_[col];
     if (c.kind == CellKind::Number)
         c.numbers[row] = numericValue(text);
@@ -409,6 +417,7 @@ void KorTableModel::setText(int row, int col, const QString &text)
 
 void KorTableModel::setNumber(int row, int col, double value)
 {
+    ++revision_;
     Column &c = columns_[col];
     if (c.kind == CellKind::Number)
         c.numbers[row] = value;

@@ -120,6 +120,9 @@ public:
     void sortByColumn(int col, Qt::SortOrder order);
 
     // ---- Cells ---------------------------------------------------------------------------
+    // Changes whenever a stored value, a row or the order of the rows changes (not for hiding,
+    // colours or formats), so a caller can keep what it worked out from the cells until then.
+    quint64 revision() const { return revision_; }
     QString rawText(int row, int col) const;
     // The stored texts of a text column, for callers that walk many rows (empty for numbers).
     const QVector<QString> &textColumn(int col) const { return columns_[col].texts; }
@@ -213,6 +216,7 @@ private:
     QLocale locale_;
     bool redraw_ = true;
     bool pendingReset_ = false;
+    quint64 revision_ = 0;
 };
 
 }  // namespace kor

@@ -61,6 +61,7 @@ TEST_F(RowFilterTest, KeepsTheRowsWhoseCodeIdNumberNameArticleOrAlternativeNameH
         {"gang", "NP0410"},                   //
         {"plates", ""},                       // the category is not searched
         {"7001", ""},                         // nor the item's key
+        {"19", ""},                           // nor across two fields ("SS-1", "9001")
         {"", "NP0410 JH4590 JH45140 SS-1"},  // an empty box shows the view again
     };
     for (const auto &c : cases) {
@@ -100,6 +101,14 @@ TEST_F(RowFilterTest, NarrowsTheViewWithoutChangingItAndComesBackAfterTheRowsAre
     EXPECT_EQ(shown(), QStringLiteral("JH4590 JH45140"));
     filter.apply(QString());
     EXPECT_EQ(shown(), QStringLiteral("NP0410 JH4590 JH45140 SS-1"));
+
+    // A typed ID number counts from the next keystroke on.
+    filter.apply(QStringLiteral("k-7"));
+    EXPECT_EQ(shown(), QString());
+    m.setText(3, m.colIndex(QStringLiteral("IDNumber")), QStringLiteral("K-77"));
+    filter.apply(QStringLiteral("k-77"));
+    EXPECT_EQ(shown(), QStringLiteral("SS-1"));
+    filter.apply(QString());
 
     // Rows read again: the text applies to them once the owner says so.
     filter.apply(QStringLiteral("strap"));
