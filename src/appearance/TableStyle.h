@@ -82,7 +82,7 @@ bool GetFontBold(const QString &spec);
 bool GetFontItalic(const QString &spec);
 float GetFontSize(const QString &spec);
 
-// The font a specification names, on top of `fallback` (what the specification leaves open).
+// The font a font text names, on top of `fallback` (for whatever the text leaves out).
 // "MS Sans Serif", which this platform does not have, becomes the desktop's sans-serif font.
 QFont fontOfSpecification(const QString &spec, const QFont &fallback);
 // The specification text of a font: its family, point size, bold and italic.
