@@ -73,7 +73,7 @@ const std::vector<CommandSpec> &commandTable()
          false, false},
         {C::History, "actionHistory", "&Order", "&History", "", R::Later, "ordered-products history window", false,
          true},
-        {C::AutoOrder, "actionAutoOrder", "&Order", "&Auto Order", "", R::Later, "auto order window", false, false},
+        {C::AutoOrder, "actionAutoOrder", "&Order", "&Auto Order", "", R::Always, nullptr, false, false},
 
         {C::FindById, "actionFindById", "&Find", "by &ID Number...", "Ctrl+F", R::IdNumbersShown, nullptr, false,
          false},

@@ -144,6 +144,7 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::AlternativeNames: return [this] { AlternativeNames(); };
     case Command::RestrictTable: return [this] { ShowProducts(ProductView::Restricted); };
     case Command::StockControl: return [this] { StockControl(); };
+    case Command::AutoOrder: return [this] { AutoOrder(); };
     case Command::FindById: return [this] { FindProduct(FindType::IdNumber); };
     case Command::FindByCode: return [this] { FindProduct(FindType::ProductCode); };
     case Command::FindByName: return [this] { FindProduct(FindType::ProductName); };

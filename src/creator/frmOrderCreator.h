@@ -124,6 +124,8 @@ public:
     void AlternativeNames();
     // The stock control window; afterwards the table is read again with the same sort.
     void StockControl();
+    // "&Auto Order": the standing re-order list; Create in it makes the current order.
+    void AutoOrder();
     FilterBox *filterBox() const { return filterBox_; }
 
     // ---- Prices update and favourites -----------------------------------------------------

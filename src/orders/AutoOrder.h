@@ -1,0 +1,85 @@
+#pragma once
+// The auto order list apart from its window: a standing re-order list of product codes with
+// what each one uses over three months, kept as the saved order numbered "AutoOrder". The month
+// split is not stored: a list read back splits each three-month quantity into thirds, the third
+// month taking the remainder.
+//
+// The quantity for an order period is the three-month quantity divided by the number of such
+// periods in three months, rounded up to a whole number unless the fraction is below 0.01.
+#include "data/Sqlite.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+
+namespace kor {
+
+constexpr const char *kAutoOrderNo = "AutoOrder";
+
+// An entry of the period list: its name and the number of such periods in three months times
+// 1000 (the value the list box carries).
+struct AutoOrderPeriod {
+    const char *name;
+    int storedValue;
+};
+
+// "One Week" to "One Year", in list order.
+const std::array<AutoOrderPeriod, 7> &autoOrderPeriods();
+// The index of "One Month", selected whenever the window opens.
+constexpr int kDefaultAutoOrderPeriod = 2;
+
+// The quantity to order for a period (`storedValue` as in AutoOrderPeriod) from a three-month
+// quantity.
+qint64 periodQuantity(double threeMonths, int storedValue);
+
+// A three-month quantity split into months: thirds rounded down, the third month taking the rest
+// (10 gives 3, 3, 4).
+std::array<qint64, 3> monthSplit(qint64 threeMonths);
+
+// One row of the list.
+struct AutoOrderRow {
+    QString productCode;
+    std::array<double, 3> months{};
+    double threeMonths = 0;
+    double periodQty = 0;
+    qint64 itemId = 0;  // 0 while the code is not yet matched to an item
+};
+
+// The three-month quantity from the months.
+double threeMonthsOf(const AutoOrderRow &row);
+// A cell number written back in plain decimal form ("12", "2.5", "0").
+QString quantityText(double value);
+
+// The stored list in the order the lines were written, months split. An empty list when there
+// is no "AutoOrder" order. Errors pass to the caller (db::DbError).
+QVector<AutoOrderRow> loadAutoOrder(db::Connection &conn);
+
+// Stores the list in one transaction: the "AutoOrder" order is created (dated `today`, as order
+// rows keep dates) when there is none, its lines are replaced by one per row that has an item,
+// with the three-month quantity. Throws db::DbError when anything fails; the stored list is then
+// as it was.
+void saveAutoOrder(db::Connection &conn, const QVector<AutoOrderRow> &rows, const QString &today);
+
+// The comma-separated form: code, month 1, month 2, month 3 per line, CRLF, no heading.
+QByteArray autoOrderCsv(const QVector<AutoOrderRow> &rows);
+
+// What reading a comma-separated list gave.
+struct AutoOrderImport {
+    bool isText = true;          // false: the file holds something other than text (nothing read)
+    QVector<AutoOrderRow> rows;  // months filled; three-month and period quantities left to the caller
+    int unreadableLines = 0;     // lines left out: no product code, or a quantity that is no number
+    int extraFieldLines = 0;     // lines with more than four fields (the extra fields are ignored)
+};
+
+// Reads the comma-separated form: UTF-8 (else Windows-1252), with or without a byte-order mark,
+// CRLF or LF, quoted fields, blank lines skipped, a missing last line break accepted. A line
+// without commas is a product code alone.
+AutoOrderImport parseAutoOrderCsv(const QByteArray &data);
+
+// The message for the lines an import left out or cut short; empty when there was none.
+QString importReport(const AutoOrderImport &import);
+
+}  // namespace kor

@@ -1,0 +1,283 @@
+// The auto order window driven in the sales order creator: the stored list split into months,
+// editing, periods, OK and Cancel, export and import through the window, and Create turning the
+// list into the current order.
+#include "AccessibilityWalk.h"
+#include "data/Database.h"
+#include "gui/Dialogs.h"
+#include "orders/AutoOrder.h"
+#include "orders/frmAutoOrder.h"
+#include "orders/frmOrder.h"
+#include "OrdersFixture.h"
+#include "table/KorTableModel.h"
+#include "table/KorTableView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kor;
+using kortest::OrdersTest;
+
+namespace {
+
+class AutoOrderWindow : public OrdersTest {
+protected:
+    void SetUp() override
+    {
+        OrdersTest::SetUp();
+        openCreator();
+        frmOrder::setOrderDetailsHook([this](frmOrder *) { ++detailsOpened; });
+    }
+    void TearDown() override
+    {
+        frmOrder::setOrderDetailsHook(nullptr);
+        OrdersTest::TearDown();
+    }
+
+    // Stores a list as OK would: (ItemID, three-month quantity) pairs.
+    void storeList(const QVector<std::pair<int, int>> &items)
+    {
+        QVector<AutoOrderRow> rows;
+        for (const auto &[item, qty] : items) {
+            AutoOrderRow r;
+            r.itemId = item;
+            r.threeMonths = qty;
+            rows.append(r);
+        }
+        saveAutoOrder(sharedConnection(), rows, QStringLiteral("2026-02-01 08:00:00"));
+    }
+    QStringList storedList()
+    {
+        QStringList out;
+        for (const AutoOrderRow &r : loadAutoOrder(sharedConnection()))
+            out << QStringLiteral("%1:%2").arg(r.productCode, quantityText(r.threeMonths));
+        return out;
+    }
+
+    // The window's rows as "code m1/m2/m3 three-months period".
+    static QStringList shownRows(const frmAutoOrder &w)
+    {
+        QStringList out;
+        const KorTableModel &m = *w.model();
+        for (int r = 0; r < m.count(); ++r)
+            out << QStringLiteral("%1 %2/%3/%4 %5 %6")
+                       .arg(m.rawText(r, frmAutoOrder::ColCode), m.cellText(r, frmAutoOrder::ColMonth1),
+                            m.cellText(r, frmAutoOrder::ColMonth2), m.cellText(r, frmAutoOrder::ColMonth3),
+                            m.cellText(r, frmAutoOrder::ColThreeMonths), m.cellText(r, frmAutoOrder::ColPeriod));
+        return out;
+    }
+    static void typeCell(frmAutoOrder &w, int row, int col, const QString &text)
+    {
+        ASSERT_TRUE(w.table()->setCurrentCell(row, col));
+        kortest::typeIntoTable(w.table(), text);
+    }
+    static void choosePeriod(frmAutoOrder &w, const QString &name)
+    {
+        w.periodList()->setCurrentIndex(w.periodList()->findText(name));
+    }
+
+    int detailsOpened = 0;
+};
+
+TEST_F(AutoOrderWindow, OpensWithTheStoredListSplitIntoMonthsForOneMonth)
+{
+    storeList({{4, 10}, {1, 9}, {2, 11}});
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Auto Order"));
+    EXPECT_EQ(kortest::accessibilityProblems(&w), QStringList());
+    EXPECT_EQ(w.periodList()->currentText(), QStringLiteral("One Month"));
+    EXPECT_TRUE(w.model()->isColumnHidden(frmAutoOrder::ColItemId));
+    EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("JH4590 3/3/4 10 4"), QStringLiteral("NP0410 3/3/3 9 3"),
+                                         QStringLiteral("NP0615 3/3/5 11 4")}));
+
+    choosePeriod(w, QStringLiteral("One Week"));
+    EXPECT_EQ(shownRows(w).first(), QStringLiteral("JH4590 3/3/4 10 1"));
+    choosePeriod(w, QStringLiteral("One Year"));
+    EXPECT_EQ(shownRows(w).first(), QStringLiteral("JH4590 3/3/4 10 40"));
+}
+
+TEST_F(AutoOrderWindow, EditingMonthsRecomputesTheRowAndTheThreeMonthColumnIsNotTyped)
+{
+    storeList({{4, 10}});
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    typeCell(w, 0, frmAutoOrder::ColMonth2, QStringLiteral("12abc"));
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 3/12/4 19 7")});
+    typeCell(w, 0, frmAutoOrder::ColMonth1, QStringLiteral("x"));
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 0/12/4 16 6")});
+
+    // A typed period quantity stays until the period changes.
+    typeCell(w, 0, frmAutoOrder::ColPeriod, QStringLiteral("50"));
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 0/12/4 16 50")});
+
+    ASSERT_TRUE(w.table()->setCurrentCell(0, frmAutoOrder::ColThreeMonths));
+    QTest::keyClick(w.table(), Qt::Key_5);
+    EXPECT_EQ(w.table()->editor(), nullptr);
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 0/12/4 16 50")});
+
+    choosePeriod(w, QStringLiteral("Three Months"));
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 0/12/4 16 16")});
+}
+
+TEST_F(AutoOrderWindow, OkKeepsMatchedRowsAndCancelKeepsNothing)
+{
+    storeList({{4, 10}});
+    {
+        frmAutoOrder w(sharedConnection(), *creator, creator);
+        w.show();
+        QTest::mouseClick(w.addButton(), Qt::LeftButton);
+        typeCell(w, 1, frmAutoOrder::ColCode, QStringLiteral("NP0410"));
+        typeCell(w, 0, frmAutoOrder::ColMonth3, QStringLiteral("7"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(storedList(), QStringList{QStringLiteral("JH4590:10")});
+
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    typeCell(w, 1, frmAutoOrder::ColCode, QStringLiteral("NP0410"));
+    typeCell(w, 0, frmAutoOrder::ColMonth3, QStringLiteral("7"));
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    // The added row has no item until Create matches its code, so it is not stored.
+    EXPECT_EQ(storedList(), QStringList{QStringLiteral("JH4590:13")});
+}
+
+TEST_F(AutoOrderWindow, ExportThenImportThroughTheWindow)
+{
+    storeList({{4, 10}, {1, 9}});
+    const QString path = dir.path() + QStringLiteral("/list.csv");
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    choosePeriod(w, QStringLiteral("Two Months"));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(w.exportButton(), Qt::LeftButton);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("JH4590,3,3,4\r\nNP0410,3,3,3\r\n"));
+    f.close();
+
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("JH4590 3/3/4 10 7"), QStringLiteral("NP0410 3/3/3 9 6")}));
+    EXPECT_EQ(w.model()->number(0, frmAutoOrder::ColItemId), 0);
+    EXPECT_TRUE(kor::MessageBox::shown().isEmpty());
+}
+
+TEST_F(AutoOrderWindow, BadImportsAndFailedExportsAreToldAndChangeNothing)
+{
+    storeList({{4, 10}});
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+
+    const QString binary = dir.path() + QStringLiteral("/picture.csv");
+    QFile b(binary);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    b.close();
+    FileDialog::setNextFileName(binary);
+    QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("is not a text file")));
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 3/3/4 10 4")});
+
+    const QString partly = dir.path() + QStringLiteral("/partly.csv");
+    QFile p(partly);
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    p.write("NP0410,1,1,1\r\nnot a line,x,y,z\r\nJH4590,2,2,2,9,9,4\r\n");
+    p.close();
+    kor::MessageBox::clearShown();
+    FileDialog::setNextFileName(partly);
+    QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("NP0410 1/1/1 3 1"), QStringLiteral("JH4590 2/2/2 6 2")}));
+    ASSERT_EQ(kor::MessageBox::shown().size(), 1) << "one report for the whole file";
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("1 line(s) of the file could not be read")));
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("more than four fields")));
+    EXPECT_EQ(w.model()->number(1, frmAutoOrder::ColItemId), 0) << "no field is taken as an item number";
+
+    const QString nowhere = dir.path() + QStringLiteral("/no such folder/list.csv");
+    kor::MessageBox::clearShown();
+    FileDialog::setNextFileName(nowhere);
+    QTest::mouseClick(w.exportButton(), Qt::LeftButton);
+    EXPECT_EQ(kor::MessageBox::lastShown().icon, QMessageBox::Critical);
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(AutoOrderWindow, CreateMakesTheOrderStoresMatchedCodesAndOpensTheDetails)
+{
+    storeList({{4, 10}, {1, 9}, {6, 2}});
+    sql(QStringLiteral("DELETE FROM Item WHERE ItemID = 6"));
+    creator->LoadTable();
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    ASSERT_EQ(w.model()->count(), 2) << "the deleted item's line is not listed";
+    // A typed code in another case, a code no product has, and a row that orders nothing.
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    typeCell(w, 2, frmAutoOrder::ColCode, QStringLiteral("ssnp0410"));
+    typeCell(w, 2, frmAutoOrder::ColMonth1, QStringLiteral("30"));
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    typeCell(w, 3, frmAutoOrder::ColCode, QStringLiteral("GONE1"));
+    typeCell(w, 3, frmAutoOrder::ColMonth1, QStringLiteral("5"));
+    typeCell(w, 1, frmAutoOrder::ColPeriod, QStringLiteral("0"));
+
+    QTest::mouseClick(w.createButton(), Qt::LeftButton);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(detailsOpened, 1);
+    EXPECT_EQ(lineCount(), 2);
+    EXPECT_EQ(line(lineOf(QStringLiteral("JH4590")), "NoReqd"), QStringLiteral("4"));
+    EXPECT_EQ(line(lineOf(QStringLiteral("SSNP0410")), "NoReqd"), QStringLiteral("10"));
+    EXPECT_EQ(lineOf(QStringLiteral("NP0410")), -1) << "a period quantity of 0 orders nothing";
+    EXPECT_EQ(shownQuantity(3), QStringLiteral("10"));
+
+    const QList<kor::ShownMessage> shown = kor::MessageBox::shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.contains(QStringLiteral("GONE1")));
+
+    // The typed code was matched and is stored with its item; the zero row keeps its item too.
+    EXPECT_EQ(storedList(), (QStringList{QStringLiteral("JH4590:10"), QStringLiteral("NP0410:9"),
+                                         QStringLiteral("SSNP0410:30")}));
+}
+
+TEST_F(AutoOrderWindow, CancelAtTheNewOrderPromptLeavesTheWindowOpenAndTheListUnsaved)
+{
+    storeList({{4, 10}});
+    typeQuantity(2, QStringLiteral("5"));
+    ASSERT_EQ(lineCount(), 1);
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    typeCell(w, 0, frmAutoOrder::ColMonth1, QStringLiteral("9"));
+    kor::MessageBox::setNextAnswer(QMessageBox::Cancel);
+    QTest::mouseClick(w.createButton(), Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.result(), 0);
+    EXPECT_EQ(detailsOpened, 0);
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_EQ(shownQuantity(2), QStringLiteral("5"));
+    EXPECT_EQ(storedList(), QStringList{QStringLiteral("JH4590:10")});
+}
+
+TEST_F(AutoOrderWindow, OpensFromTheOrderMenuAndDeletesRowsFromTheKeyboard)
+{
+    storeList({{4, 10}, {1, 9}});
+    bool seen = false;
+    whenShown<frmAutoOrder>([&seen](frmAutoOrder *w) {
+        seen = true;
+        ASSERT_TRUE(w->table()->setCurrentCell(0, frmAutoOrder::ColCode));
+        w->table()->setFocus();
+        kor::MessageBox::setNextAnswer(QMessageBox::Yes);
+        QTest::keyClick(w->table(), Qt::Key_Delete);
+        EXPECT_EQ(w->model()->count(), 1);
+        QApplication::setActiveWindow(w);
+        QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
+    });
+    ASSERT_TRUE(kortest::triggerAction(creator, "actionAutoOrder"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(storedList(), QStringList{QStringLiteral("NP0410:9")});
+}
+
+}  // namespace
