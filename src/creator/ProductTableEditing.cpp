@@ -149,6 +149,16 @@ bool ProductTableEditing::handleKey(QKeyEvent *e)
             openPercentPanel();
         return true;
     }
+    // F2 belongs to the creator's commands and digits go to the quantity, so an ID number is
+    // opened for typing with Enter.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        const int row = table_.currentSourceRow();
+        if (row >= 0 && table_.currentSourceColumn() == cols().idNumber) {
+            table_.startEdit(row, cols().idNumber);
+            return true;
+        }
+        return false;
+    }
     const QString text = e->text();
     if (text.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;

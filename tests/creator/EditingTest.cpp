@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, KeyFilterTest,
                                            KeyCase{"CostPercent", "2a-.5", "2-.5"},
                                            KeyCase{"IDNumber", "K-7.x", "K-7.x"}));
 
-TEST_F(EditingTest, AnIdNumberIsTypedAfterADoubleClickAndStored)
+TEST_F(EditingTest, AnIdNumberIsTypedAfterADoubleClickOrEnterAndStored)
 {
     open();
     table->setCurrentCell(rowOfItem(4), col("IDNumber"));
@@ -327,9 +327,22 @@ TEST_F(EditingTest, AnIdNumberIsTypedAfterADoubleClickAndStored)
     pumpEvents(1);
     EXPECT_EQ(storedText("IDNumber", 4), QStringLiteral("K-77a"));
     EXPECT_EQ(shown(4, "IDNumber"), QStringLiteral("K-77a"));
-    // Inside the change scope: Undo takes it back.
+
+    // From the keyboard: Enter opens the ID number (F2 is Stock Control).
+    table->setCurrentCell(rowOfItem(5), col("IDNumber"));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_NE(table->editor(), nullptr);
+    table->editor()->selectAll();
+    QTest::keyClicks(table->editor(), QStringLiteral("K-78"));
+    QTest::keyClick(table->editor(), Qt::Key_Return);
+    pumpEvents(1);
+    EXPECT_EQ(storedText("IDNumber", 5), QStringLiteral("K-78"));
+
+    // Inside the change scope: Undo takes them back.
     creator->UndoPriceChanges();
     EXPECT_EQ(storedText("IDNumber", 4), QStringLiteral("1004"));
+    EXPECT_EQ(storedText("IDNumber", 5), QStringLiteral("1005"));
 }
 
 TEST_F(EditingTest, ACopiedDiscountIsPastedIntoTheSelectedRowsThatCouldTakeIt)
