@@ -11,8 +11,13 @@
 #include "orders/frmOrder.h"
 #include "output/frmOrderDetails.h"
 #include "output/OrderOutputHooks.h"
+#include "output/frmEmail.h"
+#include "OutputTestSupport.h"
+#include "SmtpTestServer.h"
+#include "data/Settings.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +37,30 @@ protected:
     {
         setOrderOutputHooks({});
         CreatorTestBase::TearDown();
+    }
+
+    // A complete company, an order of three JH4590, and the order details window driven by
+    // `drive` (order number typed, first office chosen, prices not shown).
+    void runOrderDetails(const QString &orderNo, const std::function<void(frmOrderDetails *)> &drive)
+    {
+        sql("UPDATE Company SET Name = 'Acme', Code = 'AC1', WarehouseCode = '04', Address = 'Road', "
+            "Telephone = '1', Fax = '2', ABN = '3'");
+        ASSERT_TRUE(typeInto(4, "NoReqd", "3"));
+        bool driven = false;
+        whenShown<frmOrderDetails>([&](frmOrderDetails *w) {
+            QTest::keyClicks(w->findChild<QLineEdit *>("txtOrderNo"), orderNo);
+            w->findChild<QComboBox *>("cboOffice")->setCurrentIndex(0);
+            w->findChild<QCheckBox *>("chkShowPrices")->setChecked(false);
+            drive(w);
+            driven = true;
+            w->reject();
+        });
+        creator->orderWindow()->printSaveEmailAction()->trigger();
+        ASSERT_TRUE(driven);
+    }
+    qint32 savedOrderNumbered(const QString &orderNo)
+    {
+        return sharedConnection().scalar("SELECT OrderID FROM [Order] WHERE OrderNo = ?", {orderNo}).toInt();
     }
 };
 
@@ -125,6 +154,58 @@ TEST_F(OrderDetailsFromCreator, SaveOrderWritesThePdfAndTheOrderFileAndMarksTheS
     ASSERT_NE(orderId, 0);
     EXPECT_EQ(sharedConnection().scalar("SELECT OrderNo FROM [Order] WHERE OrderID = ?", {orderId}).toString(), "PO-90");
     EXPECT_NE(sharedConnection().scalar("SELECT ToPDF FROM [Order] WHERE OrderID = ?", {orderId}).toInt(), 0);
+}
+
+TEST_F(OrderDetailsFromCreator, PrintOrderPrintsTheFormAndMarksTheSavedOrderPrinted)
+{
+    openCreator();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString printed = folder.filePath("printed.pdf");
+    runOrderDetails("PO-91", [&](frmOrderDetails *w) {
+        PrintDialog::setNextPdfFile(printed);
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdPrintOrder"), Qt::LeftButton);
+    });
+    const QString text = kortest::pdfLayoutText(printed);
+    EXPECT_TRUE(text.contains("PO-91")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("JH4590")) << qPrintable(text);
+    EXPECT_FALSE(text.contains("2.00")) << "prices were not asked for";
+    const qint32 orderId = savedOrderNumbered("PO-91");
+    ASSERT_NE(orderId, 0);
+    EXPECT_EQ(currentOrder().lCurrentOrderID, orderId);
+    EXPECT_NE(sharedConnection().scalar("SELECT Printed FROM [Order] WHERE OrderID = ?", {orderId}).toInt(), 0);
+}
+
+TEST_F(OrderDetailsFromCreator, EmailOrderSendsTheFormAndTheOrderFileAndMarksTheSavedOrder)
+{
+    kortest::SmtpTestServer server;
+    ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
+    openCreator();
+    settings().SMTPServer = server.server();
+    settings().Sender = "orders@acme.example";
+    settings().SenderName = "Acme";
+    sql("UPDATE KorvoOffice SET Email = 'sales.' || lower(Office) || '@korvo.example'");
+    bool sent = false;
+    runOrderDetails("PO-92", [&](frmOrderDetails *w) {
+        whenShown<frmEmail>([&](frmEmail *e) {
+            QTest::mouseClick(e->sendButton(), Qt::LeftButton);
+            sent = e->sent();
+            e->reject();
+        });
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdEmailOrder"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(sent) << qPrintable(MessageBox::lastShown().text);
+    const QList<kortest::ReceivedMail> received = server.received();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first().recipients, QStringList{"sales.adelaide@korvo.example"});
+    ASSERT_EQ(received.first().attachments.size(), 2);
+    EXPECT_TRUE(received.first().attachments.at(0).fileName.endsWith(".pdf"));
+    EXPECT_TRUE(received.first().attachments.at(0).data.startsWith("%PDF"));
+    EXPECT_TRUE(received.first().attachments.at(1).fileName.endsWith(".csv"));
+    EXPECT_TRUE(received.first().attachments.at(1).data.contains("JH4590"));
+    const qint32 orderId = savedOrderNumbered("PO-92");
+    ASSERT_NE(orderId, 0);
+    EXPECT_NE(sharedConnection().scalar("SELECT Emailed FROM [Order] WHERE OrderID = ?", {orderId}).toInt(), 0);
 }
 
 }  // namespace
