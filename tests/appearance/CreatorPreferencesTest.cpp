@@ -9,6 +9,8 @@
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
 #include "orders/frmOrder.h"
+#include "stock/frmStockControl.h"
+#include "table/KorTableModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -101,6 +103,13 @@ TEST_F(StartupPreferencesInCreator, ColumnsAndIdCommandsFollowTheChoicesAtOnce)
     EXPECT_EQ(table->currentSourceRow(), rowOfItem(4));
     EXPECT_EQ(table->currentSourceColumn(), col("NoReqd"));
     EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT ShowProductName FROM Settings")).toInt(), 0);
+    // Stock control shows the product columns the same way.
+    {
+        stock::frmStockControl stock(*creator->changeScope(), *creator, creator);
+        ASSERT_TRUE(stock.prepare());
+        EXPECT_TRUE(stock.model()->isColumnHidden(stock.stockTable().columns().productName));
+        EXPECT_FALSE(stock.model()->isColumnHidden(stock.stockTable().columns().category));
+    }
 
     // Ticked again, the columns come back; the ID commands with them.
     preferences([](frmOrderPrefs *w) {
