@@ -161,20 +161,7 @@ void frmAutoOrder::buildTable()
             removeSelectedRows();
             return true;
         }
-        const int row = gridAutoOrder->currentSourceRow();
-        const int col = gridAutoOrder->currentSourceColumn();
-        if (row < 0 || col < 0)
-            return false;
-        // Enter and F2 open the cell; a typed character starts the edit with itself.
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_F2) {
-            gridAutoOrder->startEdit(row, col);
-            return true;
-        }
-        if (!e->text().isEmpty() && e->text().at(0).isPrint()) {
-            gridAutoOrder->startEdit(row, col, e);
-            return true;
-        }
-        return false;
+        return gridAutoOrder->startEditByKey(e);
     };
 }
 

@@ -64,25 +64,13 @@ frmOrderBy::frmOrderBy(OrderCreatorLink &creator, int orderType, QWidget *parent
     vsFlexEntry->beforeEdit = [this](int row, int col) { return beforeEdit(row, col); };
     vsFlexEntry->afterEdit = [this](int row, int col, const QString &text) { cellEdited(row, col, text); };
     vsFlexEntry->keyHandler = [this](QKeyEvent *e) {
-        const int row = vsFlexEntry->currentSourceRow();
-        const int col = vsFlexEntry->currentSourceColumn();
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
         if (e->key() == Qt::Key_Delete) {
             DeleteRow();
             return true;
         }
-        if (row < 0 || col < 0)
-            return false;
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_F2) {
-            vsFlexEntry->startEdit(row, col);
-            return true;
-        }
-        if (!e->text().isEmpty() && e->text().at(0).isPrint()) {
-            vsFlexEntry->startEdit(row, col, e);
-            return true;
-        }
-        return false;
+        return vsFlexEntry->startEditByKey(e);
     };
 
     auto *txtHelp = new QLabel(orderEntryInstructions(), this);

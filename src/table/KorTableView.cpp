@@ -463,6 +463,23 @@ QLineEdit *KorTableView::editor() const
                                                                    : QApplication::focusWidget());
 }
 
+bool KorTableView::startEditByKey(QKeyEvent *event)
+{
+    const int row = currentSourceRow();
+    const int col = currentSourceColumn();
+    if (row < 0 || col < 0)
+        return false;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_F2) {
+        startEdit(row, col);
+        return true;
+    }
+    if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        startEdit(row, col, event);
+        return true;
+    }
+    return false;
+}
+
 bool KorTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (trigger == QAbstractItemView::AllEditTriggers || trigger == QAbstractItemView::DoubleClicked ||

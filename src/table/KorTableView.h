@@ -98,6 +98,9 @@ public:
     // ---- Editing ----------------------------------------------------------------------------
     // Starts editing a cell, passing it `initialKey` (the key that started the edit) when given.
     bool startEdit(int row, int col, QKeyEvent *initialKey = nullptr);
+    // Enter and F2 open the current cell; a typed character opens it with itself. True when the
+    // key was one of those and there is a current cell (whether the owner let the edit begin or not).
+    bool startEditByKey(QKeyEvent *event);
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // Ends an open edit at once: `keep` commits it as Enter does, otherwise it is dropped as with
     // Esc. Nothing when no cell is being edited.
