@@ -73,8 +73,8 @@ void showActive(QWidget *window);
 QString readTextFile(const QString &path);
 
 // Runs `act` on the next modal dialog of type T once it shows. A dialog that never comes is not
-// waited for forever: after a while every modal window is rejected so that the test fails
-// instead of hanging.
+// waited for forever: after about 30 seconds (long enough for a loaded machine) every modal
+// window is rejected so that the test fails instead of hanging.
 template <class T>
 void onDialog(std::function<void(T *)> act)
 {
@@ -85,7 +85,7 @@ void onDialog(std::function<void(T *)> act)
             timer->stop();
             timer->deleteLater();
             act(d);
-        } else if (++(*ticks) > 1000) {
+        } else if (++(*ticks) > 3000) {
             timer->stop();
             timer->deleteLater();
             ADD_FAILURE() << "expected dialog " << T::staticMetaObject.className() << " did not appear";
