@@ -686,6 +686,14 @@ void ReportPage::addTableRow(const QString &format, const QStringList &heading, 
         newPage();
         placeTableHeading();
     }
+    if (rowBack_.isValid()) {
+        // Inside the rules above and below, so the band leaves them whole.
+        double width = 0;
+        for (const Column &c : columns_)
+            width += c.width;
+        page().operations.emplace_back(
+            ReportDocument::Fill{QRectF(left_, y_ + kThinLine / 2, width, h - kThinLine), rowBack_});
+    }
     drawRow(cells, y_, h, false);
     y_ += h;
     segmentHasRows_ = true;

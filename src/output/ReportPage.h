@@ -188,6 +188,8 @@ public:
     void addTableRow(const QString &format, const QString &heading, const QString &row);
     // The same with the cells given one by one, for cell texts that may hold a "|".
     void addTableRow(const QString &format, const QStringList &heading, const QStringList &rowCells);
+    // The background of the rows added next (an invalid colour, the default: none).
+    void setTableRowBackground(const QColor &colour) { rowBack_ = colour; }
     void endTable();
     // The columns of a format string; a malformed column is logged and gets 1440 twips.
     static std::vector<Column> parseFormat(const QString &format);
@@ -238,6 +240,7 @@ private:
     QStringList heading_;
     double segmentTop_ = 0;
     bool segmentHasRows_ = false;
+    QColor rowBack_;
 };
 
 }  // namespace kor
