@@ -10,6 +10,7 @@
 //
 // Both write into memory, so the disk does not count. Limit: the price list at most twice the bare
 // loop.
+#include "BarePdf.h"
 #include "CatalogueGenerator.h"
 #include "creator/ProductTable.h"
 #include "creator/ProductTableController.h"
@@ -25,9 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -43,13 +41,7 @@ std::vector<double> g_list, g_bare;
 int g_pages = 0;
 int g_rows = 0;
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using korbench::median;
 
 // The product table of the generated catalogue, loaded as the creator loads it.
 struct Table {
@@ -137,39 +129,15 @@ void BM_BareQPdfWriter(benchmark::State &state)
     const std::vector<kor::PriceListRow> rows = kor::collectPriceListRows(table().model);
     for (size_t i = 0; i < rows.size(); ++i)
         cells.push_back(kor::priceListCells(int(i) + 1, rows[i], true, o.basis, o.locale));
-    const int count = int(cells.size());
-    const int pages = std::max(1, g_pages);
-    const int perPage = (count + pages - 1) / pages;
+    const korbench::BareLayout layout{200, true, QPointF(1120, 1400), 290, 1600};
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&out);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(1200);
-        QPainter p(&writer);
-        p.scale(1200.0 / 1440, 1200.0 / 1440);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(200);
-        font.setBold(true);
-        p.setFont(font);
-        for (int i = 0; i < count; ++i) {
-            if (i > 0 && i % perPage == 0)
-                writer.newPage();
-            const double y = 1400 + (i % perPage) * 290;
-            double x = 1120;
-            for (const QString &cell : cells[size_t(i)]) {
-                p.drawText(QPointF(x, y), cell);
-                x += 1600;
-            }
-        }
-        p.end();
+        const qint64 bytes = korbench::drawBarePdf(cells, g_pages, layout);
         const double s = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(s);
         g_bare.push_back(s);
-        state.counters["bytes"] = double(out.data().size());
+        state.counters["bytes"] = double(bytes);
     }
 }
 

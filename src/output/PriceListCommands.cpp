@@ -89,7 +89,12 @@ bool runDiscountExport(const std::vector<PriceListRow> &rows, const ExportChoice
         return false;
     }
     QString error;
-    if (!writeExportFile(path, exportLines(rows, columns, exportSeparator(choices.separator)), &error)) {
+    bool written = false;
+    {
+        BusyPointer busy;
+        written = writeExportFile(path, exportLines(rows, columns, exportSeparator(choices.separator)), &error);
+    }
+    if (!written) {
         MessageBox::critical(parent, QString::fromLatin1(kExportFailedCaption),
                              QStringLiteral("The file %1 could not be written.\n%2")
                                  .arg(QDir::toNativeSeparators(path), error));

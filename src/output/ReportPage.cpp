@@ -141,7 +141,8 @@ void ReportDocument::drawPage(QPainter &painter, int page) const
     painter.restore();
 }
 
-bool ReportDocument::print(QPrinter &printer, ReportError *error) const
+bool ReportDocument::print(QPrinter &printer, ReportError *error,
+                           const std::function<void(int done, int total)> &pageDone) const
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -169,6 +170,8 @@ bool ReportDocument::print(QPrinter &printer, ReportError *error) const
             return false;
         }
         drawPage(painter, p - 1);
+        if (pageDone)
+            pageDone(p - first + 1, last - first + 1);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         if (error)

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -97,7 +98,9 @@ public:
     // top left corner.
     void drawPage(QPainter &painter, int page) const;
     // Sends the pages (the range the printer was given, else all) to `printer`: A4, full page.
-    bool print(QPrinter &printer, ReportError *error = nullptr) const;
+    // `pageDone` hears of each page sent (a long document keeps its window answering).
+    bool print(QPrinter &printer, ReportError *error = nullptr,
+               const std::function<void(int done, int total)> &pageDone = {}) const;
     // Writes the document as a PDF file. The file appears only once it is complete: a failure
     // leaves whatever stood at `path` before (or nothing) and no temporary file.
     bool writePdf(const QString &path, ReportError *error = nullptr) const;

@@ -1,6 +1,5 @@
 #include "output/frmColumns.h"
 
-#include "data/BusyPointer.h"
 #include "output/PriceListCommands.h"
 
 #include <QCheckBox>
@@ -121,11 +120,7 @@ ExportChoices frmColumns::choices() const
 
 void frmColumns::OkClicked()
 {
-    bool done = false;
-    {
-        BusyPointer busy;
-        done = runDiscountExport(rows_, choices(), this);
-    }
+    const bool done = runDiscountExport(rows_, choices(), this);
     if (!done)
         return;  // nothing written: the choices stay for another try
     written_ = true;
