@@ -42,7 +42,7 @@ void PrintPriceList(const KorTableModel &productModel, int basis, QWidget *paren
                                  int(rows.size()), parent);
         progress.setObjectName(QStringLiteral("prgPriceList"));
         progress.setWindowTitle(QStringLiteral("Print List"));
-        progress.setWindowModality(Qt::WindowModal);
+        progress.setWindowModality(Qt::ApplicationModal);
         progress.setMinimumDuration(500);
         progress.setValue(0);
         PriceListOptions options;

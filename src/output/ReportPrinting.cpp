@@ -18,7 +18,7 @@ bool printReportOn(const ReportDocument &document, QPrinter &printer, QWidget *p
     QProgressDialog progress(QStringLiteral("Printing..."), QString(), 0, document.pageCount(), parent);
     progress.setObjectName(QStringLiteral("prgPrinting"));
     progress.setWindowTitle(document.title());
-    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setCancelButton(nullptr);
     progress.setMinimumDuration(500);
     const bool printed = document.print(printer, &error, [&progress](int done, int total) {
