@@ -81,13 +81,15 @@ frmColumns::frmColumns(std::vector<PriceListRow> rows, QWidget *parent) : QDialo
         grid->addWidget(chk_[size_t(i)], i, 0);
     for (int i = CostPercent; i <= Retail5Percent; ++i)
         grid->addWidget(chk_[size_t(i)], i - CostPercent, 1);
-    grid->addWidget(chk_[ShowListPrice], 6, 0);
-    grid->addWidget(chk_[ShowAllPrices], 6, 1);
+    grid->setRowMinimumHeight(6, 12);  // a gap before the price choices
+    grid->addWidget(chk_[ShowListPrice], 7, 0);
+    grid->addWidget(chk_[ShowAllPrices], 7, 1);
     auto *separatorRow = new QHBoxLayout;
+    separatorRow->setSpacing(8);
     separatorRow->addWidget(lblSeparator);
     separatorRow->addWidget(txtSeparator);
     separatorRow->addStretch(1);
-    grid->addLayout(separatorRow, 7, 0, 1, 2);
+    grid->addLayout(separatorRow, 8, 0, 1, 2);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
