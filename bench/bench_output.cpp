@@ -5,6 +5,7 @@
 // and written through the page component; the bare loop does no layout at all. Both write into
 // memory, so the disk does not count. The summary gives the limits the order form must keep: at
 // most twice the bare loop, and under one second.
+#include "BarePdf.h"
 #include "output/OrderDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -27,13 +28,7 @@ constexpr int kLines = 1000;
 std::vector<double> g_form, g_bare;
 int g_formPages = 0;
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using korbench::median;
 
 std::vector<kor::OrderOutputLine> orderLines()
 {
@@ -128,37 +123,15 @@ void BM_BareQPdfWriter(benchmark::State &state)
     std::vector<QStringList> cells;
     for (const auto &l : lines)
         cells.push_back(kor::orderTableCells(l, columns, QLocale()));
-    const int pages = std::max(1, g_formPages);
-    const int perPage = (kLines + pages - 1) / pages;
+    const korbench::BareLayout layout{220, false, QPointF(850, 1000), 300, 1200};
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&out);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(1200);
-        QPainter p(&writer);
-        p.scale(1200.0 / 1440, 1200.0 / 1440);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(220);
-        p.setFont(font);
-        for (int i = 0; i < kLines; ++i) {
-            if (i > 0 && i % perPage == 0)
-                writer.newPage();
-            const double y = 1000 + (i % perPage) * 300;
-            double x = 850;
-            for (const QString &cell : cells[size_t(i)]) {
-                p.drawText(QPointF(x, y), cell);
-                x += 1200;
-            }
-        }
-        p.end();
+        const qint64 bytes = korbench::drawBarePdf(cells, g_formPages, layout);
         const double s = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(s);
         g_bare.push_back(s);
-        state.counters["bytes"] = double(out.data().size());
+        state.counters["bytes"] = double(bytes);
     }
 }
 

@@ -18,9 +18,9 @@ const std::vector<CommandSpec> &commandTable()
 {
     // id, object name, menu, caption, shortcut, rule, missing window, checkable, separator before
     static const std::vector<CommandSpec> table = {
-        {C::PrintList, "actionPrintList", "&File", "&Print List...", "", R::Later, "price list printing window", false, false},
-        {C::ExportDiscounts, "actionExportDiscounts", "&File", "Export &Discounts/Markups", "", R::Later,
-         "discount/mark-up export window", false, false},
+        {C::PrintList, "actionPrintList", "&File", "&Print List...", "", R::Always, nullptr, false, false},
+        {C::ExportDiscounts, "actionExportDiscounts", "&File", "Export &Discounts/Markups", "", R::Always, nullptr,
+         false, false},
         {C::Close, "actionClose", "&File", "&Close", "", R::Always, nullptr, false, true},
         {C::Exit, "actionExit", "&File", "E&xit ... to system", "", R::Always, nullptr, false, false},
 

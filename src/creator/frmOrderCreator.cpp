@@ -18,6 +18,7 @@
 #include "orders/frmSaveOrder.h"
 #include "output/frmOrderPrint.h"
 #include "output/frmOrderDetails.h"
+#include "output/PriceListCommands.h"
 #include "pricing/frmGetPassword.h"
 #include "pricing/frmPricesDisplayOptions.h"
 #include "pricing/PriceBasis.h"
@@ -121,6 +122,16 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
         };
     };
     switch (command) {
+    case Command::PrintList:
+        return [this] {
+            commitPendingEdit();
+            PrintPriceList(*model_, currentPriceBasis(), this);
+        };
+    case Command::ExportDiscounts:
+        return [this] {
+            commitPendingEdit();
+            ExportDiscountsMarkups(*model_, this);
+        };
     case Command::Close: return [this] { close(); };
     case Command::Exit: return [this] { exitToSystem(); };
     case Command::UndoPriceChanges: return [this] { UndoPriceChanges(); };

@@ -141,7 +141,8 @@ void ReportDocument::drawPage(QPainter &painter, int page) const
     painter.restore();
 }
 
-bool ReportDocument::print(QPrinter &printer, ReportError *error) const
+bool ReportDocument::print(QPrinter &printer, ReportError *error,
+                           const std::function<void(int done, int total)> &pageDone) const
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -169,6 +170,8 @@ bool ReportDocument::print(QPrinter &printer, ReportError *error) const
             return false;
         }
         drawPage(painter, p - 1);
+        if (pageDone)
+            pageDone(p - first + 1, last - first + 1);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         if (error)
@@ -685,6 +688,14 @@ void ReportPage::addTableRow(const QString &format, const QStringList &heading, 
         closeTableSegment();
         newPage();
         placeTableHeading();
+    }
+    if (rowBack_.isValid()) {
+        // Inside the rules above and below, so the band leaves them whole.
+        double width = 0;
+        for (const Column &c : columns_)
+            width += c.width;
+        page().operations.emplace_back(
+            ReportDocument::Fill{QRectF(left_, y_ + kThinLine / 2, width, h - kThinLine), rowBack_});
     }
     drawRow(cells, y_, h, false);
     y_ += h;

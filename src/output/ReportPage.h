@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -97,7 +98,9 @@ public:
     // top left corner.
     void drawPage(QPainter &painter, int page) const;
     // Sends the pages (the range the printer was given, else all) to `printer`: A4, full page.
-    bool print(QPrinter &printer, ReportError *error = nullptr) const;
+    // `pageDone` hears of each page sent (a long document keeps its window answering).
+    bool print(QPrinter &printer, ReportError *error = nullptr,
+               const std::function<void(int done, int total)> &pageDone = {}) const;
     // Writes the document as a PDF file. The file appears only once it is complete: a failure
     // leaves whatever stood at `path` before (or nothing) and no temporary file.
     bool writePdf(const QString &path, ReportError *error = nullptr) const;
@@ -188,6 +191,8 @@ public:
     void addTableRow(const QString &format, const QString &heading, const QString &row);
     // The same with the cells given one by one, for cell texts that may hold a "|".
     void addTableRow(const QString &format, const QStringList &heading, const QStringList &rowCells);
+    // The background of the rows added next (an invalid colour, the default: none).
+    void setTableRowBackground(const QColor &colour) { rowBack_ = colour; }
     void endTable();
     // The columns of a format string; a malformed column is logged and gets 1440 twips.
     static std::vector<Column> parseFormat(const QString &format);
@@ -238,6 +243,7 @@ private:
     QStringList heading_;
     double segmentTop_ = 0;
     bool segmentHasRows_ = false;
+    QColor rowBack_;
 };
 
 }  // namespace kor

@@ -7,13 +7,26 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 
 namespace kor {
 
 bool printReportOn(const ReportDocument &document, QPrinter &printer, QWidget *parent)
 {
     ReportError error;
-    if (document.print(printer, &error))
+    // The pages' progress keeps the window system answering while a long document is sent.
+    QProgressDialog progress(QStringLiteral("Printing..."), QString(), 0, document.pageCount(), parent);
+    progress.setObjectName(QStringLiteral("prgPrinting"));
+    progress.setWindowTitle(document.title());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(500);
+    const bool printed = document.print(printer, &error, [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+    });
+    progress.reset();
+    if (printed)
         return true;
     MessageBox::critical(parent, QString::fromLatin1(kPrintFailedCaption),
                          QStringLiteral("The document was not printed.\n%1").arg(error.description));

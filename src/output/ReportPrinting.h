@@ -13,7 +13,8 @@ namespace kor {
 // Shows the print dialog and, when the user confirms, prints the document; a printer that fails is
 // reported ("Print failed"). Returns whether the document was printed.
 bool printReport(const ReportDocument &document, QWidget *parent);
-// Prints on `printer` (already chosen) and reports a failure. Returns whether it was printed.
+// Prints on `printer` (already chosen) and reports a failure. Returns whether it was printed. A
+// document of more than a few pages shows the pages' progress while they are sent.
 bool printReportOn(const ReportDocument &document, QPrinter &printer, QWidget *parent);
 
 // A preview of the document at 100 %, A4, for a window to hold. The printer it draws on belongs
