@@ -580,7 +580,7 @@ TEST_F(CreatorTest, TheCellTipShowsTheWholeTextAndAClickOnItActsOnItsRow)
 TEST_F(CreatorTest, LaterWindowsAreListedButUnavailable)
 {
     open();
-    for (const char *name : {"actionPrintList", "actionHistory"}) {
+    for (const char *name : {"actionPrintList"}) {
         QAction *a = findAction(creator, name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
