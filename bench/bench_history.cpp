@@ -10,7 +10,7 @@
 // The shell's figure includes its start and the key derivation; the same shell running only the
 // key and "SELECT 1" is timed too, so the statement's own time in the shell can be read off.
 // The database key reaches the shell on its standard input at run time; it is never stored.
-#include "CatalogueGenerator.h"
+#include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "data/Sqlite.h"
@@ -86,47 +86,7 @@ void createDatabase()
     if (done)
         return;
     done = true;
-    QFile schema(QStringLiteral(KOR_SOURCE_DIR "/db/schema.sql"));
-    schema.open(QIODevice::ReadOnly);
-    kor::db::Connection conn;
-    conn.open(databaseFile(), kor::databasePassword(), kor::db::OpenMode::ReadWriteCreate);
-    conn.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    {
-        kor::db::Transaction tx(conn);
-        conn.execScript(QString::fromUtf8(schema.readAll()));
-        kor::catalogue::Options options;
-        options.items = kItems;
-        kor::catalogue::DatabaseSink sink(conn);
-        kor::catalogue::writePriceList(kor::catalogue::generateCatalogue(options), sink);
-        writeOrders(conn);
-        tx.commit();
-    }
-    conn.close();
-    kor::setDatabasePath(databaseFile());
-    kor::sharedConnection().open(databaseFile(), kor::databasePassword());
-    kor::prepareConnection(kor::sharedConnection());
-    const kor::WorkArea wa{0, 0, 28800, 16200};
-    kor::LoadSettings(kor::sharedConnection(), kor::settings(), wa, wa);
-}
-
-QString sqlText(const QString &s) { return QLatin1Char('\'') + QString(s).replace('\'', QStringLiteral("''")) + QLatin1Char('\''); }
-
-// The shell: key, then `statement` with its rows to /dev/null. Seconds of wall time.
-double shellSeconds(const QString &statement)
-{
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    shell.start(QStringLiteral("sqlcipher"), {databaseFile()});
-    if (!shell.waitForStarted())
-        return -1;
-    const QString input = QStringLiteral("PRAGMA key=%1;\n").arg(sqlText(kor::databasePassword())) + statement +
-                          QStringLiteral(";\n");
-    shell.write(input.toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(-1);
-    return t.nsecsElapsed() / 1e9;
+    korbench::createPriceList(databaseFile(), QStringLiteral(KOR_SOURCE_DIR "/db/schema.sql"), kItems, writeOrders);
 }
 
 // The history statement with its two dates written in, for the shell (which binds nothing).
@@ -134,17 +94,13 @@ QString shellHistoryStatement()
 {
     const kor::db::Params p = kor::history::historyParams(kYear);
     return kor::history::historyQuery()
-        .replace(QStringLiteral("?1"), sqlText(p[0].toString()))
-        .replace(QStringLiteral("?2"), sqlText(p[1].toString()));
+        .replace(QStringLiteral("?1"), korbench::sqlText(p[0].toString()))
+        .replace(QStringLiteral("?2"), korbench::sqlText(p[1].toString()));
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double shellSeconds(const QString &statement) { return korbench::shellSeconds(databaseFile(), statement); }
+
+using korbench::median;
 
 struct Figures {
     std::vector<double> load, shell, shellStart;

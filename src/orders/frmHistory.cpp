@@ -10,7 +10,6 @@
 #include "table/KorTableView.h"
 
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,6 +34,8 @@ QDateEdit *newDatePicker(const QDate &date, QWidget *parent)
     auto *picker = new QDateEdit(date, parent);
     picker->setDisplayFormat(QString::fromLatin1(kDatePickerFormat));
     picker->setCalendarPopup(true);
+    // A typed date loads once it is complete (Enter or leaving the box), not at every digit.
+    picker->setKeyboardTracking(false);
     return picker;
 }
 
