@@ -7,8 +7,8 @@
 //          same file (key, statement with the same dates, rows written to /dev/null).
 //          Limit: at most 1.5x the shell.
 //
-// The shell's figure includes its start and the key derivation; the same shell running only the
-// key and "SELECT 1" is timed too, so the statement's own time in the shell can be read off.
+// The shell's figure includes its start and the key derivation; the same shell with the key and a
+// read of the schema alone is timed too, so the statement's own time in the shell can be read off.
 // The database key reaches the shell on its standard input at run time; it is never stored.
 #include "BenchSupport.h"
 #include "data/Database.h"
@@ -118,7 +118,7 @@ void BM_HistoryLoad(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         const double shell = shellSeconds(statement);
-        const double shellStart = shellSeconds(QStringLiteral("SELECT 1"));
+        const double shellStart = shellSeconds(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         // Alternately a day outside and the one-year range: each load reads the whole year again.
         w.toDate()->setDate(kYear.to.addDays(i % 2 == 0 ? 1 : -1));
         w.fromDate()->setDate(kYear.from);
@@ -159,7 +159,7 @@ int main(int argc, char **argv)
                 kOrders * kLinesPerOrder, kItems, g_figures.rows);
     std::printf("  load   %8.1f ms   shell %8.1f ms   ratio %.2f (limit 1.50)  %s\n", load, shell,
                 shell > 0 ? load / shell : 0, shell > 0 && load <= 1.5 * shell ? "ok" : "OVER");
-    std::printf("  shell start and key alone %.1f ms: the statement itself %.1f ms in the shell\n", start,
+    std::printf("  shell start, key and schema alone %.1f ms: the statement itself %.1f ms in the shell\n", start,
                 shell - start);
     // How the engine runs the statement, for reading the figures.
     const kor::db::ResultSet plan = kor::sharedConnection().query(

@@ -68,13 +68,16 @@ QString costLabelText(int count, float amount, const QLocale &locale)
 QString historyQuery()
 {
     // Grouped by cost price as well: a code whose items have two cost prices gives two rows. The
-    // cost is today's cost price, not the price the order was made at.
+    // cost is today's cost price, not the price the order was made at. The lines are summed per
+    // item first, so each item is read once, in key order, whatever the number of lines; the
+    // orders lead (CROSS JOIN keeps them the outer loop), so only the lines of the range are read.
     return QStringLiteral(
-        "SELECT Item.ProductCode AS ProductCode, Sum(OrderRecord.NoReq) AS NoRequired, "
-        "Item.CostPrice * Sum(OrderRecord.NoReq) AS total_price "
-        "FROM [Order] INNER JOIN OrderRecord ON [Order].OrderID = OrderRecord.OrderID "
-        "INNER JOIN Item ON Item.ItemID = OrderRecord.ItemID "
-        "WHERE [Order].OrderDate >= ?1 AND [Order].OrderDate < ?2 "
+        "SELECT Item.ProductCode AS ProductCode, Sum(Lines.NoReq) AS NoRequired, "
+        "Item.CostPrice * Sum(Lines.NoReq) AS total_price "
+        "FROM (SELECT OrderRecord.ItemID AS ItemID, Sum(OrderRecord.NoReq) AS NoReq "
+        "FROM [Order] CROSS JOIN OrderRecord ON [Order].OrderID = OrderRecord.OrderID "
+        "WHERE [Order].OrderDate >= ?1 AND [Order].OrderDate < ?2 GROUP BY OrderRecord.ItemID) AS Lines "
+        "INNER JOIN Item ON Item.ItemID = Lines.ItemID "
         "GROUP BY Item.ProductCode, Item.CostPrice "
         "ORDER BY Item.ProductCode, Item.CostPrice");
 }
