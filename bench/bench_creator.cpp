@@ -25,7 +25,7 @@
 //
 // Every timing includes the repaint of the table. The database key reaches the shell on its
 // standard input at run time; it is never stored.
-#include "CatalogueGenerator.h"
+#include "BenchSupport.h"
 #include "catalogue/FilterBox.h"
 #include "creator/frmOrderCreator.h"
 #include "creator/ItemStore.h"
@@ -74,48 +74,14 @@ void createDatabase()
     if (done)
         return;
     done = true;
-    QFile schema(QStringLiteral(KOR_SOURCE_DIR "/db/schema.sql"));
-    schema.open(QIODevice::ReadOnly);
-    kor::db::Connection conn;
-    conn.open(databaseFile(), kor::databasePassword(), kor::db::OpenMode::ReadWriteCreate);
-    conn.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    {
-        kor::db::Transaction tx(conn);
-        conn.execScript(QString::fromUtf8(schema.readAll()));
-        kor::catalogue::Options options;
-        options.items = kItems;
-        kor::catalogue::DatabaseSink sink(conn);
-        kor::catalogue::writePriceList(kor::catalogue::generateCatalogue(options), sink);
-        tx.commit();
-    }
-    conn.exec(QStringLiteral("UPDATE Settings SET TradePrices = 1, RetailPrices = 1, ShowStartupPrices = 1, "
-                             "PricesBasis = 0, SortBy = 1, ListBoxVisible = 0"));
-    conn.close();
-    kor::setDatabasePath(databaseFile());
-    kor::sharedConnection().open(databaseFile(), kor::databasePassword());
-    kor::prepareConnection(kor::sharedConnection());
-    const kor::WorkArea wa{0, 0, 28800, 16200};
-    kor::LoadSettings(kor::sharedConnection(), kor::settings(), wa, wa);
+    korbench::createPriceList(databaseFile(), QStringLiteral(KOR_SOURCE_DIR "/db/schema.sql"), kItems);
 }
-
-QString sqlText(const QString &s) { return QLatin1Char('\'') + QString(s).replace('\'', QStringLiteral("''")) + QLatin1Char('\''); }
 
 // The shell: key, the creator's query, rows to /dev/null. Seconds of wall time.
 double shellQuerySeconds()
 {
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    shell.start(QStringLiteral("sqlcipher"), {databaseFile()});
-    if (!shell.waitForStarted())
-        return -1;
-    QString input = QStringLiteral("PRAGMA key=%1;\n").arg(sqlText(kor::databasePassword()));
-    input += kor::creator::productQuery(kor::creator::sortClause(kor::creator::SortByName)) + QLatin1Char('\n');
-    shell.write(input.toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(-1);
-    return t.nsecsElapsed() / 1e9;
+    return korbench::shellSeconds(databaseFile(),
+                                  kor::creator::productQuery(kor::creator::sortClause(kor::creator::SortByName)));
 }
 
 void settle(kor::frmOrderCreator *c)
@@ -124,13 +90,7 @@ void settle(kor::frmOrderCreator *c)
     QCoreApplication::processEvents();
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using korbench::median;
 
 struct Figures {
     std::vector<double> open, shell, basis, view, sort, scroll, edit, save, undo;

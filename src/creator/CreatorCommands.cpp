@@ -71,8 +71,7 @@ const std::vector<CommandSpec> &commandTable()
          false},
         {C::RetrieveOrder, "actionRetrieveOrder", "&Order", "&Retrieve Saved Order...", "Ctrl+R", R::Always, nullptr,
          false, false},
-        {C::History, "actionHistory", "&Order", "&History", "", R::Later, "ordered-products history window", false,
-         true},
+        {C::History, "actionHistory", "&Order", "&History", "", R::Always, nullptr, false, true},
         {C::AutoOrder, "actionAutoOrder", "&Order", "&Auto Order", "", R::Always, nullptr, false, false},
 
         {C::FindById, "actionFindById", "&Find", "by &ID Number...", "Ctrl+F", R::IdNumbersShown, nullptr, false,

@@ -13,6 +13,7 @@
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
+#include "orders/frmHistory.h"
 #include "orders/frmOrderBy.h"
 #include "orders/frmRetrieveOrder.h"
 #include "orders/frmSaveOrder.h"
@@ -171,6 +172,11 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::SaveOrder: return [this] { ShowSaveOrder(*this, this); };
     case Command::SaveOrderAs: return [this] { ShowSaveOrderAs(*this, this); };
     case Command::RetrieveOrder: return [this] { ShowRetrieveOrder(*this, this); };
+    case Command::History:
+        return [this] {
+            if (CheckPricesUpdatePassword(this))
+                ShowHistory(this);
+        };
     case Command::AddToFavourites: return [this] { AddToFavourites(); };
     case Command::DeleteFromFavourites: return [this] { DeleteFromFavourites(); };
     case Command::ClearFavourites: return [this] { ClearFavouritesList(); };

@@ -85,15 +85,26 @@ void KorTableModel::bind(db::Statement &stmt, const QStringList &numberFields)
         addColumn(name, numeric[c] ? CellKind::Number : CellKind::Text);
     }
     int rows = 0;
-    while (stmt.step()) {
-        for (int c = 0; c < n; ++c) {
-            Column &col = columns_[c];
-            if (numeric[c])
-                col.numbers.push_back(stmt.isNull(c) ? 0.0 : stmt.real(c));
-            else
-                col.texts.push_back(stmt.isNull(c) ? QString() : stmt.text(c));
+    try {
+        while (stmt.step()) {
+            for (int c = 0; c < n; ++c) {
+                Column &col = columns_[c];
+                if (numeric[c])
+                    col.numbers.push_back(stmt.isNull(c) ? 0.0 : stmt.real(c));
+                else
+                    col.texts.push_back(stmt.isNull(c) ? QString() : stmt.text(c));
+            }
+            ++rows;
         }
-        ++rows;
+    } catch (const db::DbError &) {
+        // A read that fails part way leaves an empty table, not part of one; the caller reports it.
+        columns_.clear();
+        keyIndex_.clear();
+        order_.clear();
+        rows_.reset(0);
+        redraw_ = was;
+        endStructureEdit();
+        throw;
     }
     for (Column &col : columns_) {
         col.numbers.squeeze();

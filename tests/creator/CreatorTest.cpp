@@ -577,14 +577,14 @@ TEST_F(CreatorTest, TheCellTipShowsTheWholeTextAndAClickOnItActsOnItsRow)
     EXPECT_TRUE(table->selectedSourceRows().contains(row));
 }
 
-TEST_F(CreatorTest, LaterWindowsAreListedButUnavailable)
+TEST_F(CreatorTest, EveryCommandHasItsWindow)
 {
     open();
-    for (const char *name : {"actionHistory"}) {
-        QAction *a = findAction(creator, name);
-        ASSERT_NE(a, nullptr) << name;
-        EXPECT_FALSE(a->isEnabled()) << name;
-        EXPECT_TRUE(a->toolTip().startsWith(QStringLiteral("Not available"))) << name;
+    for (const creator::CommandSpec &spec : creator::commandTable()) {
+        EXPECT_NE(spec.rule, creator::EnableRule::Later) << spec.objectName;
+        QAction *a = findAction(creator, spec.objectName);
+        ASSERT_NE(a, nullptr) << spec.objectName;
+        EXPECT_FALSE(a->toolTip().startsWith(QStringLiteral("Not available"))) << spec.objectName;
     }
     EXPECT_EQ(findAction(creator, "actionStockControl")->shortcut(), QKeySequence(Qt::Key_F2));
     EXPECT_EQ(findAction(creator, "actionSavePriceChanges")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));

@@ -8,6 +8,7 @@
 #include "gui/Dialogs.h"
 #include "launcher/Startup.h"
 #include "launcher/Vizo.h"
+#include "orders/frmHistory.h"
 #include "orders/frmOrder.h"
 #include "TestSupport.h"
 
@@ -65,6 +66,17 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         kortest::pumpEvents();
         ASSERT_TRUE(creator->quantityPanel()->isVisible());
         problems = kortest::accessibilityProblemsOfEveryWindow();
+        EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
+
+        // The ordered-products history from the Order menu (no prices password is set).
+        bool historyShown = false;
+        kortest::onDialog<frmHistory>([&](frmHistory *history) {
+            historyShown = true;
+            problems = kortest::accessibilityProblemsOfEveryWindow();
+            history->reject();
+        });
+        kortest::triggerAction(creator, "actionHistory");
+        EXPECT_TRUE(historyShown);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         MessageBox::setNextAnswer(QMessageBox::No);
         creator->close();

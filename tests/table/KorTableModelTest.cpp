@@ -273,6 +273,22 @@ TEST_F(TableModelLoadTest, BindTakesEveryRowWithColumnsKeyedByField)
     EXPECT_EQ(m.number(2, 1), 12.5);
 }
 
+TEST_F(TableModelLoadTest, AReadThatFailsPartWayLeavesAnEmptyTable)
+{
+    load(QStringLiteral("SELECT ProductCode, NoReqd FROM Item ORDER BY rowid"));
+    // The third row's figure overflows: the engine fails at that step, after two rows were read.
+    EXPECT_THROW(load(QStringLiteral("SELECT ProductCode, abs((1 - rowid) - 9223372036854775806) AS NoReqd "
+                                     "FROM Item ORDER BY rowid")),
+                 db::DbError);
+    mirror->expectInStep();
+    EXPECT_EQ(m.count(), 0);
+    EXPECT_EQ(m.columnCountAll(), 0);
+    EXPECT_EQ(m.rowCount(), 0);
+    load(QStringLiteral("SELECT ProductCode FROM Item"));
+    EXPECT_EQ(m.count(), 3);
+    mirror->expectInStep();
+}
+
 TEST_F(TableModelLoadTest, ReloadWithDrawingOnOrOffIsOneReset)
 {
     for (const bool drawing : {true, false}) {
