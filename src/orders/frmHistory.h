@@ -69,6 +69,6 @@ private:
 // "&History" of the creator's Order menu, after the prices password: the window, modal.
 void ShowHistory(QWidget *parent);
 
-constexpr const char *kExportFailedCaption = "Export failed";
+constexpr const char *kHistoryExportFailedCaption = "Export failed";
 
 }  // namespace kor

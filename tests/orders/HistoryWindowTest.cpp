@@ -265,7 +265,7 @@ TEST_F(HistoryWindowTest, AnExportThatCannotBeWrittenIsReportedAndLeavesNoFile)
     const QString path = dir.file(QStringLiteral("gone/history.csv"));
     FileDialog::setNextFileName(path);
     QTest::mouseClick(w->exportButton(), Qt::LeftButton);
-    EXPECT_EQ(MessageBox::lastShown().caption, kExportFailedCaption);
+    EXPECT_EQ(MessageBox::lastShown().caption, kHistoryExportFailedCaption);
     EXPECT_TRUE(MessageBox::lastShown().text.contains(path));
     EXPECT_FALSE(QFile::exists(path));
 }
