@@ -262,7 +262,7 @@ void frmHistory::DeleteSelected()
 void frmHistory::ExportTable()
 {
     const QString path = FileDialog::getSaveFileName(this, QStringLiteral("Export the table to '.csv' file"),
-                                                     programFolder() + QStringLiteral("/*.csv"),
+                                                     writableFolder() + QStringLiteral("/*.csv"),
                                                      QStringLiteral("Comma Separated Text File (*.csv)"));
     if (path.isEmpty())
         return;
