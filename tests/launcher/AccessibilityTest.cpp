@@ -8,6 +8,7 @@
 #include "gui/Dialogs.h"
 #include "launcher/Startup.h"
 #include "launcher/Vizo.h"
+#include "orders/frmAutoOrder.h"
 #include "orders/frmHistory.h"
 #include "orders/frmOrder.h"
 #include "TestSupport.h"
@@ -77,6 +78,17 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         });
         kortest::triggerAction(creator, "actionHistory");
         EXPECT_TRUE(historyShown);
+        EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
+
+        // The auto order window from the Order menu.
+        bool autoOrderShown = false;
+        kortest::onDialog<frmAutoOrder>([&](frmAutoOrder *autoOrder) {
+            autoOrderShown = true;
+            problems = kortest::accessibilityProblemsOfEveryWindow();
+            autoOrder->reject();
+        });
+        kortest::triggerAction(creator, "actionAutoOrder");
+        EXPECT_TRUE(autoOrderShown);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         MessageBox::setNextAnswer(QMessageBox::No);
         creator->close();
