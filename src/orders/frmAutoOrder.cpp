@@ -13,6 +13,7 @@
 #include "table/KorTableView.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -64,8 +65,6 @@ frmAutoOrder::frmAutoOrder(db::Connection &conn, OrderCreatorLink &creator, QWid
     setObjectName(QStringLiteral("frmAutoOrder"));
     setWindowTitle(QString::fromLatin1(kCaption));
     setModal(true);
-    setMinimumSize(twipsToPixelsX(kMinWidthTwips), twipsToPixelsY(kMinHeightTwips));
-
     buildTable();
 
     fraOrderFor = new QGroupBox(QStringLiteral("Order For..."), this);
@@ -98,14 +97,15 @@ frmAutoOrder::frmAutoOrder(db::Connection &conn, OrderCreatorLink &creator, QWid
     cmdCancel = button("&Cancel", "cmdCancel", "Cancel changes and save this window.");
     cmdCreate->setAutoDefault(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *b : {cmdAdd, cmdExport, cmdImport, cmdOK, cmdCancel})
-        buttons->addWidget(b);
+    auto *buttons = new QDialogButtonBox(this);
+    for (QPushButton *b : {cmdAdd, cmdExport, cmdImport})
+        buttons->addButton(b, QDialogButtonBox::ActionRole);
+    buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(fraOrderFor);
-    bottom->addLayout(buttons, 1);
+    bottom->addWidget(buttons, 1, Qt::AlignBottom);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(twipsToPixelsX(50), twipsToPixelsY(50), twipsToPixelsX(50), twipsToPixelsY(50));
@@ -120,7 +120,10 @@ frmAutoOrder::frmAutoOrder(db::Connection &conn, OrderCreatorLink &creator, QWid
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdCreate, &QPushButton::clicked, this, &frmAutoOrder::CreateOrder);
 
-    resize(twipsToPixelsX(9000), twipsToPixelsY(5000));
+    // Never smaller than what the buttons need, nor than 7000 x 3000 twips.
+    setMinimumSize(layout->minimumSize().expandedTo(QSize(twipsToPixelsX(kMinWidthTwips), twipsToPixelsY(kMinHeightTwips))));
+    resize(twipsToPixelsX(10500), twipsToPixelsY(5000));
+    gridAutoOrder->viewport()->installEventFilter(this);
 
     try {
         setRows(loadAutoOrder(conn_));
@@ -427,15 +430,20 @@ void frmAutoOrder::fitColumns()
 {
     if (isMinimized())
         return;
-    const int perInch = logicalDpiX();
-    const int widthTwips = int(qint64(gridAutoOrder->viewport()->width()) * 1440 / std::max(1, perInch));
-    gridAutoOrder->fitColumns(std::max(600, widthTwips));
+    // The six shown columns share the table's width equally.
+    const int perInch = std::max(1, twipsToPixelsX(1440));
+    const int widthTwips = int(qint64(gridAutoOrder->viewport()->width()) * 1440 / perInch);
+    // Less half a pixel a column, so rounding each width never brings up a horizontal scroll bar.
+    gridAutoOrder->fitColumns(std::max(600, widthTwips - 50));
 }
 
-void frmAutoOrder::resizeEvent(QResizeEvent *event)
+bool frmAutoOrder::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    fitColumns();
+    // The table's inner width, once the layout and the scroll bars have set it, decides the column
+    // widths.
+    if (watched == gridAutoOrder->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ShowAutoOrder(db::Connection &conn, OrderCreatorLink &creator, QWidget *parent)

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +90,13 @@ TEST_F(AutoOrderWindow, OpensWithTheStoredListSplitIntoMonthsForOneMonth)
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Auto Order"));
     EXPECT_EQ(kortest::accessibilityProblems(&w), QStringList());
+    kortest::pumpEvents();
+    // Six equal columns fill the table's width.
+    const QHeaderView *header = w.table()->horizontalHeader();
+    EXPECT_GE(header->length(), w.table()->viewport()->width() - 12);
+    EXPECT_LE(header->length(), w.table()->viewport()->width());
+    EXPECT_EQ(header->sectionSize(0), header->sectionSize(5));
+    kortest::saveScreenshot(&w, QStringLiteral("frmAutoOrder"));
     EXPECT_EQ(w.periodList()->currentText(), QStringLiteral("One Month"));
     EXPECT_TRUE(w.model()->isColumnHidden(frmAutoOrder::ColItemId));
     EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("JH4590 3/3/4 10 4"), QStringLiteral("NP0410 3/3/3 9 3"),
