@@ -1,8 +1,13 @@
 #pragma once
 // What the document benchmarks measure the page component against: a bare QPdfWriter loop that
 // draws the same cell texts at fixed positions on as many pages, with no measuring, no layout and
-// no rules; and the median of the timed runs.
+// no rules; and how it is timed.
+#include "Median.h"
+
+#include <benchmark/benchmark.h>
+
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
@@ -14,14 +19,6 @@
 #include <vector>
 
 namespace korbench {
-
-inline double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Where the bare loop puts its texts, in twips.
 struct BareLayout {
@@ -61,6 +58,22 @@ inline qint64 drawBarePdf(const std::vector<QStringList> &rows, int pages, const
     }
     p.end();
     return out.data().size();
+}
+
+// Times the bare loop once per benchmark iteration: each run's seconds go to the benchmark and to
+// `seconds`, the bytes written to the "bytes" counter.
+inline void timeBarePdf(benchmark::State &state, const std::vector<QStringList> &rows, int pages,
+                        const BareLayout &layout, std::vector<double> &seconds)
+{
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 bytes = drawBarePdf(rows, pages, layout);
+        const double s = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(s);
+        seconds.push_back(s);
+        state.counters["bytes"] = double(bytes);
+    }
 }
 
 }  // namespace korbench

@@ -2,6 +2,7 @@
 // What the benchmarks that time korlist beside the sqlcipher shell share: a generated price list
 // in a temporary folder opened as the shared connection, the shell run on the same file, medians.
 #include "CatalogueGenerator.h"
+#include "Median.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "data/Sqlite.h"
@@ -21,14 +22,6 @@ namespace korbench {
 inline QString sqlText(const QString &s)
 {
     return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
-inline double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Creates `path` from the schema (in WAL mode) with a generated catalogue of `items` items and

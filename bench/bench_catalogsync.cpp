@@ -14,6 +14,7 @@
 #include "data/Database.h"
 #include "data/Sqlite.h"
 #include "data/Upgrade.h"
+#include "Median.h"
 
 #include <benchmark/benchmark.h>
 
@@ -216,13 +217,7 @@ struct Figures {
 };
 QMap<int, Figures> g_figures;
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using korbench::median;
 
 void BM_CatalogSyncFullRun(benchmark::State &state)
 {

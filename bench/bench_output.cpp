@@ -124,15 +124,7 @@ void BM_BareQPdfWriter(benchmark::State &state)
     for (const auto &l : lines)
         cells.push_back(kor::orderTableCells(l, columns, QLocale()));
     const korbench::BareLayout layout{220, false, QPointF(850, 1000), 300, 1200};
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const qint64 bytes = korbench::drawBarePdf(cells, g_formPages, layout);
-        const double s = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(s);
-        g_bare.push_back(s);
-        state.counters["bytes"] = double(bytes);
-    }
+    korbench::timeBarePdf(state, cells, g_formPages, layout, g_bare);
 }
 
 BENCHMARK(BM_OrderFormPdf)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

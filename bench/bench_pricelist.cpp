@@ -130,15 +130,7 @@ void BM_BareQPdfWriter(benchmark::State &state)
     for (size_t i = 0; i < rows.size(); ++i)
         cells.push_back(kor::priceListCells(int(i) + 1, rows[i], true, o.basis, o.locale));
     const korbench::BareLayout layout{200, true, QPointF(1120, 1400), 290, 1600};
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const qint64 bytes = korbench::drawBarePdf(cells, g_pages, layout);
-        const double s = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(s);
-        g_bare.push_back(s);
-        state.counters["bytes"] = double(bytes);
-    }
+    korbench::timeBarePdf(state, cells, g_pages, layout, g_bare);
 }
 
 BENCHMARK(BM_PriceListPdf)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
