@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -185,7 +186,8 @@ TEST_F(PasswordWindows, ForgottenPasswordResetFromThePromptThenTheTemporaryPassw
     setPassword(QStringLiteral("Forgotten1"));
     const QString code = issuePasswordCode(QStringLiteral("Temp42"), QDate(2025, 3, 1));
     onDialog<frmGetPassword>([code](frmGetPassword *prompt) {
-        onDialog<frmNewPassword>([code, prompt](frmNewPassword *reset) {
+        onDialog<frmNewPassword>([code, prompt = QPointer<frmGetPassword>(prompt)](frmNewPassword *reset) {
+            ASSERT_TRUE(prompt) << "the password prompt closed before the reset window came";
             QTest::keyClicks(reset->passwordBox(), QStringLiteral("Temp42"));
             QTest::keyClicks(reset->codeBox(), groupedPasswordCode(code));
             child<QPushButton>(reset, "cmdOK")->click();
@@ -198,7 +200,7 @@ TEST_F(PasswordWindows, ForgottenPasswordResetFromThePromptThenTheTemporaryPassw
                 child<QPushButton>(prompt, "cmdOK")->click();
             });
         });
-        QTest::keyClick(prompt, Qt::Key_Question, Qt::AltModifier);
+        pressAlt(prompt, Qt::Key_Question);
     });
     EXPECT_TRUE(CheckPricesUpdatePassword());
     ASSERT_EQ(MessageBox::shown().size(), 1);

@@ -92,6 +92,33 @@ void showActive(QWidget *window)
         ADD_FAILURE() << "the window " << qPrintable(window->objectName()) << " did not become active";
 }
 
+QObject *dialogWaits()
+{
+    static QObject parent;
+    return &parent;
+}
+
+bool cancelDialogWaits()
+{
+    bool pending = false;
+    // A wait that has run is stopped and only waits for its deferred deletion.
+    for (QTimer *timer : dialogWaits()->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        pending = pending || timer->isActive();
+        delete timer;
+    }
+    return pending;
+}
+
+void pressAlt(QWidget *widget, Qt::Key key)
+{
+    QWidget *window = widget->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window, 5000))
+        ADD_FAILURE() << "the window " << qPrintable(window->objectName()) << " did not become active";
+    QTest::keyClick(widget, key, Qt::AltModifier);
+}
+
 QString readTextFile(const QString &path)
 {
     QFile f(path);

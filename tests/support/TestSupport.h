@@ -75,10 +75,20 @@ QString readTextFile(const QString &path);
 // Runs `act` on the next modal dialog of type T once it shows. A dialog that never comes is not
 // waited for forever: after about 30 seconds (long enough for a loaded machine) every modal
 // window is rejected so that the test fails instead of hanging.
+// Parent of the timers that wait for dialogs; a wait still pending when a test ends is dropped
+// (cancelDialogWaits), so it cannot act on a dialog of the next test.
+QObject *dialogWaits();
+// Drops the waits still pending; true when there were any.
+bool cancelDialogWaits();
+
+// Alt and `key` sent to `widget` once its window is the active one, as a user's press of an
+// underlined letter reaches it: a window that has only just opened may not be active yet.
+void pressAlt(QWidget *widget, Qt::Key key);
+
 template <class T>
 void onDialog(std::function<void(T *)> act)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(dialogWaits());
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
         if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()); d && d->isVisible()) {
