@@ -1,6 +1,11 @@
 # Warnings are set on each of the project's own targets, not as global flags, so that they follow
 # the targets and nothing else. With KOR_WERROR every warning fails the build.
 set(KOR_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(KOR_UNITY)
+  # In a batch every source is an included file, so a test fixture in an anonymous namespace
+  # looks to the compiler like a header type used from outside its file.
+  list(APPEND KOR_WARNING_FLAGS -Wno-subobject-linkage)
+endif()
 if(KOR_WERROR)
   list(APPEND KOR_WARNING_FLAGS -Werror)
 endif()

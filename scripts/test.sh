@@ -8,7 +8,7 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
 if [[ "${1:-}" == "--sanitize" ]]; then
   bash "$root/scripts/install-deps.sh"
   dir="$root/build-sanitize"
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DKOR_WERROR=ON -DKOR_SANITIZE=ON -DKOR_BUILD_BENCH=OFF >/dev/null
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKOR_WERROR=ON -DKOR_SANITIZE=ON -DKOR_BUILD_BENCH=OFF >/dev/null
   cmake --build "$dir" -j "$(nproc)"
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -325,3 +325,5 @@ void ShowTableColours(KorTableView *target, QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmGridColor.cpp"

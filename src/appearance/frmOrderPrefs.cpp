@@ -229,3 +229,5 @@ bool ShowStartupPreferences(KorTableView *productTable, KorTableView *orderTable
 }
 
 }  // namespace kor
+
+#include "moc_frmOrderPrefs.cpp"

@@ -292,3 +292,5 @@ void KorvoLogo::paintEvent(QPaintEvent *)
 }
 
 }  // namespace beamsizer
+
+#include "moc_BeamDiagram.cpp"

@@ -410,3 +410,5 @@ void frmBeamSizer::ExitProgram()
 }
 
 }  // namespace beamsizer
+
+#include "moc_frmBeamSizer.cpp"

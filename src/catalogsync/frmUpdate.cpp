@@ -231,3 +231,5 @@ bool frmUpdate::askYesNo(const QString &caption, const QString &text)
 void frmUpdate::beep() { QApplication::beep(); }
 
 }  // namespace kor::sync
+
+#include "moc_frmUpdate.cpp"

@@ -117,3 +117,5 @@ bool FilterBox::eventFilter(QObject *watched, QEvent *event)
 }
 
 }  // namespace kor
+
+#include "moc_FilterBox.cpp"

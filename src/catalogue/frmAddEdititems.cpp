@@ -22,7 +22,7 @@ using namespace userproducts;
 
 namespace {
 
-const char *kCaption = "Add/Edit User Defined Items";
+const char *kAddEditCaption = "Add/Edit User Defined Items";
 
 std::function<void(frmEditItem *)> g_itemWindowHook;
 
@@ -38,7 +38,7 @@ frmAddEdititems::frmAddEdititems(db::Connection &cnnMain, ChangeScope &scope, co
       model_(new KorTableModel(this))
 {
     setObjectName(QStringLiteral("frmAddEdititems"));
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(QString::fromLatin1(kAddEditCaption));
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setMinimumSize(twipsToPixelsX(6000), twipsToPixelsY(6000));
@@ -124,7 +124,7 @@ int frmAddEdititems::exec()
         scope_.begin();
     } catch (const db::DbError &e) {
         qCWarning(korUserProducts) << "change level not opened:" << e.message();
-        MessageBox::critical(parentWidget(), QString::fromLatin1(kCaption), writeFailureText(e));
+        MessageBox::critical(parentWidget(), QString::fromLatin1(kAddEditCaption), writeFailureText(e));
         return QDialog::Rejected;
     }
     levelOpen_ = true;
@@ -143,7 +143,7 @@ bool frmAddEdititems::loadList()
     } catch (const db::DbError &e) {
         model_->setRedraw(true);
         qCWarning(korUserProducts) << "list not read:" << e.message();
-        MessageBox::critical(this, QString::fromLatin1(kCaption),
+        MessageBox::critical(this, QString::fromLatin1(kAddEditCaption),
                              QStringLiteral("The user defined items could not be read.\n") + openErrorText(e));
         return false;
     }
@@ -239,7 +239,7 @@ void frmAddEdititems::DeleteItems()
         store_.remove(itemIds);
     } catch (const db::DbError &e) {
         qCWarning(korUserProducts) << "items not deleted:" << e.message();
-        MessageBox::critical(this, QString::fromLatin1(kCaption), writeFailureText(e));
+        MessageBox::critical(this, QString::fromLatin1(kAddEditCaption), writeFailureText(e));
         return;
     }
     bPricesUpdated = true;
@@ -266,7 +266,7 @@ void frmAddEdititems::OkClicked()
             scope_.commit();
         } catch (const db::DbError &e) {
             qCWarning(korUserProducts) << "changes of the window not kept:" << e.message();
-            MessageBox::critical(this, QString::fromLatin1(kCaption), writeFailureText(e));
+            MessageBox::critical(this, QString::fromLatin1(kAddEditCaption), writeFailureText(e));
             return;
         }
         levelOpen_ = false;
@@ -282,7 +282,7 @@ void frmAddEdititems::reject()
         } catch (const db::DbError &e) {
             // The window stays open with its changes: Cancel can be tried again, or OK keeps them.
             qCWarning(korUserProducts) << "changes of the window not undone:" << e.message();
-            MessageBox::critical(this, QString::fromLatin1(kCaption),
+            MessageBox::critical(this, QString::fromLatin1(kAddEditCaption),
                                  writeFailureText(e) + QStringLiteral("\n\nThe changes made in this window were not undone."));
             return;
         }
@@ -292,3 +292,5 @@ void frmAddEdititems::reject()
 }
 
 }  // namespace kor
+
+#include "moc_frmAddEdititems.cpp"

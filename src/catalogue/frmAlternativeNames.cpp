@@ -22,14 +22,14 @@ namespace kor {
 
 namespace {
 
-const char *kCaption = "Alternative Product Names";
+const char *kAltNamesCaption = "Alternative Product Names";
 
 }  // namespace
 
 frmAlternativeNames::frmAlternativeNames(QWidget *parent) : QDialog(parent), model_(new KorTableModel(this))
 {
     setObjectName(QStringLiteral("frmAlternativeNames"));
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(QString::fromLatin1(kAltNamesCaption));
     setModal(true);
 
     cKey_ = model_->addColumn(QStringLiteral("Key"), CellKind::Number);
@@ -43,7 +43,7 @@ frmAlternativeNames::frmAlternativeNames(QWidget *parent) : QDialog(parent), mod
 
     vsFlexNames = new KorTableView(this);
     vsFlexNames->setObjectName(QStringLiteral("vsFlexNames"));
-    vsFlexNames->setAccessibleName(QString::fromLatin1(kCaption));
+    vsFlexNames->setAccessibleName(QString::fromLatin1(kAltNamesCaption));
     vsFlexNames->setTableModel(model_);
     vsFlexNames->setSelectionMode(QAbstractItemView::SingleSelection);
     vsFlexNames->applyLook(tableLookFromSettings(settings(), palette()), 0, 1);
@@ -105,7 +105,7 @@ void frmAlternativeNames::load()
     try {
         rows = readAlternativeNames(sharedConnection());
     } catch (const db::DbError &e) {
-        MessageBox::critical(this, QString::fromLatin1(kCaption),
+        MessageBox::critical(this, QString::fromLatin1(kAltNamesCaption),
                              QStringLiteral("The alternative names could not be read.\n") + openErrorText(e));
     }
     model_->setRedraw(false);
@@ -143,7 +143,7 @@ bool frmAlternativeNames::writeRow(int row)
             model_->setNumber(row, cKey_, double(insertAlternativeName(sharedConnection(), name, alternative)));
     } catch (const db::DbError &e) {
         qCWarning(korAlternativeNames) << "alternative name not written:" << e.message();
-        MessageBox::critical(this, QString::fromLatin1(kCaption), writeFailureText(e));
+        MessageBox::critical(this, QString::fromLatin1(kAltNamesCaption), writeFailureText(e));
         return false;
     }
     model_->setNumber(row, cPending_, 0);
@@ -175,7 +175,7 @@ void frmAlternativeNames::DeleteRow()
             deleteAlternativeName(sharedConnection(), key);
         } catch (const db::DbError &e) {
             qCWarning(korAlternativeNames) << "alternative name not deleted:" << e.message();
-            MessageBox::critical(this, QString::fromLatin1(kCaption), writeFailureText(e));
+            MessageBox::critical(this, QString::fromLatin1(kAltNamesCaption), writeFailureText(e));
             return;
         }
     }
@@ -207,3 +207,5 @@ void ShowAlternativeNames(QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmAlternativeNames.cpp"

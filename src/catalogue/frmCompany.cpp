@@ -310,3 +310,5 @@ void ShowCompany(QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmCompany.cpp"

@@ -19,14 +19,14 @@ using namespace userproducts;
 
 namespace {
 
-const char *kCaption = "Edit Product Item:";
+const char *kEditItemCaption = "Edit Product Item:";
 
 }  // namespace
 
 frmEditItem::frmEditItem(UserProductStore &store, QWidget *parent) : QDialog(parent), store_(store)
 {
     setObjectName(QStringLiteral("frmEditItem"));
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(QString::fromLatin1(kEditItemCaption));
     setModal(true);
     // No close box: the window ends through OK or Cancel (Esc).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -100,7 +100,7 @@ frmEditItem::frmEditItem(UserProductStore &store, QWidget *parent) : QDialog(par
 void frmEditItem::readFailed(const QString &what, const db::DbError &e)
 {
     qCWarning(korUserProducts) << what << "not read:" << e.message();
-    MessageBox::critical(this, QString::fromLatin1(kCaption),
+    MessageBox::critical(this, QString::fromLatin1(kEditItemCaption),
                          QStringLiteral("The %1 could not be read.\n").arg(what) + openErrorText(e));
 }
 
@@ -194,7 +194,7 @@ void frmEditItem::OkClicked()
     } catch (const db::DbError &e) {
         // Nothing was written: the window keeps what was typed, so OK can be tried again.
         qCWarning(korUserProducts) << "item not stored:" << e.message();
-        MessageBox::critical(this, QString::fromLatin1(kCaption), writeFailureText(e));
+        MessageBox::critical(this, QString::fromLatin1(kEditItemCaption), writeFailureText(e));
         return;
     }
     cancelPressed = false;
@@ -208,3 +208,5 @@ void frmEditItem::reject()
 }
 
 }  // namespace kor
+
+#include "moc_frmEditItem.cpp"

@@ -121,3 +121,5 @@ void ShowFind(KorTableView &grid, FindType type, QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmFind.cpp"

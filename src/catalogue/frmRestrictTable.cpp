@@ -99,3 +99,5 @@ void ShowRestrictTable(KorTableModel &grid, QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmRestrictTable.cpp"

@@ -74,3 +74,5 @@ void CellTip::mousePressEvent(QMouseEvent *m)
 }
 
 }  // namespace kor
+
+#include "moc_CellTip.cpp"

@@ -441,3 +441,5 @@ void ProductTableEditing::currentCellChanged(int row, int c)
 }
 
 }  // namespace kor
+
+#include "moc_ProductTableEditing.cpp"

@@ -101,3 +101,5 @@ void SidePanel::showOver(const QRect &area, double heightShare)
 }
 
 }  // namespace kor
+
+#include "moc_SidePanel.cpp"

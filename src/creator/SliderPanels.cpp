@@ -321,3 +321,5 @@ void CellButton::placeIn(const QRect &cell)
 }
 
 }  // namespace kor
+
+#include "moc_SliderPanels.cpp"

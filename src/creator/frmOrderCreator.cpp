@@ -1205,3 +1205,5 @@ frmOrderCreator *OpenOrderCreator(QWidget *launcher)
 }
 
 }  // namespace kor
+
+#include "moc_frmOrderCreator.cpp"

@@ -426,3 +426,5 @@ ReportDocument frmPricesUpdate::printedTable() const
 }
 
 }  // namespace kor
+
+#include "moc_frmPricesUpdate.cpp"

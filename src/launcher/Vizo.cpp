@@ -412,3 +412,5 @@ void Vizo::activateCell(int row, int column)
         break;
     }
 }
+
+#include "moc_Vizo.cpp"

@@ -25,3 +25,5 @@ frmCompactDBMsg::frmCompactDBMsg(QWidget *parent)
     if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
 }
+
+#include "moc_frmCompactDBMsg.cpp"

@@ -455,3 +455,5 @@ void ShowAutoOrder(db::Connection &conn, OrderCreatorLink &creator, QWidget *par
 }
 
 }  // namespace kor
+
+#include "moc_frmAutoOrder.cpp"

@@ -284,3 +284,5 @@ void ShowHistory(QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmHistory.cpp"

@@ -323,3 +323,5 @@ void frmOrder::showLineMenu(int row, const QPoint &globalPos)
 }
 
 }  // namespace kor
+
+#include "moc_frmOrder.cpp"

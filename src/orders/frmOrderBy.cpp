@@ -345,3 +345,5 @@ void ShowOrderBy(OrderCreatorLink &creator, int orderType, QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmOrderBy.cpp"

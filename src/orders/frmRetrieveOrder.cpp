@@ -346,3 +346,5 @@ qint32 RetrieveOrderID(OrderCreatorLink &creator, QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmRetrieveOrder.cpp"

@@ -196,3 +196,5 @@ qint32 SaveOrderSilently(OrderCreatorLink &creator, const QString &orderNo, QWid
 }
 
 }  // namespace kor
+
+#include "moc_frmSaveOrder.cpp"

@@ -637,3 +637,5 @@ bool Email::send(const SmtpAccount &account, const MailMessage &message)
 }
 
 }  // namespace kor
+
+#include "moc_Email.cpp"

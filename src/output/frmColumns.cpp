@@ -139,3 +139,5 @@ bool frmColumns::eventFilter(QObject *watched, QEvent *event)
 }
 
 }  // namespace kor
+
+#include "moc_frmColumns.cpp"

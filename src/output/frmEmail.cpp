@@ -297,3 +297,5 @@ bool frmEmail::eventFilter(QObject *watched, QEvent *event)
 }
 
 }  // namespace kor
+
+#include "moc_frmEmail.cpp"

@@ -737,3 +737,5 @@ void ShowOrderDetails(QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmOrderDetails.cpp"

@@ -80,3 +80,5 @@ void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *
 }
 
 }  // namespace kor
+
+#include "moc_frmOrderPrint.cpp"

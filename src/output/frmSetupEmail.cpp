@@ -298,3 +298,5 @@ bool frmSetupEmail::eventFilter(QObject *watched, QEvent *event)
 }
 
 }  // namespace kor
+
+#include "moc_frmSetupEmail.cpp"

@@ -137,3 +137,5 @@ void frmChangePwd::OkClicked()
 }
 
 }  // namespace kor
+
+#include "moc_frmChangePwd.cpp"

@@ -166,3 +166,5 @@ bool CheckPricesUpdatePassword(QWidget *parent)
 }
 
 }  // namespace kor
+
+#include "moc_frmGetPassword.cpp"

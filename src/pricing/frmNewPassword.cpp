@@ -142,3 +142,5 @@ void frmNewPassword::showEvent(QShowEvent *event)
 }
 
 }  // namespace kor
+
+#include "moc_frmNewPassword.cpp"

@@ -144,3 +144,5 @@ bool OpenPricesDisplayOptions(QWidget *parent, const std::function<void()> &appl
 }
 
 }  // namespace kor
+
+#include "moc_frmPricesDisplayOptions.cpp"

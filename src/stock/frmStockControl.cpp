@@ -454,3 +454,5 @@ bool ShowStockControl(ChangeScope &scope, OrderCreatorLink &creator, QWidget *pa
 }
 
 }  // namespace kor::stock
+
+#include "moc_frmStockControl.cpp"

@@ -232,3 +232,5 @@ void commitOpenEdit(KorTableView &view)
 }
 
 }  // namespace kor
+
+#include "moc_KorCellEditors.cpp"

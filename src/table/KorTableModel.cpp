@@ -689,3 +689,5 @@ Qt::ItemFlags KorTableModel::flags(const QModelIndex &index) const
 void KorTableModel::sort(int column, Qt::SortOrder order) { sortByColumn(sourceColumnOf(column), order); }
 
 }  // namespace kor
+
+#include "moc_KorTableModel.cpp"

@@ -555,3 +555,5 @@ void KorTableView::scrollContentsBy(int dx, int dy)
 }
 
 }  // namespace kor
+
+#include "moc_KorTableView.cpp"

@@ -104,7 +104,7 @@ public:
 
 }  // namespace fulldisk
 
-class ScriptedUi : public StartupUi {
+class MessageRecordingUi : public StartupUi {
 public:
     QStringList captions;
     QStringList messages;
@@ -188,7 +188,7 @@ TEST_F(DatabaseFilesTest, AFullDiskAtOpenIsNamedAndLeavesNoLogFilesBehind)
     {
         fulldisk::Installed layer;
         fulldisk::full = true;
-        ScriptedUi ui;
+        MessageRecordingUi ui;
         EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));
@@ -199,7 +199,7 @@ TEST_F(DatabaseFilesTest, AFullDiskAtOpenIsNamedAndLeavesNoLogFilesBehind)
     }
     EXPECT_EQ(fileHash(), before);
     // With room again the file opens as before.
-    ScriptedUi ui;
+    MessageRecordingUi ui;
     EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
     EXPECT_TRUE(ui.messages.isEmpty());
 }
@@ -245,7 +245,7 @@ TEST_F(DatabaseFilesTest, ADamagedPageIsReportedAtStartUpAndNothingIsWritten)
         f.write(QByteArray(16, '\x5a'));
     }
     const QByteArray before = fileHash();
-    ScriptedUi ui;
+    MessageRecordingUi ui;
     EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));

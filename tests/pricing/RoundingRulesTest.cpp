@@ -10,7 +10,7 @@ using namespace kor;
 
 namespace {
 
-struct RoundCase {
+struct RuleRoundCase {
     double value;
     int places;
     double expected;
@@ -18,12 +18,12 @@ struct RoundCase {
 };
 
 // Round(value, places) in SQL, as the merge and the prices update run it.
-class DatabaseRound : public ::testing::TestWithParam<RoundCase> {};
+class DatabaseRound : public ::testing::TestWithParam<RuleRoundCase> {};
 
 TEST_P(DatabaseRound, RoundsTheDecimalValueHalvesToEven)
 {
     kortest::PricingDatabase database;
-    const RoundCase &c = GetParam();
+    const RuleRoundCase &c = GetParam();
     const double got =
         database.connection().scalar(QStringLiteral("SELECT Round(?, ?)"), {c.value, c.places}).toDouble();
     EXPECT_DOUBLE_EQ(got, c.expected) << c.why;
@@ -33,19 +33,19 @@ INSTANTIATE_TEST_SUITE_P(
     HandWorked, DatabaseRound,
     ::testing::Values(
         // 1072.95 | 475: the rest is below half a cent.
-        RoundCase{1072.95475, 2, 1072.95, "640.57 with a 67.5 % mark-up"},
+        RuleRoundCase{1072.95475, 2, 1072.95, "640.57 with a 67.5 % mark-up"},
         // 1389.96 | 525: above half a cent.
-        RoundCase{1389.96525, 2, 1389.97, "rest 525 rounds up"},
+        RuleRoundCase{1389.96525, 2, 1389.97, "rest 525 rounds up"},
         // 1139.91 | 45: below half a cent.
-        RoundCase{1139.9145, 2, 1139.91, "rest 45 rounds down"},
+        RuleRoundCase{1139.9145, 2, 1139.91, "rest 45 rounds down"},
         // Exact halves go to the even neighbour, whichever side of the half the binary value lies.
-        RoundCase{0.125, 2, 0.12, "half, 2 is even"}, RoundCase{0.375, 2, 0.38, "half, 7 is odd"},
-        RoundCase{-0.375, 2, -0.38, "negative values round symmetrically"},
-        RoundCase{2.675, 2, 2.68, "half, 7 is odd (the binary value lies just below 2.675)"},
-        RoundCase{9.345, 2, 9.34, "half, 4 is even (the binary value lies just above 9.345)"},
-        RoundCase{123456.785, 2, 123456.78, "half, 8 is even"},
-        RoundCase{114548.7695, 2, 114548.77, "rest 95 rounds up"}, RoundCase{2.5, 0, 2.0, "whole number, half"},
-        RoundCase{3.5, 0, 4.0, "whole number, half"}, RoundCase{1.13, 2, 1.13, "nothing to round"}));
+        RuleRoundCase{0.125, 2, 0.12, "half, 2 is even"}, RuleRoundCase{0.375, 2, 0.38, "half, 7 is odd"},
+        RuleRoundCase{-0.375, 2, -0.38, "negative values round symmetrically"},
+        RuleRoundCase{2.675, 2, 2.68, "half, 7 is odd (the binary value lies just below 2.675)"},
+        RuleRoundCase{9.345, 2, 9.34, "half, 4 is even (the binary value lies just above 9.345)"},
+        RuleRoundCase{123456.785, 2, 123456.78, "half, 8 is even"},
+        RuleRoundCase{114548.7695, 2, 114548.77, "rest 95 rounds up"}, RuleRoundCase{2.5, 0, 2.0, "whole number, half"},
+        RuleRoundCase{3.5, 0, 4.0, "whole number, half"}, RuleRoundCase{1.13, 2, 1.13, "nothing to round"}));
 
 TEST(DatabaseRoundStatements, TheMergeAndThePricesUpdateRoundTheirProductsOnce)
 {
