@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -70,6 +71,18 @@ QString writableFolder()
         appData = QDir::homePath() + QStringLiteral("/.korlist");
     QDir().mkpath(appData);
     return appData;
+}
+
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    qCWarning(korDb) << "file not written:" << path << file.errorString();
+    if (error)
+        *error = file.errorString();
+    file.cancelWriting();
+    return false;
 }
 
 QString locationFilePath() { return QDir(writableFolder()).filePath(QString::fromLatin1(kLocationFileName)); }

@@ -21,6 +21,10 @@ void setProgramFolder(const QString &folder);
 // Where the program writes its own files (location file, temporary attachments): the program's
 // folder when it is writable, otherwise the user's application-data folder.
 QString writableFolder();
+// Writes `bytes` to `path` whole or not at all: the file is written beside its place and moved in
+// only when complete, so a failed write leaves no file and an earlier one as it was. On failure
+// the reason is logged and put in `error`.
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // "db_location.txt" in the writable folder.
 QString locationFilePath();
 // "KorList.db" in the program's folder.

@@ -3,7 +3,6 @@
 #include "table/KorTableModel.h"
 
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <cmath>
 #include <iterator>
@@ -149,25 +148,6 @@ QByteArray csvText(const KorTableModel &model, const QVector<int> &rows, const Q
         out += "\r\n";
     }
     return out;
-}
-
-bool writeCsvFile(const QString &path, const QByteArray &text, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        qCWarning(korHistory) << "export not opened:" << path << file.errorString();
-        return false;
-    }
-    if (file.write(text) != text.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        qCWarning(korHistory) << "export not written:" << path << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 ReportDocument historyDocument(const KorTableModel &model, const QVector<int> &rows, const QVector<int> &columns,

@@ -68,11 +68,9 @@ QVector<int> allRows(const KorTableModel &model);
 QString dollarText(double amount);
 
 // The export's lines: one per row of `rows` (source rows, in that order), its cells in the order of
-// `columns` (source columns) joined by ",", the cost column as dollarText, each line ending in CR LF.
+// `columns` (source columns) joined by ",", the cost column as dollarText, each line ending in CR LF
+// (written with writeWholeFile).
 QByteArray csvText(const KorTableModel &model, const QVector<int> &rows, const QVector<int> &columns);
-// Writes `text` to `path` whole or not at all (the file appears only once complete; what stood
-// there before stays when the write fails). False with `error` set on failure.
-bool writeCsvFile(const QString &path, const QByteArray &text, QString *error);
 
 // The printed table: the caption as its heading line, then the rows and columns given (source
 // indices, in that order) with the table's headings and alignments; named documentName.

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -283,14 +282,11 @@ void frmAutoOrder::ExportList()
     if (path.isEmpty())
         return;
     BusyPointer busy;
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(autoOrderCsv(rows())) >= 0 && file.commit();
-    if (!written) {
-        qCWarning(korAutoOrder) << "auto order export failed:" << path << file.errorString();
+    QString error;
+    if (!writeWholeFile(path, autoOrderCsv(rows()), &error))
         MessageBox::critical(this, QString::fromLatin1(kCaption),
                              QStringLiteral("The list could not be written to\n%1\n%2\nNo file was written.")
-                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+                                 .arg(QDir::toNativeSeparators(path), error));
 }
 
 void frmAutoOrder::ImportList()

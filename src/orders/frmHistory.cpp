@@ -267,7 +267,7 @@ void frmHistory::ExportTable()
     if (path.isEmpty())
         return;
     QString error;
-    if (!history::writeCsvFile(path, history::csvText(*model_, rowsInOrder(), columnsInOrder()), &error))
+    if (!writeWholeFile(path, history::csvText(*model_, rowsInOrder(), columnsInOrder()), &error))
         MessageBox::critical(this, QString::fromLatin1(kHistoryExportFailedCaption),
                              QStringLiteral("The table was not exported to \"%1\".\n%2").arg(path, error));
 }

@@ -4,11 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSaveFile>
-
-Q_LOGGING_CATEGORY(korOrderFiles, "kor.orderfiles")
 
 namespace kor {
 
@@ -122,28 +118,11 @@ QString CreateProntoFile(const OrderDetailsInputs &inputs, const std::vector<Ord
                              ? QDir(writableFolder()).filePath(
                                    orderFileNameFor(orderOutputFileName(company.Code, inputs.OrderNo)))
                              : fileName;
-    // Written beside the target and moved into place only when complete.
-    QSaveFile file(path);
-    auto failed = [&](const QString &why) {
-        qCWarning(korOrderFiles) << "order file not written:" << path << why;
-        if (error)
-            *error = why;
-        file.cancelWriting();
-        return QString();
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
     QByteArray bytes;
     for (const OrderOutputLine &line : lines)
         bytes += toWindows1252(prontoRecord(inputs, company, line)) + "\r\n";
-    if (file.write(bytes) != bytes.size())
-        return failed(file.errorString());
-    if (!file.commit()) {
-        qCWarning(korOrderFiles) << "order file not written:" << path << file.errorString();
-        if (error)
-            *error = file.errorString();
+    if (!writeWholeFile(path, bytes, error))
         return QString();
-    }
     return QFileInfo(path).absoluteFilePath();
 }
 

@@ -1,17 +1,13 @@
 #include "output/PriceList.h"
 
 #include "data/Clock.h"
+#include "data/Database.h"
 #include "data/NumericValue.h"
 #include "output/OrderDocument.h"
 #include "output/OrderFiles.h"
 #include "table/KorTableModel.h"
 
-#include <QLoggingCategory>
-#include <QSaveFile>
-
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(korPriceList, "kor.pricelist")
 
 namespace kor {
 
@@ -246,28 +242,10 @@ QStringList exportLines(const std::vector<PriceListRow> &rows, const std::vector
 
 bool writeExportFile(const QString &path, const QStringList &lines, QString *error)
 {
-    QSaveFile file(path);
-    auto fail = [&](const QString &why) {
-        qCWarning(korPriceList) << "export not written:" << path << why;
-        if (error)
-            *error = why;
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += toWindows1252(line) + "\r\n";
-    if (file.write(bytes) != bytes.size())
-        return fail(file.errorString());
-    if (!file.commit()) {
-        qCWarning(korPriceList) << "export not written:" << path << file.errorString();
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, bytes, error);
 }
 
 }  // namespace kor

@@ -280,8 +280,7 @@ TEST_F(AutoOrderWindow, OpensFromTheOrderMenuAndDeletesRowsFromTheKeyboard)
         kor::MessageBox::setNextAnswer(QMessageBox::Yes);
         QTest::keyClick(w->table(), Qt::Key_Delete);
         EXPECT_EQ(w->model()->count(), 1);
-        QApplication::setActiveWindow(w);
-        QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
+        kortest::pressAlt(w, Qt::Key_O);
     });
     ASSERT_TRUE(kortest::triggerAction(creator, "actionAutoOrder"));
     EXPECT_TRUE(seen);

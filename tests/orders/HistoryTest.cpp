@@ -1,6 +1,7 @@
 // The ordered-products history without its window: the date range and its boundaries, the rows
 // per code and cost price, the texts, the sums, the export lines and file, and the printed table.
 #include "DbFixture.h"
+#include "data/Database.h"
 #include "orders/History.h"
 #include "orders/SavedOrders.h"
 #include "table/KorTableModel.h"
@@ -171,18 +172,18 @@ TEST_F(HistoryTest, AFailedExportLeavesNoFileAndAnEarlierFileAsItWas)
 {
     QString error;
     const QString missingFolder = dir.file(QStringLiteral("gone/history.csv"));
-    EXPECT_FALSE(writeCsvFile(missingFolder, "A1,12,$40.50\r\n", &error));
+    EXPECT_FALSE(writeWholeFile(missingFolder, "A1,12,$40.50\r\n", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(missingFolder));
 
     // A folder where the file should be: nothing written, the folder untouched.
     const QString folder = dir.file(QStringLiteral("taken.csv"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    EXPECT_FALSE(writeCsvFile(folder, "A1,12,$40.50\r\n", &error));
+    EXPECT_FALSE(writeWholeFile(folder, "A1,12,$40.50\r\n", &error));
     EXPECT_TRUE(QFileInfo(folder).isDir());
 
     const QString good = dir.file(QStringLiteral("history.csv"));
-    ASSERT_TRUE(writeCsvFile(good, "A1,12,$40.50\r\n", &error));
+    ASSERT_TRUE(writeWholeFile(good, "A1,12,$40.50\r\n", &error));
     EXPECT_EQ(kortest::readTextFile(good), "A1,12,$40.50\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("history.csv*")}, QDir::Files | QDir::Hidden),
               QStringList{"history.csv"});
