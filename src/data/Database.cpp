@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <memory>
 
 Q_LOGGING_CATEGORY(korDb, "kor.db")
@@ -82,6 +83,23 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
     if (error)
         *error = file.errorString();
     file.cancelWriting();
+    return false;
+}
+
+bool isPriceListFile(const QString &path)
+{
+    const QString db = databasePath();
+    if (db.isEmpty() || path.isEmpty())
+        return false;
+    struct stat chosen {};
+    if (::stat(QFile::encodeName(path).constData(), &chosen) != 0)
+        return false;
+    for (const QString &name : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm")}) {
+        struct stat own {};
+        if (::stat(QFile::encodeName(name).constData(), &own) == 0 && own.st_dev == chosen.st_dev &&
+            own.st_ino == chosen.st_ino)
+            return true;
+    }
     return false;
 }
 
@@ -172,6 +190,42 @@ QString damagedFileText(const QString &path, const QString &damage)
     return QStringLiteral("The price list database \"%1\" is damaged (%2).\n\nThe program has not used or "
                           "changed it. Replace it with a backup copy, then start the program again.")
         .arg(QDir::toNativeSeparators(path), damage);
+}
+
+QString emptyFileText(const QString &path)
+{
+    return QStringLiteral("The price list database \"%1\" is empty (0 bytes): it holds no price list, perhaps "
+                          "because copying it failed.\n\nThe program has not used or changed it. Replace it with a "
+                          "backup copy, then start the program again.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString notAPriceListText(const QString &path)
+{
+    return QStringLiteral("The file \"%1\" is not a price list database of this program (or it is one made with "
+                          "another password).\n\nThe program has not used or changed it. Choose the right file, "
+                          "or replace it with a backup copy, then start the program again.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString newerFileText(const QString &path, int fileVersion)
+{
+    return QStringLiteral("The price list database \"%1\" was made by a newer version of this program "
+                          "(database version %2; this program knows versions up to %3).\n\nThe program has not "
+                          "used or changed it. Install the newer version of the program to use it.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(fileVersion)
+        .arg(kSchemaVersion);
+}
+
+QString noLockFileText(const QString &lockFile, const QString &reason)
+{
+    return QStringLiteral("The program cannot make its lock file \"%1\" (%2). Without it the program cannot make "
+                          "sure that no other copy of it uses the price list at the same time.\n\nThe price list "
+                          "has not been opened or changed. Make sure you may write to the folder that holds the "
+                          "price list (and that nothing else there has the lock file's name), then start the "
+                          "program again.")
+        .arg(QDir::toNativeSeparators(lockFile), reason);
 }
 
 void prepareConnection(db::Connection &conn)
@@ -311,13 +365,29 @@ OpenOutcome OpenDatabase(StartupUi &ui)
     std::unique_ptr<PriceListLock> lock;
     if (info.isFile()) {
         lock = std::make_unique<PriceListLock>(databasePath());
-        if (lock->isUsable() && !lock->lockInstance()) {
+        if (!lock->isUsable()) {
+            ui.showMessage(QString::fromLatin1(kOpenErrorCaption),
+                           noLockFileText(lock->lockFilePath(), lock->openError()), true);
+            return OpenOutcome::Failed;
+        }
+        if (!lock->lockInstance()) {
             ui.showMessage(QCoreApplication::applicationName(), alreadyOpenText(databasePath()), true);
+            return OpenOutcome::Failed;
+        }
+        // The engine would take an empty file for a new database and write one into it.
+        if (info.size() == 0) {
+            ui.showMessage(QString::fromLatin1(kOpenErrorCaption), emptyFileText(databasePath()), true);
             return OpenOutcome::Failed;
         }
     }
     db::Connection &conn = sharedConnection();
     const LogFilesGuard logs(databasePath());
+    auto refuse = [&](const QString &text) {
+        conn.close();
+        logs.removeCreated();
+        ui.showMessage(QString::fromLatin1(kOpenErrorCaption), text, true);
+        return OpenOutcome::Failed;
+    };
     try {
         if (!info.exists())
             throw db::DbError(14, 14, QStringLiteral("Could not find file '%1'.").arg(databasePath()));
@@ -326,13 +396,18 @@ OpenOutcome OpenDatabase(StartupUi &ui)
         // written, on the connection the program goes on with (one key derivation, not two).
         conn.open(databasePath(), databasePassword());
         const QString damage = damageFoundOn(conn);
-        if (!damage.isEmpty()) {
-            conn.close();
-            logs.removeCreated();
-            ui.showMessage(QString::fromLatin1(kOpenErrorCaption), damagedFileText(databasePath(), damage), true);
-            return OpenOutcome::Failed;
-        }
+        if (!damage.isEmpty())
+            return refuse(damagedFileText(databasePath(), damage));
+        // A newer program may have changed what the tables mean; this one would stamp its own
+        // version on the file and then misread it.
+        const std::optional<int> version = storedSchemaVersion(conn);
+        if (version && *version > kSchemaVersion)
+            return refuse(newerFileText(databasePath(), *version));
     } catch (const db::DbError &e) {
+        if (e.code() == 26)  // SQLITE_NOTADB: not a database, or not one with this password
+            return refuse(notAPriceListText(databasePath()));
+        if (e.isDamaged())
+            return refuse(damagedFileText(databasePath(), e.message()));
         conn.close();
         ui.showMessage(QString::fromLatin1(kOpenErrorCaption), openErrorText(e), true);
         return OpenOutcome::Failed;
@@ -391,6 +466,11 @@ QString writeFailureText(const db::DbError &e)
 {
     if (e.isBusy())
         return busyMessage();
+    if (e.isLogLost())
+        return QStringLiteral("Another program removed the log file of the price list database while this program "
+                              "was using it, so your change was not saved: saving it now could overwrite that "
+                              "program's changes.\n\nClose this program and start it again. What was saved before "
+                              "is in the file.");
     if (e.code() == 13)  // SQLITE_FULL
         return QStringLiteral("The disk that holds the price list database is full.\n\nYour change was not saved. "
                               "Please free some space on the disk and try again.");

@@ -25,6 +25,10 @@ QString writableFolder();
 // only when complete, so a failed write leaves no file and an earlier one as it was. On failure
 // the reason is logged and put in `error`.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Whether `path` names the open price list or one of its log files, under any name. Such a file is
+// never opened outside the engine while the engine has it open: closing that descriptor would
+// drop every lock this process holds on the price list.
+bool isPriceListFile(const QString &path);
 // "db_location.txt" in the writable folder.
 QString locationFilePath();
 // "KorList.db" in the program's folder.
@@ -66,7 +70,9 @@ enum class OpenOutcome {
 };
 
 // Also takes the price list's instance lock for the whole run: a second korlist on the same file
-// gets alreadyOpenText() and Failed. Unsaved changes left by a korlist that died are rolled back.
+// gets alreadyOpenText() and Failed, and so does a price list beside which no lock file can be
+// made (noLockFileText()). A file that is empty, not a price list, damaged or of a newer version
+// is refused with its message before anything is written to it. Unsaved changes left by a korlist that died are rolled back.
 OpenOutcome OpenDatabase(StartupUi &ui);
 // Closes the shared connection and gives up the locks (tests; the program holds them to the end).
 void CloseDatabase();
@@ -92,6 +98,14 @@ QString damageFound(const QString &path);
 QString damageFoundOn(db::Connection &conn);
 // The message for a damaged file, naming it.
 QString damagedFileText(const QString &path, const QString &damage);
+// The messages for a file that is not a price list this program can use: empty (0 bytes), not a
+// database at all (or written with another password), made by a newer version of the program.
+// Each says what is wrong, that the file was not changed and what to do.
+QString emptyFileText(const QString &path);
+QString notAPriceListText(const QString &path);
+QString newerFileText(const QString &path, int fileVersion);
+// The lock file beside the price list could not be made; `reason` is the system's words.
+QString noLockFileText(const QString &lockFile, const QString &reason);
 constexpr const char *kOpenErrorCaption = "Error attempting to open the database.";
 
 // Runs one statement on `conn` (or the shared connection). Failures are ignored and reported

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,8 +21,10 @@ constexpr long kUseByte = 1;
 PriceListLock::PriceListLock(const QString &databasePath) : lockPath_(databasePath + QStringLiteral(".lock"))
 {
     fd_ = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0)
-        qCWarning(korLock) << "no lock file beside the price list:" << lockPath_;
+    if (fd_ < 0) {
+        openError_ = QString::fromLocal8Bit(std::strerror(errno));
+        qCWarning(korLock) << "no lock file beside the price list:" << lockPath_ << openError_;
+    }
 }
 
 PriceListLock::~PriceListLock()

@@ -20,8 +20,11 @@ public:
     PriceListLock &operator=(const PriceListLock &) = delete;
 
     // Whether the lock file could be opened at all (a folder the user cannot write to cannot hold
-    // one; the caller then goes on without the guarantees).
+    // one, nor can a folder of the lock file's name). Without it nothing is guaranteed: the caller
+    // says so rather than go on as if it held the locks.
     bool isUsable() const { return fd_ >= 0; }
+    // Why the lock file could not be opened (the system's words), empty when it could.
+    QString openError() const { return openError_; }
     QString lockFilePath() const { return lockPath_; }
 
     // Never wait: each returns at once whether the lock was granted.
@@ -37,6 +40,7 @@ private:
     bool setLock(short type, long start);
 
     QString lockPath_;
+    QString openError_;
     int fd_ = -1;
     bool instance_ = false;
 };

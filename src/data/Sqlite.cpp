@@ -12,6 +12,11 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <climits>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLoggingCategory>
 
@@ -38,6 +43,9 @@ bool DbError::isDiskFull() const
 }
 
 bool DbError::isDamaged() const { return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB; }
+
+// The only commit hook the programs install is the lost-log guard.
+bool DbError::isLogLost() const { return extendedCode_ == SQLITE_CONSTRAINT_COMMITHOOK; }
 
 // ---------------------------------------------------------------- Statement
 
@@ -193,6 +201,61 @@ QVariant ResultSet::at(int row, const QString &column) const
 
 Connection::~Connection() { close(); }
 
+namespace {
+// Refuses a commit into a log that is no longer the file's log.
+int refuseCommitIntoLostLog(void *connection) { return static_cast<Connection *>(connection)->logLost() ? 1 : 0; }
+}  // namespace
+
+bool Connection::logLost()
+{
+    if (!db_)
+        return false;
+    if (walLost_)
+        return true;
+    const QByteArray wal = QFile::encodeName(path_ + QStringLiteral("-wal"));
+    struct stat named {};
+    const bool walNamed = ::stat(wal.constData(), &named) == 0;
+    if (walFd_ >= 0) {
+        struct stat open {};
+        if (::fstat(walFd_, &open) == 0 && open.st_dev == walDevice_ && open.st_ino == walInode_) {
+            walLost_ = open.st_nlink == 0 || !walNamed || named.st_dev != walDevice_ || named.st_ino != walInode_;
+            return walLost_;
+        }
+        walFd_ = -1;  // the engine closed its log since; look again
+    }
+    // The engine keeps its log open for as long as the connection is in write-ahead mode: look
+    // for it among this process's descriptors (a read link, no open of the file).
+    DIR *fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return false;
+    const QByteArray removed = wal + " (deleted)";
+    char target[PATH_MAX + 16];
+    while (const dirent *entry = ::readdir(fds)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QByteArray link = QByteArray("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        const QByteArray points(target, static_cast<int>(n));
+        if (points == removed) {
+            walLost_ = true;
+            break;
+        }
+        struct stat open {};
+        if (walNamed && points == wal && ::stat(link.constData(), &open) == 0 && open.st_dev == named.st_dev &&
+            open.st_ino == named.st_ino) {
+            walFd_ = ::atoi(entry->d_name);
+            walDevice_ = open.st_dev;
+            walInode_ = open.st_ino;
+        }
+    }
+    ::closedir(fds);
+    if (walLost_)
+        qCWarning(korSqlite) << "the log of" << path_ << "was removed by another program while it was open";
+    return walLost_;
+}
+
 void Connection::open(const QString &path, const QString &password, OpenMode mode)
 {
     close();
@@ -240,6 +303,9 @@ void Connection::open(const QString &path, const QString &password, OpenMode mod
         sqlite3_key(db_, key.constData(), key.size());
     sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
     registerFunctions(db_);
+    walFd_ = -1;
+    walLost_ = false;
+    sqlite3_commit_hook(db_, refuseCommitIntoLostLog, this);
     try {
         // The key is only checked when the first page is read.
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -257,6 +323,14 @@ void Connection::open(const QString &path, const QString &password, OpenMode mod
 
 void Connection::close()
 {
+    if (db_ && logLost()) {
+        // Closing would write the lost log's pages back over what other programs wrote since.
+        // The handle is let go instead: its descriptors close when the program ends.
+        qCWarning(korSqlite) << "connection to" << path_ << "left open: its log was removed by another program";
+        sqlite3_commit_hook(db_, nullptr, nullptr);
+        db_ = nullptr;
+        return;
+    }
     if (db_) {
         if (sqlite3_get_autocommit(db_) && sqlite3_db_readonly(db_, "main") == 0) {
             // In write-ahead mode this writes the log back and cuts it to nothing; in rollback
@@ -273,6 +347,8 @@ void Connection::throwError(int rc) const
 {
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
     QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (ext == SQLITE_CONSTRAINT_COMMITHOOK)
+        msg = QStringLiteral("the log file of %1 was removed by another program while it was open").arg(path_);
     throw DbError(rc & 0xff, ext, msg, db_ ? sqlite3_system_errno(db_) : 0);
 }
 

@@ -28,6 +28,9 @@ public:
     bool isDiskFull() const;
     // The file's pages do not read back as they were written (damaged, or the key is wrong).
     bool isDamaged() const;
+    // The commit was refused because another program removed the file's log while this
+    // connection wrote into it (see Connection::logLost).
+    bool isLogLost() const;
 
 private:
     int code_;
@@ -126,6 +129,15 @@ public:
     bool columnExists(const QString &table, const QString &column);
     QStringList columnNames(const QString &table);
 
+    // Whether the write-ahead log this connection reads and writes has been removed from the
+    // folder while the connection had it open. That happens when another program takes itself for
+    // the file's last user (it found none of this process's locks on the file) and tidies the log
+    // away on closing. Whatever this connection committed from then on would go into a log no
+    // other program sees, gone when this one ends, and its last checkpoint could write old pages
+    // over newer ones. So once the log is lost every commit is refused (DbError::isLogLost) and
+    // close() leaves the file alone.
+    bool logLost();
+
     void setBusyTimeout(int milliseconds);
     static constexpr int kDefaultBusyTimeoutMs = 3000;
     // The size a write-ahead log is cut back to when it is emptied: a large update leaves no
@@ -137,6 +149,11 @@ public:
 private:
     sqlite3 *db_ = nullptr;
     QString path_;
+    // The descriptor through which the engine has the log open, and the file it was.
+    int walFd_ = -1;
+    quint64 walDevice_ = 0;
+    quint64 walInode_ = 0;
+    bool walLost_ = false;
 };
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back when the guard goes away without commit(). Inside a

@@ -148,22 +148,34 @@ QVector<CorrectionItem> correctionAddedItems()
 
 }  // namespace upgrade_values
 
+std::optional<int> storedSchemaVersion(db::Connection &c)
+{
+    if (!c.tableExists(QStringLiteral("DbInfo")))
+        return std::nullopt;
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT * FROM DbInfo"));
+    if (rs.isEmpty())
+        return std::nullopt;
+    // Read as a 16-bit whole number, as it always was.
+    return static_cast<qint16>(rs.at(0, QStringLiteral("Version")).toInt());
+}
+
 void UpgradeDatabase(db::Connection &c)
 {
-    int version = 0;
-    bool haveRow = false;
+    std::optional<int> stored;
     try {
-        const db::ResultSet rs = c.query(QStringLiteral("SELECT * FROM DbInfo"));
-        if (!rs.isEmpty()) {
-            haveRow = true;
-            // Read as a 16-bit whole number, as it always was.
-            version = static_cast<qint16>(rs.at(0, QStringLiteral("Version")).toInt());
-        }
+        stored = storedSchemaVersion(c);
     } catch (const db::DbError &e) {
         qCWarning(korUpgrade) << "no schema version, every step runs:" << e.message();
     }
+    const bool haveRow = stored.has_value();
+    const int version = stored.value_or(0);
     if (haveRow && version == kSchemaVersion)
         return;
+    if (version > kSchemaVersion) {
+        qCWarning(korUpgrade) << "schema version" << version << "is newer than this program's" << kSchemaVersion
+                              << "; the file is left as it is";
+        return;
+    }
 
     BusyPointer busy;
     if (QCoreApplication::instance())

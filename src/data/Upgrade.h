@@ -8,10 +8,17 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace kor {
 
 constexpr int kSchemaVersion = 25;
 
+// The schema version the file says it has; nothing when it says none (a file from before
+// versions were kept). Errors other than a missing table pass to the caller.
+std::optional<int> storedSchemaVersion(db::Connection &conn);
+// A file of a newer version than this program's is left as it is: the program cannot know what
+// that version changed, so it neither upgrades nor marks it.
 void UpgradeDatabase(db::Connection &conn);
 
 // The fixed values of the upgrade steps that tests and the demo data refer to.

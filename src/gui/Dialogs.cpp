@@ -2,6 +2,8 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -86,6 +88,71 @@ void MessageBox::clearShown()
     g_answers.clear();
 }
 
+namespace {
+// Icons and type texts of a file list from the kind of entry and its name alone. Qt's own provider
+// (and the desktop's file dialogs) read the first bytes of a file to tell its type. Opening and
+// closing the price list that way drops every lock this process holds on it: a POSIX lock belongs
+// to the process and goes with the first descriptor of the file that is closed. Another program
+// would then take itself for the last one on the file and remove its log while korlist writes into
+// it. The file dialog's gatherer thread calls this too, so the icons are made once, up front.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    NameOnlyIconProvider()
+        : folder_(QFileIconProvider::icon(Folder)), file_(QFileIconProvider::icon(File)),
+          drive_(QFileIconProvider::icon(Drive))
+    {
+        setOptions(DontUseCustomDirectoryIcons);
+    }
+
+    QIcon icon(IconType type) const override
+    {
+        switch (type) {
+        case Folder:
+            return folder_;
+        case Drive:
+            return drive_;
+        default:
+            return file_;
+        }
+    }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return drive_;
+        return info.isDir() ? folder_ : file_;
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("Drive");
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : QStringLiteral("%1 File").arg(suffix);
+    }
+
+private:
+    QIcon folder_, file_, drive_;
+};
+}  // namespace
+
+QAbstractFileIconProvider *FileDialog::nameOnlyIcons()
+{
+    static NameOnlyIconProvider provider;
+    return &provider;
+}
+
+std::unique_ptr<QFileDialog> FileDialog::create(bool save, QWidget *parent, const QString &caption,
+                                                const QString &folder, const QString &filter)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, folder, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(nameOnlyIcons());
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    return dialog;
+}
+
 static QString fileDialog(bool save, QWidget *parent, const QString &caption, const QString &folder,
                           const QString &filter)
 {
@@ -96,8 +163,10 @@ static QString fileDialog(bool save, QWidget *parent, const QString &caption, co
     }
     if (MessageBox::testMode())
         return {};
-    return save ? QFileDialog::getSaveFileName(parent, caption, folder, filter)
-                : QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    const auto dialog = FileDialog::create(save, parent, caption, folder, filter);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().constFirst();
 }
 
 QString FileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
@@ -141,8 +210,16 @@ bool PrintDialog::exec(QPrinter &printer, QWidget *parent)
     }
     if (MessageBox::testMode())
         return false;
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return create(printer, parent)->exec() == QDialog::Accepted;
+}
+
+std::unique_ptr<QPrintDialog> PrintDialog::create(QPrinter &printer, QWidget *parent)
+{
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    // "Print to file" completes the file name from a file list of its own.
+    for (QFileSystemModel *files : dialog->findChildren<QFileSystemModel *>())
+        files->setIconProvider(FileDialog::nameOnlyIcons());
+    return dialog;
 }
 
 void PrintDialog::setNextPdfFile(const QString &pdfPath)

@@ -9,8 +9,12 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
+class QAbstractFileIconProvider;
+class QFileDialog;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -55,12 +59,25 @@ public:
     // Tests: the next dialog returns `path` (empty means cancelled) without being shown.
     static void setNextFileName(const QString &path);
     static int shownCount();
+
+    // The dialog both calls show, built but not shown: Qt's own dialog (never the desktop's,
+    // which may read the files it lists) with icons and types told from the names alone. Nothing
+    // in it opens a file it lists, so showing the folder that holds the price list leaves this
+    // process's locks on it in place.
+    static std::unique_ptr<QFileDialog> create(bool save, QWidget *parent, const QString &caption,
+                                               const QString &folder, const QString &filter);
+    // The icon provider every file list of the program uses (file dialogs, the print dialog's
+    // file name completion). It never opens a file.
+    static QAbstractFileIconProvider *nameOnlyIcons();
 };
 
 class PrintDialog {
 public:
     // Shows the print dialog for `printer`; true when the user chose to print.
     static bool exec(QPrinter &printer, QWidget *parent);
+    // The print dialog `exec` shows, built but not shown; its file name completion lists files
+    // through FileDialog::nameOnlyIcons().
+    static std::unique_ptr<QPrintDialog> create(QPrinter &printer, QWidget *parent);
     // Tests: the next print dialog sends the pages to a PDF file instead (empty: cancelled).
     static void setNextPdfFile(const QString &pdfPath);
     // Tests: every print dialog (and default-printer print) writes PDF into this file.

@@ -295,6 +295,13 @@ void frmAutoOrder::ImportList()
                                                      writableFolder(), QString::fromLatin1(kCsvFilter));
     if (path.isEmpty())
         return;
+    if (isPriceListFile(path)) {
+        MessageBox::critical(this, QString::fromLatin1(kCaption),
+                             QStringLiteral("The file\n%1\nis the price list database itself, not a list of product "
+                                            "codes and quantities.\nThe list has not been changed.")
+                                 .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     // The whole file is read and checked before the table changes, so a file that cannot be read
     // leaves the list on screen as it was.
     QFile file(path);

@@ -1,6 +1,7 @@
 #include "output/OrderDocument.h"
 
 #include "data/Clock.h"
+#include "data/Database.h"
 #include "data/NumericValue.h"
 #include "table/KorTableModel.h"
 
@@ -185,7 +186,8 @@ QImage brandLogo() { return QImage(QStringLiteral(":/korlist/brandlogo.png")); }
 
 QImage orderFormLogo(const OrderDetailsInputs &inputs, const CompanyRecord &company)
 {
-    if (inputs.CompanyLogo && !company.Logo.isEmpty()) {
+    // The price list is never read as a picture: closing it again would drop the program's locks.
+    if (inputs.CompanyLogo && !company.Logo.isEmpty() && !isPriceListFile(company.Logo)) {
         const QImage own(company.Logo);
         if (!own.isNull())
             return own;

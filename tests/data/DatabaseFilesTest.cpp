@@ -256,6 +256,76 @@ TEST_F(DatabaseFilesTest, ADamagedPageIsReportedAtStartUpAndNothingIsWritten)
     EXPECT_FALSE(besideFiles());
 }
 
+// Another program that finds none of this program's locks on the file (they went with a descriptor
+// some other part of the process closed) takes itself for the file's last user: it writes the log
+// back and removes it on closing. Nothing this program commits after that may go into the removed
+// log, and closing must not write its old pages back over the file.
+TEST_F(DatabaseFilesTest, ACommitIntoALogAnotherProgramRemovedIsRefusedAndSaid)
+{
+    db::Connection mine;
+    mine.open(db, databasePassword());
+    prepareConnection(mine);
+    mine.exec(QStringLiteral("UPDATE Item SET NoReqd = 1 WHERE ItemID = 1"));
+    ASSERT_TRUE(QFile::exists(db + "-wal"));
+    EXPECT_FALSE(mine.logLost());
+
+    // What the other program's close does when it believes itself alone.
+    mine.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(QFile::remove(db + "-wal"));
+    ASSERT_TRUE(QFile::remove(db + "-shm"));
+
+    EXPECT_TRUE(mine.logLost());
+    try {
+        mine.exec(QStringLiteral("UPDATE Item SET NoReqd = 2 WHERE ItemID = 1"));
+        ADD_FAILURE() << "the commit went into the removed log";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.isLogLost());
+        EXPECT_TRUE(writeFailureText(e).startsWith(QStringLiteral("Another program removed the log file")))
+            << qPrintable(writeFailureText(e));
+    }
+    EXPECT_EQ(mine.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 1")).toInt(), 1);
+    EXPECT_FALSE(ExecuteSQL(QStringLiteral("UPDATE Item SET NoReqd = 3 WHERE ItemID = 1"), {}, &mine));
+
+    const QByteArray before = fileHash();
+    mine.close();
+    EXPECT_FALSE(mine.isOpen());
+    EXPECT_EQ(fileHash(), before);
+    EXPECT_FALSE(QFile::exists(db + "-wal"));
+}
+
+// Files a user picks to read as something else (an auto order list, a logo) are checked against the
+// price list first: reading it outside the engine would drop the program's locks on it.
+TEST_F(DatabaseFilesTest, ThePriceListAndItsLogsAreKnownUnderAnyName)
+{
+    MessageRecordingUi ui;
+    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    ASSERT_TRUE(ExecuteSQL(QStringLiteral("UPDATE Item SET NoReqd = 2 WHERE ItemID = 1")));
+    const QString other = dir.file(QStringLiteral("list.csv"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("TB150,1,1,1\r\n");
+    }
+    const QString linked = dir.file(QStringLiteral("prices.csv"));
+    ASSERT_TRUE(QFile::link(db, linked));
+    const struct {
+        QString path;
+        bool priceList;
+    } cases[] = {
+        {db, true},
+        {linked, true},
+        {dir.path() + QStringLiteral("/./KorList.db"), true},
+        {db + QStringLiteral("-wal"), true},
+        {db + QStringLiteral("-shm"), true},
+        {other, false},
+        {dir.file(QStringLiteral("missing.csv")), false},
+        {QString(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isPriceListFile(c.path), c.priceList) << qPrintable(c.path);
+    CloseDatabase();
+}
+
 TEST_F(DatabaseFilesTest, ASoundFilePassesTheCheck) { EXPECT_TRUE(damageFound(db).isEmpty()); }
 
 }  // namespace

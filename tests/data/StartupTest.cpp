@@ -1,14 +1,17 @@
 // Finding, cleaning up and opening the price-list database at start-up.
 #include "data/Database.h"
 #include "data/PriceListLock.h"
+#include "data/Upgrade.h"
 #include "DbFixture.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,37 +128,117 @@ TEST_F(StartupTest, AnEmptyLocationShowsEmptyQuotes)
     EXPECT_EQ(kortest::readTextFile(locationFilePath()), db + QStringLiteral("\r\n"));
 }
 
-TEST_F(StartupTest, FilesThatCannotBeOpenedGiveTheOpenErrorAndAreLeftAlone)
+static QByteArray fileBytes(const QString &path)
 {
-    const QString garbage = dir.file(QStringLiteral("garbage.db"));
-    {
-        QFile f(garbage);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-    }
-    const QString wrongKey = dir.file(QStringLiteral("otherkey.db"));
-    {
-        db::Connection c;
-        c.open(wrongKey, QStringLiteral("another password"), db::OpenMode::ReadWriteCreate);
-        c.exec(QStringLiteral("CREATE TABLE t (x)"));
-    }
-    const QString missing = dir.file(QStringLiteral("missing.db"));
-    for (const QString &path : {garbage, wrongKey, missing}) {
-        const QByteArray before = QFile::exists(path) ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+static void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Each file is refused with one plain sentence naming it, and left byte for byte as it was, with no
+// log files beside it.
+TEST_F(StartupTest, FilesThatAreNoUsablePriceListAreRefusedInPlainWordsAndLeftAsTheyWere)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        std::function<QString(const QString &path)> expected;  // the whole message, or its start
+        bool whole;
+    };
+    const Case cases[] = {
+        {"empty", [](const QString &path) { writeBytes(path, {}); }, emptyFileText, true},
+        {"random bytes",
+         [](const QString &path) {
+             QByteArray bytes(8192, '\0');
+             for (int i = 0; i < bytes.size(); ++i)
+                 bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+             writeBytes(path, bytes);
+         },
+         notAPriceListText, true},
+        {"another password",
+         [](const QString &path) {
+             db::Connection c;
+             c.open(path, QStringLiteral("another password"), db::OpenMode::ReadWriteCreate);
+             c.exec(QStringLiteral("CREATE TABLE t (x)"));
+         },
+         notAPriceListText, true},
+        {"truncated",
+         [](const QString &path) {
+             kortest::createDatabase(path);
+             const QByteArray whole = fileBytes(path);
+             ASSERT_GT(whole.size(), 8 * 1024);
+             writeBytes(path, whole.left(whole.size() / 2 / 4096 * 4096));
+         },
+         [](const QString &path) { return QStringLiteral("The price list database \"%1\" is damaged (").arg(path); },
+         false},
+        {"newer version",
+         [](const QString &path) {
+             kortest::createDatabase(path);
+             db::Connection c;
+             kortest::openDatabase(c, path);
+             c.exec(QStringLiteral("UPDATE DBInfo SET Version = ?1"), {kSchemaVersion + 1});
+         },
+         [](const QString &path) { return newerFileText(path, kSchemaVersion + 1); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QStringLiteral("%1.db").arg(QString::fromLatin1(c.name)).replace(' ', '-'));
+        c.make(path);
+        const QByteArray before = fileBytes(path);
         writeLocation(path.toUtf8() + "\r\n");
         ScriptedUi ui;
-        ui.answer = path;
-        EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed) << qPrintable(path);
-        ASSERT_EQ(ui.captions.size(), path == missing ? 2 : 1);
-        EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));
-        EXPECT_TRUE(ui.messages.last().startsWith(QLatin1Char('#'))) << qPrintable(ui.messages.last());
+        EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.captions[0], QStringLiteral("Error attempting to open the database."));
+        if (c.whole)
+            EXPECT_EQ(ui.messages[0], c.expected(path));
+        else
+            EXPECT_TRUE(ui.messages[0].startsWith(c.expected(path))) << qPrintable(ui.messages[0]);
+        EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("has not used or changed it")));
         EXPECT_FALSE(sharedConnection().isOpen());
-        if (!before.isEmpty()) {
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            EXPECT_EQ(f.readAll(), before);
-        }
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+        CloseDatabase();
     }
+}
+
+TEST_F(StartupTest, AMissingFileGivesTheOpenError)
+{
+    const QString missing = dir.file(QStringLiteral("missing.db"));
+    writeLocation(missing.toUtf8() + "\r\n");
+    ScriptedUi ui;
+    ui.answer = missing;
+    EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+    ASSERT_EQ(ui.captions.size(), 2);
+    EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));
+    EXPECT_TRUE(ui.messages.last().startsWith(QLatin1Char('#'))) << qPrintable(ui.messages.last());
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(StartupTest, ALockFileThatCannotBeMadeIsSaidAndThePriceListIsNotOpened)
+{
+    // A folder of the lock file's name stands for any lock file that cannot be made (a folder the
+    // user may not write to does the same for a normal user; root writes anywhere).
+    ASSERT_TRUE(QDir().mkdir(db + QStringLiteral(".lock")));
+    const QByteArray before = fileBytes(db);
+    writeLocation(db.toUtf8() + "\r\n");
+    ScriptedUi ui;
+    EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("The program cannot make its lock file \"%1.lock\" (").arg(db)))
+        << qPrintable(ui.messages[0]);
+    EXPECT_FALSE(sharedConnection().isOpen());
+    EXPECT_EQ(fileBytes(db), before);
+    // A second korlist would be refused the same way, so neither can take the file unguarded.
+    ScriptedUi second;
+    EXPECT_EQ(OpenDatabase(second), OpenOutcome::Failed);
 }
 
 TEST_F(StartupTest, AReadOnlyFileIsRefusedAtOpen)

@@ -130,12 +130,14 @@ TEST_F(UpgradeTest, RunningTwiceFromVersion24ChangesNothingTheSecondTime)
               QStringLiteral("changed"));
 }
 
-TEST_F(UpgradeTest, AboveTheCurrentVersionNoStepRunsAndTheVersionBecomesCurrent)
+// A newer program's file: this one cannot know what that version changed, so it neither upgrades
+// nor marks it as its own (start-up refuses such a file before it gets here).
+TEST_F(UpgradeTest, AboveTheCurrentVersionNoStepRunsAndTheFileKeepsItsVersion)
 {
     db::Connection c;
     kortest::openDatabase(c, make(30));
     UpgradeDatabase(c);
-    EXPECT_EQ(version(c), kSchemaVersion);
+    EXPECT_EQ(version(c), 30);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM KorvoOffice WHERE Office = 'Adelaide'")).toInt(), 1);
 }
 

@@ -1,0 +1,206 @@
+// File dialogs shown on the folder that holds the price list leave this process's locks on the file
+// in place. Were one of them to open and close the file (to tell its type, say), every POSIX lock
+// the process holds on it would go with that descriptor: another program that then opens and
+// closes the file would take itself for its last user and remove the log this one writes into.
+#include "data/Database.h"
+#include "gui/Dialogs.h"
+#include "DbFixture.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kor;
+
+namespace {
+
+constexpr const char *kOtherProgramVariable = "KOR_OTHER_PROGRAM_DB";
+
+// The POSIX locks this process holds on `path`, as the system lists them: "READ 1073741826 ...".
+std::string locksHeldOn(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pid = QByteArray::number(::getpid());
+    const QByteArray inode = ':' + QByteArray::number(static_cast<qulonglong>(st.st_ino));
+    QStringList held;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 8 && f[1] == "POSIX" && f[4] == pid && f[5].endsWith(inode))
+            held << QString::fromLatin1(f[3] + ' ' + f[6] + ' ' + f[7]);
+    }
+    held.sort();
+    return held.join(QStringLiteral("; ")).toStdString();
+}
+
+// Whether this process still has a log of `path` open that is no longer in the folder.
+bool removedLogOpen(const QString &path)
+{
+    const QString removed = path + QStringLiteral("-wal (deleted)");
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System))
+        if (QFile::symLinkTarget(fds.filePath(fd)) == removed ||
+            QFileInfo(fds.filePath(fd)).symLinkTarget() == removed)
+            return true;
+    return false;
+}
+
+// Runs this test program again as another program that opens the price list, reads one item's
+// quantity and closes the file again. -1 when it could not.
+int otherProgramReadsQuantity(const QString &path)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kOtherProgramVariable), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=OtherProgram.DISABLED_OpensReadsAndClosesThePriceList"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    if (!child.waitForFinished(60000))
+        return -1;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("NoReqd="))
+            return line.mid(7).toInt();
+    return -1;
+}
+
+// Shows `dialog` on `folder` and waits until each of its file lists has listed the folder and told
+// every entry's icon and type, as a user looking at it would make it do.
+void showOnFolder(QDialog *dialog, const QString &folder, bool setRoot)
+{
+    dialog->show();
+    const QList<QFileSystemModel *> models = dialog->findChildren<QFileSystemModel *>();
+    ASSERT_FALSE(models.isEmpty()) << "no file list to look at";
+    for (QFileSystemModel *model : models) {
+        if (setRoot)
+            model->setRootPath(folder);
+        const QModelIndex root = model->index(folder);
+        model->fetchMore(root);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 1; }, 10000)) << "the folder was not listed";
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            for (int col = 0; col < model->columnCount(root); ++col) {
+                const QModelIndex cell = model->index(row, col, root);
+                model->data(cell, Qt::DecorationRole);
+                model->data(cell, Qt::DisplayRole);
+            }
+        }
+    }
+    QTest::qWait(500);  // the file list's look-ups on its own thread
+    for (QFileSystemModel *model : models) {
+        const QModelIndex root = model->index(folder);
+        for (int row = 0; row < model->rowCount(root); ++row)
+            model->data(model->index(row, 0, root), Qt::DecorationRole);
+    }
+    QTest::qWait(200);
+    dialog->close();
+}
+
+class FileDialogLocksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = dir.file(QStringLiteral("KorList.db"));
+        kortest::createDatabase(db);
+        writeText(dir.file(QStringLiteral("orders.csv")), "TB150,1,1,1\r\n");
+        writeText(dir.file(QStringLiteral("notes.txt")), "notes\n");
+        reopen();
+    }
+    // The program's connection, holding the engine's locks on the file.
+    void reopen()
+    {
+        conn.close();
+        kortest::openDatabase(conn, db);
+        prepareConnection(conn);
+        conn.exec(QStringLiteral("UPDATE Item SET NoReqd = 4 WHERE ItemID = 1"));
+    }
+    static void writeText(const QString &path, const QByteArray &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    kortest::TempFolder dir;
+    QString db;
+    db::Connection conn;
+};
+
+}  // namespace
+
+TEST_F(FileDialogLocksTest, EveryDialogKindLeavesTheLocksAndAnotherProgramLeavesTheLog)
+{
+    QPrinter printer;
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        bool setRoot;
+    };
+    const QString folder = dir.path();
+    const Case cases[] = {
+        {"open the price list",
+         [&] {
+             return FileDialog::create(false, nullptr, QStringLiteral("Find the location of Price List database"),
+                                       folder, QStringLiteral("Price List Database (KorList.db) (KorList.db)"));
+         },
+         false},
+        {"open any file",
+         [&] { return FileDialog::create(false, nullptr, QStringLiteral("Open"), folder, QStringLiteral("All files (*)")); },
+         false},
+        {"save a list",
+         [&] {
+             return FileDialog::create(true, nullptr, QStringLiteral("Export"), folder,
+                                       QStringLiteral("Comma separated (*.csv)"));
+         },
+         false},
+        {"print to a file", [&] { return PrintDialog::create(printer, nullptr); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        const std::string held = locksHeldOn(db);
+        ASSERT_FALSE(held.empty()) << "the engine holds no lock on the price list to begin with";
+        const std::unique_ptr<QDialog> dialog = c.make();
+        showOnFolder(dialog.get(), folder, c.setRoot);
+        EXPECT_EQ(locksHeldOn(db), held);
+    }
+
+    // Another program opens and closes the file: the log stays where this program writes into it.
+    EXPECT_EQ(otherProgramReadsQuantity(db), 4);
+    EXPECT_TRUE(QFile::exists(db + QStringLiteral("-wal")));
+    EXPECT_FALSE(removedLogOpen(db));
+    EXPECT_FALSE(conn.logLost());
+    conn.exec(QStringLiteral("UPDATE Item SET NoReqd = 9 WHERE ItemID = 1"));
+    EXPECT_EQ(otherProgramReadsQuantity(db), 9);
+}
+
+// Run by the test above as a separate program.
+TEST(OtherProgram, DISABLED_OpensReadsAndClosesThePriceList)
+{
+    const QString path = qEnvironmentVariable(kOtherProgramVariable);
+    ASSERT_FALSE(path.isEmpty());
+    db::Connection other;
+    other.open(path, databasePassword());
+    const int quantity = other.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 1")).toInt();
+    other.close();
+    std::printf("NoReqd=%d\n", quantity);
+    std::fflush(stdout);
+}
