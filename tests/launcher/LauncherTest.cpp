@@ -114,7 +114,7 @@ TEST_F(LauncherTest, ACancelledFirstStartOrAnUnopenableDatabaseEndsTheProgram)
     EXPECT_FALSE(runStartProcedure());
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Error attempting to open the database."));
-    EXPECT_EQ(MessageBox::lastShown().text.left(4), QStringLiteral("#26:"));
+    EXPECT_EQ(MessageBox::lastShown().text, notAPriceListText(bad));
 }
 
 TEST_F(LauncherTest, TheEntryTableHasItsMergedCellsStylesAndTooltips)
