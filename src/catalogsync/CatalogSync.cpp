@@ -84,6 +84,14 @@ QString unsavedPriceChangesText()
                           "the update again.");
 }
 
+QString unsavedChangesLeftText(const QString &path)
+{
+    return QStringLiteral("The price list \"%1\" holds changes of the Sales Order Creator that were never saved. "
+                          "The price list has not been changed. The price list program offers to keep or undo "
+                          "those changes when it next starts; then run the update again.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 // ================================================================ price dates
 
 std::optional<QDateTime> parsePriceDate(const QVariant &value)
@@ -333,13 +341,28 @@ RunOutcome CatalogSync::RunUpdate()
         if (!CheckDates())
             return finish(RunOutcome::Declined, MessageKind::Information,
                           QStringLiteral("Price List database update cancelled."));
+        // Unsaved changes of a korlist that died: the user keeps or undoes them before the merge
+        // works from the prices (the question asks whether to undo; No, the default, keeps).
+        const AbandonedChanges abandoned = ChangeScope::findAbandoned(priceList_);
+        const bool undoAbandoned =
+            !abandoned.isEmpty() &&
+            ui_.askYesNo(abandonedChangesCaption(), abandonedChangesText(abandoned, priceListPath_));
         busy.emplace();
 
         transaction.emplace(priceList_);
-        // Unsaved changes of a korlist that died are not the customer's prices: they go first.
+        // Only the journals the user was asked about are kept or undone, in the run's transaction
+        // (a run that stops leaves them as they were). One left meanwhile is not undone unseen.
+        QStringList owners = ChangeScope::findAbandoned(priceList_).owners;
+        for (const QString &asked : abandoned.owners)
+            owners.removeAll(asked);
+        if (!owners.isEmpty())
+            return finish(RunOutcome::UnsavedChangesFound, MessageKind::Warning, unsavedChangesLeftText(priceListPath_));
+        if (undoAbandoned)
+            ChangeScope::undoAbandoned(priceList_, abandoned.owners);
+        else if (!abandoned.isEmpty())
+            ChangeScope::keepAbandoned(priceList_, abandoned.owners);
         // A korlist that runs with unsaved price changes would see its undo land on merged
         // prices, and the merge would work from discounts nobody saved: the run waits for them.
-        ChangeScope::recoverAbandoned(priceList_);
         if (ChangeScope::runningOwnerHasChanges(priceList_, {QStringLiteral("NoReqd")}))
             return finish(RunOutcome::UnsavedPriceChanges, MessageKind::Warning, unsavedPriceChangesText());
         const bool completed = MergeProductNames() && RemoveObsoleteItems() && MergeItems() && UpdateOfficeDetails();

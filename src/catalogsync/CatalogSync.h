@@ -62,6 +62,7 @@ enum class RunOutcome {
     UpdateDatabaseEmpty,   // the update database lists no items: refused, nothing changed
     Declined,              // the date question was answered No
     UnsavedPriceChanges,   // a running korlist holds unsaved price changes: refused, nothing changed
+    UnsavedChangesFound,   // a program's unsaved changes were left while the user was asked: refused, nothing changed
     Cancelled,             // a phase was cancelled or failed: rolled back
     Failed,                // any other error: rolled back
 };
@@ -178,5 +179,7 @@ QString foldKey(const QString &text);
 
 // Why a run was refused while korlist holds unsaved price changes.
 QString unsavedPriceChangesText();
+// The refusal when changes a program left unsaved in the price list at `path` were not asked about.
+QString unsavedChangesLeftText(const QString &path);
 
 }  // namespace kor::sync

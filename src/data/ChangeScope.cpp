@@ -1,6 +1,7 @@
 #include "data/ChangeScope.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLoggingCategory>
@@ -46,13 +47,21 @@ QSet<QString> &liveOwners()
 
 qint64 secondsNow() { return QDateTime::currentSecsSinceEpoch(); }
 
+// The journal entry's time in seconds since the epoch, as the recording trigger writes it.
+const QString kAtColumn = QStringLiteral("At");
+const QString kEntryTime = QStringLiteral("CAST(strftime('%s', 'now') AS INTEGER)");
+
 void ensureJournal(db::Connection &conn)
 {
     conn.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ChangeJournal (Seq INTEGER PRIMARY KEY AUTOINCREMENT, "
-                             "Owner TEXT, TableName TEXT, Op TEXT, RowKey INTEGER, Changed TEXT)"));
-    // Files journalled by an earlier version lack the list of changed columns.
+                             "Owner TEXT, TableName TEXT, Op TEXT, RowKey INTEGER, Changed TEXT, At INTEGER)"));
+    // Files journalled by an earlier version lack the list of changed columns and the time of an
+    // entry. The added columns are empty in the entries already there (a program of that version
+    // may still be writing them), so readers take an empty value as "not recorded".
     if (!conn.columnExists(QStringLiteral("ChangeJournal"), QStringLiteral("Changed")))
         conn.exec(QStringLiteral("ALTER TABLE ChangeJournal ADD COLUMN Changed TEXT"));
+    if (!conn.columnExists(QStringLiteral("ChangeJournal"), kAtColumn))
+        conn.exec(QStringLiteral("ALTER TABLE ChangeJournal ADD COLUMN At INTEGER"));
     conn.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ChangeJournalOwner ON ChangeJournal(Owner, Seq)"));
     conn.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ChangeOwners (Owner TEXT PRIMARY KEY, Heartbeat INTEGER)"));
 }
@@ -170,7 +179,7 @@ ChangeScope::ChangeScope(db::Connection &conn, const QStringList &tables) : conn
 {
     owner_ = makeOwner();
     installJournal();
-    recoverAbandoned(conn_);
+    // Entries of a program that ended are left for the user to keep or undo (findAbandoned).
     installTriggers();
     liveOwners().insert(owner_);
     heartbeat();
@@ -190,7 +199,7 @@ ChangeScope::~ChangeScope()
         removeTriggers();
         conn_.exec(QStringLiteral("DELETE FROM ChangeOwners WHERE Owner = ?1"), {owner_});
     } catch (const db::DbError &e) {
-        // The journal stays; the next program that opens the file rolls it back.
+        // The journal stays; the next start offers to keep or undo it.
         qCWarning(korScope) << "scope closed with its journal left for recovery:" << e.message();
     }
     liveOwners().remove(owner_);
@@ -247,19 +256,20 @@ void ChangeScope::installTriggers()
         const QString keepNew = QStringLiteral("INSERT INTO %1 (Seq, %2) VALUES (last_insert_rowid(), %3);")
                                     .arg(quoteIdent(newRowsTable(table)), list, news.join(QStringLiteral(", ")));
         conn_.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 WHEN %3 BEGIN "
-                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed) "
-                                  "VALUES (%4, %5, 'I', new.rowid, '*'); END")
-                       .arg(quoteIdent(QStringLiteral("scope_ins_") + table), t, active, owner, name));
+                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed, At) "
+                                  "VALUES (%4, %5, 'I', new.rowid, '*', %6); END")
+                       .arg(quoteIdent(QStringLiteral("scope_ins_") + table), t, active, owner, name, kEntryTime));
         // An update that changes nothing is not recorded.
         conn_.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 WHEN %3 AND %4 BEGIN "
-                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed) "
-                                  "VALUES (%5, %6, 'U', old.rowid, %7); %8 %9 END")
+                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed, At) "
+                                  "VALUES (%5, %6, 'U', old.rowid, %7, %8); %9 %10 END")
                        .arg(quoteIdent(QStringLiteral("scope_upd_") + table), t, active, anyColumnChanged(cols), owner,
-                            name, changedColumnsExpression(cols), keepOld, keepNew));
+                            name, changedColumnsExpression(cols), kEntryTime, keepOld, keepNew));
         conn_.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 WHEN %3 BEGIN "
-                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed) "
-                                  "VALUES (%4, %5, 'D', old.rowid, '*'); %6 END")
-                       .arg(quoteIdent(QStringLiteral("scope_del_") + table), t, active, owner, name, keepOld));
+                                  "INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed, At) "
+                                  "VALUES (%4, %5, 'D', old.rowid, '*', %6); %7 END")
+                       .arg(quoteIdent(QStringLiteral("scope_del_") + table), t, active, owner, name, kEntryTime,
+                            keepOld));
     }
 }
 
@@ -293,16 +303,7 @@ void ChangeScope::commit()
     if (marks_.size() == 1) {
         // The mark goes only once the journal is really forgotten: a save that fails leaves
         // every change pending and undoable, and the next save commits it.
-        const qint64 mark = marks_.first();
-        db::Transaction tx(conn_);
-        for (const QString &table : tables_)
-            for (const QString &rows : {oldRowsTable(table), newRowsTable(table)})
-                conn_.exec(
-                    QStringLiteral("DELETE FROM %1 WHERE Seq IN (SELECT Seq FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2)")
-                        .arg(quoteIdent(rows)),
-                    {owner_, mark});
-        conn_.exec(QStringLiteral("DELETE FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2"), {owner_, mark});
-        tx.commit();
+        forgetAfter(conn_, owner_, marks_.first());
         setActive(false);
     }
     marks_.pop_back();
@@ -399,42 +400,151 @@ void ChangeScope::undoAfter(db::Connection &conn, const QString &owner, qint64 m
         }
     }
     tables.clear();  // statements finish before the journal rows go
-    const QStringList journalled =
-        [&] {
-            QStringList names;
-            const db::ResultSet rs = conn.query(QStringLiteral("SELECT DISTINCT TableName FROM ChangeJournal "
-                                                               "WHERE Owner = ?1 AND Seq > ?2"),
-                                                {owner, mark});
-            for (int r = 0; r < rs.rowCount(); ++r)
-                names << rs.at(r, 0).toString();
-            return names;
-        }();
-    for (const QString &table : journalled)
+    forgetAfter(conn, owner, mark);
+    tx.commit();
+}
+
+void ChangeScope::forgetAfter(db::Connection &conn, const QString &owner, qint64 mark)
+{
+    db::Transaction tx(conn);
+    const db::ResultSet journalled = conn.query(
+        QStringLiteral("SELECT DISTINCT TableName FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2"), {owner, mark});
+    for (int r = 0; r < journalled.rowCount(); ++r) {
+        const QString table = journalled.at(r, 0).toString();
         for (const QString &rows : {oldRowsTable(table), newRowsTable(table)})
             if (conn.tableExists(rows))
                 conn.exec(
                     QStringLiteral("DELETE FROM %1 WHERE Seq IN (SELECT Seq FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2)")
                         .arg(quoteIdent(rows)),
                     {owner, mark});
+    }
     conn.exec(QStringLiteral("DELETE FROM ChangeJournal WHERE Owner = ?1 AND Seq > ?2"), {owner, mark});
     tx.commit();
 }
 
-int ChangeScope::recoverAbandoned(db::Connection &conn)
+AbandonedChanges ChangeScope::findAbandoned(db::Connection &conn)
 {
+    AbandonedChanges found;
     if (!conn.tableExists(QStringLiteral("ChangeJournal")))
-        return 0;
-    const db::ResultSet owners = conn.query(QStringLiteral("SELECT Owner, count(*) FROM ChangeJournal GROUP BY Owner"));
-    int undone = 0;
+        return found;
+    const db::ResultSet owners = conn.query(QStringLiteral("SELECT DISTINCT Owner FROM ChangeJournal ORDER BY Owner"));
     for (int i = 0; i < owners.rowCount(); ++i) {
         const QString owner = owners.at(i, 0).toString();
+        if (!ownerAlive(conn, owner))
+            found.owners << owner;
+    }
+    if (found.owners.isEmpty())
+        return found;
+
+    // Each kind counts the items it touched: several edits of one price are one changed price.
+    const QString item = QStringLiteral("Item");
+    const bool haveTimes = conn.columnExists(QStringLiteral("ChangeJournal"), kAtColumn);
+    const bool haveOldRows = conn.columnExists(oldRowsTable(item), QStringLiteral("UserDefined"));
+    const QString sql =
+        QStringLiteral("SELECT j.TableName, j.Op, j.RowKey, ifnull(j.Changed, ''), %1, %2 FROM ChangeJournal j "
+                       "WHERE j.Owner = ?1")
+            .arg(haveTimes ? QStringLiteral("j.At") : QStringLiteral("NULL"),
+                 haveOldRows ? QStringLiteral("(SELECT o.UserDefined FROM %1 o WHERE o.Seq = j.Seq)")
+                                   .arg(quoteIdent(oldRowsTable(item)))
+                             : QStringLiteral("NULL"));
+    static const QStringList kPrices = {QStringLiteral("Price"),        QStringLiteral("CostPrice"),
+                                        QStringLiteral("Retail1Price"), QStringLiteral("Retail2Price"),
+                                        QStringLiteral("Retail3Price"), QStringLiteral("Retail4Price"),
+                                        QStringLiteral("Retail5Price")};
+    static const QStringList kPercentages = {QStringLiteral("CostPercent"),    QStringLiteral("Retail1Percent"),
+                                             QStringLiteral("Retail2Percent"), QStringLiteral("Retail3Percent"),
+                                             QStringLiteral("Retail4Percent"), QStringLiteral("Retail5Percent")};
+    static const QStringList kStock = {QStringLiteral("StockOnHand"), QStringLiteral("MinimumStock")};
+    static const QString kQuantity = QStringLiteral("NoReqd");
+    QSet<QString> prices, percentages, quantities, stock, userProducts, other;
+    qint64 first = 0, last = 0;
+    for (const QString &owner : std::as_const(found.owners)) {
+        const db::ResultSet rs = conn.query(sql, {owner});
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const QString table = rs.at(r, 0).toString();
+            const QString op = rs.at(r, 1).toString();
+            const QString row = table + QLatin1Char(':') + rs.at(r, 2).toString();
+            const QString changed = rs.at(r, 3).toString();
+            if (!rs.at(r, 4).isNull()) {
+                const qint64 at = rs.at(r, 4).toLongLong();
+                first = first == 0 ? at : qMin(first, at);
+                last = qMax(last, at);
+            }
+            if (table.compare(item, Qt::CaseInsensitive) != 0 || changed.isEmpty()) {
+                other.insert(row);  // a table or an entry this program does not tell apart
+                continue;
+            }
+            // Items are added and removed only in the user-defined products window.
+            if (op != QLatin1String("U")) {
+                userProducts.insert(row);
+                continue;
+            }
+            const bool userDefined = rs.at(r, 5).toLongLong() != 0;
+            bool rest = false, price = false, percentage = false;
+            for (const QString &c : changed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                if (c.compare(kQuantity, Qt::CaseInsensitive) == 0)
+                    quantities.insert(row);
+                else if (kStock.contains(c, Qt::CaseInsensitive))
+                    stock.insert(row);
+                else if (kPrices.contains(c, Qt::CaseInsensitive))
+                    price = true;
+                else if (kPercentages.contains(c, Qt::CaseInsensitive))
+                    percentage = true;
+                else
+                    rest = true;
+            }
+            // An edit of a user-defined item's details or prices is a change of that product.
+            if (userDefined && (price || percentage || rest)) {
+                userProducts.insert(row);
+                continue;
+            }
+            if (price)
+                prices.insert(row);
+            if (percentage)
+                percentages.insert(row);
+            if (rest)
+                other.insert(row);
+        }
+    }
+    found.prices = prices.size();
+    found.percentages = percentages.size();
+    found.quantities = quantities.size();
+    found.stock = stock.size();
+    found.userProducts = userProducts.size();
+    found.other = other.size();
+    if (first != 0) {
+        found.first = QDateTime::fromSecsSinceEpoch(first);
+        found.last = QDateTime::fromSecsSinceEpoch(last);
+    }
+    return found;
+}
+
+void ChangeScope::keepAbandoned(db::Connection &conn, const QStringList &owners)
+{
+    db::Transaction tx(conn);
+    for (const QString &owner : owners) {
         if (ownerAlive(conn, owner))
-            continue;
-        undoAfter(conn, owner, 0);
-        undone += owners.at(i, 1).toInt();
+            continue;  // a running program's changes are its own to save or undo
+        forgetAfter(conn, owner, 0);
         if (conn.tableExists(QStringLiteral("ChangeOwners")))
             conn.exec(QStringLiteral("DELETE FROM ChangeOwners WHERE Owner = ?1"), {owner});
     }
+    tx.commit();
+}
+
+int ChangeScope::undoAbandoned(db::Connection &conn, const QStringList &owners)
+{
+    db::Transaction tx(conn);
+    int undone = 0;
+    for (const QString &owner : owners) {
+        if (ownerAlive(conn, owner))
+            continue;
+        undone += conn.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal WHERE Owner = ?1"), {owner}).toInt();
+        undoAfter(conn, owner, 0);
+        if (conn.tableExists(QStringLiteral("ChangeOwners")))
+            conn.exec(QStringLiteral("DELETE FROM ChangeOwners WHERE Owner = ?1"), {owner});
+    }
+    tx.commit();
     return undone;
 }
 
@@ -454,6 +564,52 @@ bool ChangeScope::runningOwnerHasChanges(db::Connection &conn, const QStringList
             return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------- the question
+
+QString abandonedChangesCaption() { return QStringLiteral("Unsaved Changes Found"); }
+
+QString abandonedChangesText(const AbandonedChanges &found, const QString &path)
+{
+    auto items = [](int n) { return n == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(n); };
+    QStringList lines;
+    if (found.prices > 0)
+        lines << QStringLiteral("Changed prices: %1").arg(items(found.prices));
+    if (found.percentages > 0)
+        lines << QStringLiteral("Changed percentages: %1").arg(items(found.percentages));
+    if (found.quantities > 0)
+        lines << QStringLiteral("Changed quantities: %1").arg(items(found.quantities));
+    if (found.stock > 0)
+        lines << QStringLiteral("Changed stock: %1").arg(items(found.stock));
+    if (found.userProducts > 0)
+        lines << QStringLiteral("User-defined products added, edited or removed: %1").arg(found.userProducts);
+    if (found.other > 0)
+        lines << QStringLiteral("Other changes: %1").arg(items(found.other));
+
+    QString when;
+    const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    const QString timeFormat = QStringLiteral("HH:mm");
+    if (!found.first.isValid()) {
+        when = QStringLiteral("When they were made was not recorded.");
+    } else {
+        const QDateTime first = found.first.toLocalTime(), last = found.last.toLocalTime();
+        const QString firstTime = first.toString(timeFormat), lastTime = last.toString(timeFormat);
+        if (first.date() != last.date())
+            when = QStringLiteral("They were made from %1 %2 to %3 %4.")
+                       .arg(first.toString(dateFormat), firstTime, last.toString(dateFormat), lastTime);
+        else if (firstTime != lastTime)
+            when = QStringLiteral("They were made on %1 from %2 to %3.").arg(first.toString(dateFormat), firstTime, lastTime);
+        else
+            when = QStringLiteral("They were made on %1 at %2.").arg(first.toString(dateFormat), firstTime);
+    }
+
+    return QStringLiteral("The price list \"%1\" holds changes that were never saved: the Sales Order Creator that "
+                          "made them ended without saving or undoing them.\n\n%2\n\n%3\n\n"
+                          "Do you want to undo these changes?\n\n"
+                          "Yes undoes them (a value another program has written since stays). No keeps them as "
+                          "they are.")
+        .arg(QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n')), when);
 }
 
 }  // namespace kor

@@ -438,15 +438,45 @@ OpenOutcome OpenDatabase(StartupUi &ui)
         return OpenOutcome::Failed;
     }
     UpgradeDatabase(conn);
-    // Unsaved price changes of a korlist that died go before anything reads the prices.
-    try {
-        const int undone = ChangeScope::recoverAbandoned(conn);
-        if (undone > 0)
-            qCInfo(korDb) << "rolled back" << undone << "unsaved changes of a program that ended without saving";
-    } catch (const db::DbError &e) {
-        qCWarning(korDb) << "unsaved changes of an ended program could not be rolled back yet:" << e.message();
-    }
+    // Unsaved changes of a korlist that died: the user keeps or undoes them before any window
+    // works from the prices.
+    (void)OfferAbandonedChanges(conn, ui);
     return OpenOutcome::Opened;
+}
+
+bool OfferAbandonedChanges(db::Connection &conn, StartupUi &ui)
+{
+    AbandonedChanges found;
+    try {
+        found = ChangeScope::findAbandoned(conn);
+    } catch (const db::DbError &e) {
+        qCWarning(korDb) << "journal of unsaved changes unreadable, left for the next start:" << e.message();
+        return false;
+    }
+    if (found.isEmpty())
+        return true;
+    // The question is whether to undo: Enter, Esc and the close box keep what the user did.
+    const bool keep = !ui.askYesNo(abandonedChangesCaption(), abandonedChangesText(found, databasePath()));
+    try {
+        if (keep) {
+            ChangeScope::keepAbandoned(conn, found.owners);
+        } else {
+            const int undone = ChangeScope::undoAbandoned(conn, found.owners);
+            qCInfo(korDb) << "undid" << undone << "unsaved changes of a program that ended without saving";
+        }
+        return true;
+    } catch (const db::DbError &e) {
+        qCWarning(korDb) << "unsaved changes of an ended program neither kept nor undone:" << e.message();
+        ui.showMessage(abandonedChangesCaption(),
+                       QStringLiteral("The unsaved changes could not be %1 (#%2: %3).\n\nThe price list still holds "
+                                      "them; you will be asked again the next time the program starts.")
+                           .arg(keep ? QStringLiteral("kept") : QStringLiteral("undone"))
+                           .arg(e.code())
+                           .arg(e.isBusy() ? QStringLiteral("the price list database is in use by another program")
+                                           : e.message()),
+                       true);
+        return false;
+    }
 }
 
 void CloseDatabase()

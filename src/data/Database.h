@@ -58,6 +58,9 @@ public:
                                                       const QString &startFolder) = 0;
     // A message with an OK button (error icon when `error`).
     virtual void showMessage(const QString &caption, const QString &text, bool error) = 0;
+    // A question with Yes and No buttons; No is the default, and Esc and the close box answer No
+    // too. True for Yes. Without a window to ask in, the answer is No.
+    virtual bool askYesNo(const QString &caption, const QString &text) { return false; }
     // Shown while a large database is cleaned up (the launcher is disabled meanwhile).
     virtual void beginCleanUp() {}
     virtual void endCleanUp() {}
@@ -72,8 +75,14 @@ enum class OpenOutcome {
 // Also takes the price list's instance lock for the whole run: a second korlist on the same file
 // gets alreadyOpenText() and Failed, and so does a price list beside which no lock file can be
 // made (noLockFileText()). A file that is empty, not a price list, damaged or of a newer version
-// is refused with its message before anything is written to it. Unsaved changes left by a korlist that died are rolled back.
+// is refused with its message before anything is written to it. Unsaved changes left by a korlist
+// that died are offered to keep or undo (OfferAbandonedChanges).
 OpenOutcome OpenDatabase(StartupUi &ui);
+// When programs that are no longer running left unsaved changes in the file on `conn`, says what
+// they are and when they were made, and keeps or undoes them as the user answers. A keep or undo
+// that fails is reported and leaves the journal for the next start. Returns whether the file
+// holds no such changes any more.
+[[nodiscard]] bool OfferAbandonedChanges(db::Connection &conn, StartupUi &ui);
 // Closes the shared connection and gives up the locks (tests; the program holds them to the end).
 void CloseDatabase();
 QString alreadyOpenText(const QString &path);

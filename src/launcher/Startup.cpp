@@ -26,6 +26,12 @@ void LauncherStartupUi::showMessage(const QString &caption, const QString &text,
     MessageBox::show(launcher_, error ? QMessageBox::Critical : QMessageBox::Information, caption, text);
 }
 
+bool LauncherStartupUi::askYesNo(const QString &caption, const QString &text)
+{
+    return MessageBox::show(launcher_, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) == QMessageBox::Yes;
+}
+
 void LauncherStartupUi::beginCleanUp()
 {
     if (launcher_)

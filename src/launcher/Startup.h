@@ -19,6 +19,7 @@ public:
     std::optional<QString> chooseDatabaseFile(const QString &title, const QString &filter,
                                               const QString &startFolder) override;
     void showMessage(const QString &caption, const QString &text, bool error) override;
+    bool askYesNo(const QString &caption, const QString &text) override;
     void beginCleanUp() override;
     void endCleanUp() override;
 

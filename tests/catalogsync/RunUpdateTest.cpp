@@ -294,28 +294,73 @@ TEST(PriceDates, WrittenFormReadsBackAsTheSameDate)
 
 // ---------------------------------------------------------------- korlist's unsaved changes
 
-TEST_F(RunUpdateTest, UnsavedChangesOfAKorlistThatDiedAreRolledBackBeforeTheMerge)
+TEST_F(RunUpdateTest, UnsavedChangesOfAKorlistThatDiedAreOfferedToKeepOrUndoBeforeTheMerge)
+{
+    const QStringList statements = {
+        "UPDATE Item SET CostPercent = 50, CostPrice = 0.55, NoReqd = 4 WHERE ProductCode = 'GN1'",
+        "UPDATE Item SET Retail1Percent = 80 WHERE ProductCode = 'GN2'"};
+    // Yes undoes them; No (also what an unanswered question gives) keeps them.
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "keep");
+        Catalogue list;
+        fillTypical(list);
+        Catalogue reference;
+        fillTypical(reference);
+        { kor::ChangeScope journalTables(reference.list()); }
+        if (!undo)
+            for (const QString &s : statements)
+                reference.list().exec(s);  // the discounts as kept
+        {
+            kortest::ProgramWithUnsavedChanges died(list.listPath, statements);
+            ASSERT_TRUE(died.ready());
+        }  // killed
+
+        RecordingUi answering;
+        answering.answers = {undo};
+        CatalogSync listRun(answering);
+        listRun.setUpdateDatabasePath(list.updatePath);
+        listRun.setPriceListPath(list.listPath);
+        EXPECT_EQ(listRun.RunUpdate(), RunOutcome::Updated) << answering.lastMessage().toStdString();
+        ASSERT_EQ(answering.questions.size(), 1);
+        EXPECT_EQ(answering.questions.first().caption, "Unsaved Changes Found");
+        EXPECT_TRUE(answering.questions.first().text.contains(
+            "Changed prices: 1 item\nChanged percentages: 2 items\nChanged quantities: 1 item\n"))
+            << answering.questions.first().text.toStdString();
+        EXPECT_TRUE(answering.questions.first().text.contains(list.listPath));
+
+        RecordingUi referenceUi;
+        CatalogSync referenceRun(referenceUi);
+        referenceRun.setUpdateDatabasePath(reference.updatePath);
+        referenceRun.setPriceListPath(reference.listPath);
+        ASSERT_EQ(referenceRun.RunUpdate(), RunOutcome::Updated);
+        // The merge worked from the discounts the user chose, and nothing is left to revert it later.
+        EXPECT_EQ(dump(list.listPath), dump(reference.listPath));
+        EXPECT_EQ(list.listValue("SELECT count(*) FROM ChangeJournal").toInt(), 0);
+    }
+}
+
+TEST_F(RunUpdateTest, UnsavedChangesLeftWhileTheUserIsAskedAreNeverUndoneUnseen)
 {
     fillTypical(c);
-    Catalogue reference;
-    fillTypical(reference);
-    { kor::ChangeScope journalTables(reference.list()); }
     {
-        kortest::ProgramWithUnsavedChanges died(
-            c.listPath, {"UPDATE Item SET CostPercent = 50, CostPrice = 0.55, NoReqd = 4 WHERE ProductCode = 'GN1'",
-                         "UPDATE Item SET Retail1Percent = 80 WHERE ProductCode = 'GN2'"});
+        kortest::ProgramWithUnsavedChanges died(c.listPath, {"UPDATE Item SET CostPercent = 50 WHERE ProductCode = 'GN1'"});
         ASSERT_TRUE(died.ready());
-    }  // killed
-    EXPECT_EQ(run(), RunOutcome::Updated) << ui.lastMessage().toStdString();
-
-    RecordingUi referenceUi;
-    CatalogSync referenceRun(referenceUi);
-    referenceRun.setUpdateDatabasePath(reference.updatePath);
-    referenceRun.setPriceListPath(reference.listPath);
-    ASSERT_EQ(referenceRun.RunUpdate(), RunOutcome::Updated);
-    // The merge worked from the saved discounts, and nothing is left to revert it later.
-    EXPECT_EQ(dump(c.listPath), dump(reference.listPath));
-    EXPECT_EQ(c.listValue("SELECT count(*) FROM ChangeJournal").toInt(), 0);
+    }
+    QString before;
+    ui.answers = {true};
+    ui.onQuestion = [&] {
+        // Another korlist ends without saving while the question is on screen.
+        kortest::ProgramWithUnsavedChanges alsoDied(c.listPath,
+                                                    {"UPDATE Item SET Retail1Percent = 80 WHERE ProductCode = 'GN2'"});
+        ASSERT_TRUE(alsoDied.ready());
+        alsoDied.kill();
+        before = dump(c.listPath);
+    };
+    EXPECT_EQ(run(), RunOutcome::UnsavedChangesFound);
+    EXPECT_EQ(ui.lastMessage(), kor::sync::unsavedChangesLeftText(c.listPath));
+    EXPECT_TRUE(ui.lastMessage().contains(c.listPath));
+    EXPECT_EQ(dump(c.listPath), before);
+    EXPECT_EQ(c.listValue("SELECT count(DISTINCT Owner) FROM ChangeJournal").toInt(), 2);
 }
 
 TEST_F(RunUpdateTest, ARunningKorlistWithUnsavedPriceChangesStopsTheRunBeforeAnythingChanges)

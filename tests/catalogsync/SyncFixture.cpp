@@ -168,6 +168,8 @@ void RecordingUi::setStatus(const QString &text)
 bool RecordingUi::askYesNo(const QString &caption, const QString &text)
 {
     questions.append({caption, text});
+    if (onQuestion)
+        onQuestion();
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 

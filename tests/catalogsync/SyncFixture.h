@@ -106,6 +106,8 @@ public:
     int beeps = 0;
     // Called with every status line; may set `cancel`.
     std::function<void(const QString &)> onStatus;
+    // Called with every question before it is answered.
+    std::function<void()> onQuestion;
 
     void setStatus(const QString &text) override;
     void setProgress(qint64 value, qint64 max) override

@@ -547,10 +547,10 @@ TEST_F(CreatorTest, ClosingCommitsAndCancelKeepsTheWindowOpen)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(exited);
     EXPECT_TRUE(creator.isNull());
-    // Committed: a fresh connection that rolls back abandoned scopes still reads it.
+    // Committed: nothing is left for the next start to keep or undo.
     db::Connection c;
     kortest::openDatabase(c, dbPath);
-    EXPECT_EQ(ChangeScope::recoverAbandoned(c), 0);
+    EXPECT_TRUE(ChangeScope::findAbandoned(c).isEmpty());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 6);
 }
 

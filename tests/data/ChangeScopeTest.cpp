@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QSysInfo>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -153,7 +154,7 @@ static pid_t startChildThatEdits(const QString &path, int pipeWrite)
     return pid;
 }
 
-TEST_F(ChangeScopeTest, AScopeLeftOpenByAKilledProgramIsRolledBackByTheNextOne)
+TEST_F(ChangeScopeTest, AScopeLeftOpenByAKilledProgramWaitsForTheUserAndThenUndoesExactly)
 {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -168,15 +169,123 @@ TEST_F(ChangeScopeTest, AScopeLeftOpenByAKilledProgramIsRolledBackByTheNextOne)
         ChangeScope mine(conn);
         EXPECT_DOUBLE_EQ(price(1), 99.0);
     }
+    EXPECT_TRUE(ChangeScope::findAbandoned(shared).isEmpty());
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(fds[0]);
     ::close(fds[1]);
 
-    ChangeScope recovered(conn);
+    // The next scope does not undo them unseen either: the user is asked at the next start.
+    const int entries = shared.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt();
+    {
+        ChangeScope next(conn);
+        next.begin();
+        conn.exec(QStringLiteral("UPDATE Item SET Price = 5 WHERE ItemID = 2"));
+        next.rollback();
+    }
+    EXPECT_DOUBLE_EQ(price(1), 99.0);
+    EXPECT_EQ(shared.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), entries);
+
+    const AbandonedChanges found = ChangeScope::findAbandoned(shared);
+    ASSERT_EQ(found.owners.size(), 1);
+    EXPECT_EQ(ChangeScope::undoAbandoned(shared, found.owners), entries);
     EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(shared.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 0);
     EXPECT_EQ(shared.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(ChangeScopeTest, AKilledProgramsChangesAreCountedByKindAndTimedInTheQuestion)
+{
+    const qint64 startedAt = QDateTime::currentSecsSinceEpoch();
+    kortest::ProgramWithUnsavedChanges died(
+        path, {// typed prices of items 1 and 2, item 1 twice
+               QStringLiteral("UPDATE Item SET CostPrice = 0.45, Retail1Price = 0.6 WHERE ItemID IN (1, 2)"),
+               QStringLiteral("UPDATE Item SET CostPrice = 0.46 WHERE ItemID = 1"),
+               // a typed percentage of item 3 (its price follows)
+               QStringLiteral("UPDATE Item SET CostPercent = 30, CostPrice = 1.05 WHERE ItemID = 3"),
+               // quantities of items 1 and 4
+               QStringLiteral("UPDATE Item SET NoReqd = 4 WHERE ItemID IN (1, 4)"),
+               // stock control's Update on items 5 and 6
+               QStringLiteral("UPDATE Item SET StockOnHand = 77 WHERE ItemID = 5"),
+               QStringLiteral("UPDATE Item SET StockOnHand = 88, MinimumStock = 10 WHERE ItemID = 6"),
+               // a user-defined product added, then edited
+               QStringLiteral("INSERT INTO Item (ProductID, ProductCode, UserDefined, Price) VALUES (1, 'MINE', 1, 3)"),
+               QStringLiteral("UPDATE Item SET Price = 4, \"Article&Size\" = 'Mine' WHERE ProductCode = 'MINE'"),
+               // an ID number
+               QStringLiteral("UPDATE Item SET IDNumber = 'X1' WHERE ItemID = 2")});
+    ASSERT_TRUE(died.ready());
+    died.kill();
+    const qint64 endedAt = QDateTime::currentSecsSinceEpoch();
+    // Every entry carries the time it was written.
+    EXPECT_EQ(shared.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal WHERE At IS NULL OR At < ?1 OR At > ?2"),
+                            {startedAt, endedAt})
+                  .toInt(),
+              0);
+
+    const qint64 first = QDateTime(QDate(2024, 5, 3), QTime(14, 5), QTimeZone::utc()).toSecsSinceEpoch();
+    const qint64 last = QDateTime(QDate(2024, 5, 3), QTime(14, 22, 40), QTimeZone::utc()).toSecsSinceEpoch();
+    shared.exec(QStringLiteral("UPDATE ChangeJournal SET At = ?1"), {last});
+    shared.exec(QStringLiteral("UPDATE ChangeJournal SET At = ?1 WHERE Seq = (SELECT min(Seq) FROM ChangeJournal)"),
+                {first});
+
+    const AbandonedChanges found = ChangeScope::findAbandoned(shared);
+    EXPECT_EQ(found.prices, 3);
+    EXPECT_EQ(found.percentages, 1);
+    EXPECT_EQ(found.quantities, 2);
+    EXPECT_EQ(found.stock, 2);
+    EXPECT_EQ(found.userProducts, 1);
+    EXPECT_EQ(found.other, 1);
+    const QString text = abandonedChangesText(found, path);
+    for (const char *part : {"Changed prices: 3 items\n", "Changed percentages: 1 item\n", "Changed quantities: 2 items\n",
+                             "Changed stock: 2 items\n", "User-defined products added, edited or removed: 1\n",
+                             "Other changes: 1 item\n", "They were made on 2024-05-03 from 14:05 to 14:22.",
+                             "Do you want to undo these changes?"})
+        EXPECT_TRUE(text.contains(QLatin1String(part))) << part << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(path));
+}
+
+TEST_F(ChangeScopeTest, KeepingAnEndedProgramsChangesForgetsItsJournalAndLeavesTheValues)
+{
+    kortest::ProgramWithUnsavedChanges died(path, {QStringLiteral("UPDATE Item SET StockOnHand = 77 WHERE ItemID = 5"),
+                                                   QStringLiteral("UPDATE Item SET Price = 3 WHERE ItemID = 1")});
+    ASSERT_TRUE(died.ready());
+    kortest::ProgramWithUnsavedChanges running(path, {QStringLiteral("UPDATE Item SET Price = 4 WHERE ItemID = 2")});
+    ASSERT_TRUE(running.ready());
+    died.kill();
+    const AbandonedChanges found = ChangeScope::findAbandoned(shared);
+    ASSERT_EQ(found.owners.size(), 1);
+    ChangeScope::keepAbandoned(shared, found.owners);
+    EXPECT_EQ(shared.scalar(QStringLiteral("SELECT StockOnHand FROM Item WHERE ItemID = 5")).toInt(), 77);
+    EXPECT_DOUBLE_EQ(price(1), 3.0);
+    // The running program's entries are its own: still there, still undoable by it.
+    EXPECT_EQ(shared.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 1);
+    EXPECT_EQ(shared.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal_Item")).toInt(), 1);
+    EXPECT_TRUE(ChangeScope::findAbandoned(shared).isEmpty());
+    EXPECT_TRUE(ChangeScope::runningOwnerHasChanges(shared));
+}
+
+TEST_F(ChangeScopeTest, AJournalOfAnEarlierVersionWithoutTimesIsOfferedAndGetsItsTimeColumnOnTheNextScope)
+{
+    // The journal as an earlier version wrote it: no entry times.
+    shared.exec(QStringLiteral("CREATE TABLE ChangeJournal (Seq INTEGER PRIMARY KEY AUTOINCREMENT, Owner TEXT, "
+                               "TableName TEXT, Op TEXT, RowKey INTEGER, Changed TEXT)"));
+    shared.exec(QStringLiteral("INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey, Changed) "
+                               "VALUES ('far-away-host:1:2:abc', 'Item', 'U', 1, 'NoReqd,')"));
+    AbandonedChanges found = ChangeScope::findAbandoned(shared);
+    EXPECT_EQ(found.quantities, 1);
+    EXPECT_FALSE(found.first.isValid());
+    EXPECT_TRUE(abandonedChangesText(found, path).contains(QLatin1String("When they were made was not recorded.")));
+    {
+        ChangeScope scope(conn);
+        scope.begin();
+        conn.exec(QStringLiteral("UPDATE Item SET Price = 7 WHERE ItemID = 3"));
+        EXPECT_EQ(shared.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal WHERE At IS NOT NULL")).toInt(), 1);
+    }
+    // The old entry is still there to be offered.
+    found = ChangeScope::findAbandoned(shared);
+    EXPECT_EQ(found.owners, QStringList{QStringLiteral("far-away-host:1:2:abc")});
+    EXPECT_EQ(found.quantities, 1);
 }
 
 // ---- Other writers, failures and owners ----------------------------------------------------
@@ -288,7 +397,7 @@ protected:
     {
         db::Connection c;
         kortest::openDatabase(c, path);
-        return ChangeScope::recoverAbandoned(c);
+        return ChangeScope::undoAbandoned(c, ChangeScope::findAbandoned(c).owners);
     }
 };
 

@@ -42,8 +42,16 @@ public:
         captions << caption;
         messages << text;
     }
+    bool askYesNo(const QString &caption, const QString &text) override
+    {
+        questionCaptions << caption;
+        questions << text;
+        return yes;
+    }
     void beginCleanUp() override { ++cleanUps; }
     QString lastTitle, lastFilter;
+    bool yes = false;  // the answer to a question
+    QStringList questions, questionCaptions;
 };
 
 class StartupTest : public ::testing::Test {
@@ -412,22 +420,92 @@ TEST_F(StartupTest, ALargeFileIsNotCompactedWhileAnotherProgramHasItOpen)
     EXPECT_LT(QFileInfo(db).size(), big);
 }
 
-TEST_F(StartupTest, UnsavedChangesOfAKorlistThatDiedAreRolledBackAtStartUp)
+TEST_F(StartupTest, UnsavedChangesOfAKorlistThatDiedAreOfferedAtStartUpToKeepOrUndo)
 {
-    const double before = [&] {
-        db::Connection c;
-        kortest::openDatabase(c, db);
-        return c.scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 1")).toDouble();
-    }();
+    struct Case {
+        bool undo;
+        double cost;  // item 1's cost price afterwards
+        int stock;    // item 5's stock afterwards
+    };
+    // The fixture's item 1 costs 0.40 and item 5 has no stock.
+    for (const Case &c : {Case{false, 77.7, 88}, Case{true, 0.40, 0}}) {
+        SCOPED_TRACE(c.undo ? "undo" : "keep");
+        const QString file = dir.file(c.undo ? QStringLiteral("undo.db") : QStringLiteral("keep.db"));
+        kortest::createDatabase(file);
+        kortest::ProgramWithUnsavedChanges died(file, {QStringLiteral("UPDATE Item SET CostPrice = 77.7 WHERE ItemID = 1"),
+                                                     QStringLiteral("UPDATE Item SET StockOnHand = 88 WHERE ItemID = 5")});
+        ASSERT_TRUE(died.ready());
+        died.kill();
+        writeLocation(file.toUtf8() + "\r\n");
+        ScriptedUi ui;
+        ui.yes = c.undo;
+        ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+        ASSERT_EQ(ui.questions.size(), 1);
+        EXPECT_EQ(ui.questionCaptions.first(), QStringLiteral("Unsaved Changes Found"));
+        EXPECT_TRUE(ui.questions.first().contains(QLatin1String("Changed prices: 1 item\nChanged stock: 1 item\n")))
+            << ui.questions.first().toStdString();
+        EXPECT_TRUE(ui.messages.isEmpty());
+        db::Connection &conn = sharedConnection();
+        EXPECT_DOUBLE_EQ(conn.scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 1")).toDouble(), c.cost);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT StockOnHand FROM Item WHERE ItemID = 5")).toInt(), c.stock);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 0);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal_Item")).toInt(), 0);
+        CloseDatabase();
+        // Answered once: the next start finds nothing to ask about.
+        ScriptedUi again;
+        ASSERT_EQ(OpenDatabase(again), OpenOutcome::Opened);
+        EXPECT_TRUE(again.questions.isEmpty());
+        CloseDatabase();
+    }
+}
+
+TEST_F(StartupTest, ARunningProgramsUnsavedChangesAreNotOfferedAndStayAsTheyAre)
+{
+    kortest::ProgramWithUnsavedChanges running(db, {QStringLiteral("UPDATE Item SET CostPrice = 77.7 WHERE ItemID = 1")});
+    ASSERT_TRUE(running.ready());
+    writeLocation(db.toUtf8() + "\r\n");
+    ScriptedUi ui;
+    ui.yes = true;
+    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    EXPECT_TRUE(ui.questions.isEmpty());
+    EXPECT_DOUBLE_EQ(sharedConnection().scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 1")).toDouble(),
+                     77.7);
+    EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 1);
+}
+
+TEST_F(StartupTest, AnUndoThatFindsTheFileBusyIsReportedAndAskedAgainAtTheNextStart)
+{
     kortest::ProgramWithUnsavedChanges died(db, {QStringLiteral("UPDATE Item SET CostPrice = 77.7 WHERE ItemID = 1")});
     ASSERT_TRUE(died.ready());
     died.kill();
     writeLocation(db.toUtf8() + "\r\n");
-    ScriptedUi ui;
-    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    db::Connection other;
+    kortest::openDatabase(other, db);
+    // Another program starts writing while the user answers.
+    struct BusyUi : ScriptedUi {
+        db::Connection *other = nullptr;
+        bool askYesNo(const QString &caption, const QString &text) override
+        {
+            other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            sharedConnection().setBusyTimeout(50);
+            return ScriptedUi::askYesNo(caption, text);
+        }
+    } busy;
+    busy.other = &other;
+    busy.yes = true;
+    ASSERT_EQ(OpenDatabase(busy), OpenOutcome::Opened);
+    ASSERT_EQ(busy.messages.size(), 1);
+    EXPECT_TRUE(busy.messages.first().contains(QLatin1String("you will be asked again")));
+    other.exec(QStringLiteral("ROLLBACK"));
     EXPECT_DOUBLE_EQ(sharedConnection().scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 1")).toDouble(),
-                     before);
-    EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 0);
+                     77.7);
+    CloseDatabase();
+    ScriptedUi next;
+    next.yes = true;
+    ASSERT_EQ(OpenDatabase(next), OpenOutcome::Opened);
+    EXPECT_EQ(next.questions.size(), 1);
+    EXPECT_DOUBLE_EQ(sharedConnection().scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 1")).toDouble(),
+                     0.40);
 }
 
 // The password is a secret: the checks compare it without ever printing it, pass or fail.

@@ -117,6 +117,41 @@ TEST_F(LauncherTest, ACancelledFirstStartOrAnUnopenableDatabaseEndsTheProgram)
     EXPECT_EQ(MessageBox::lastShown().text, notAPriceListText(bad));
 }
 
+TEST_F(LauncherTest, UnsavedChangesOfAnEndedKorlistAreAskedAboutAndEnterKeepsThem)
+{
+    auto stockOfItem5 = [] {
+        return sharedConnection().scalar(QStringLiteral("SELECT StockOnHand FROM Item WHERE ItemID = 5")).toInt();
+    };
+    {
+        kortest::ProgramWithUnsavedChanges died(db, {QStringLiteral("UPDATE Item SET StockOnHand = 77 WHERE ItemID = 5")});
+        ASSERT_TRUE(died.ready());
+    }
+    auto v = start();  // nothing queued: the question gets its default button
+    ASSERT_TRUE(v);
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    const ShownMessage question = MessageBox::lastShown();
+    EXPECT_EQ(question.caption, QStringLiteral("Unsaved Changes Found"));
+    EXPECT_EQ(question.icon, QMessageBox::Question);
+    EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(question.text.contains(QLatin1String("Changed stock: 1 item\n"))) << question.text.toStdString();
+    EXPECT_EQ(stockOfItem5(), 77);
+    v.reset();
+    CloseDatabase();
+
+    // Yes undoes: the stock kept above comes back.
+    {
+        kortest::ProgramWithUnsavedChanges died(db, {QStringLiteral("UPDATE Item SET StockOnHand = 88 WHERE ItemID = 5")});
+        ASSERT_TRUE(died.ready());
+    }
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    v = runStartProcedure();  // the file is remembered now
+    ASSERT_TRUE(v);
+    EXPECT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(stockOfItem5(), 77);
+    EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 0);
+}
+
 TEST_F(LauncherTest, TheEntryTableHasItsMergedCellsStylesAndTooltips)
 {
     auto v = start();
