@@ -12,11 +12,18 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(korEmail, "kor.email")
 
@@ -26,11 +33,12 @@ namespace {
 
 QString g_trustedCertificates;
 bool g_localRelayExemption = true;
+int g_longestWaitSeconds = Email::kLongestWaitSeconds;
 
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kResponseTimeoutSeconds = 60;
+constexpr long kResponseTimeoutSeconds = Email::kLongestWaitSeconds;
 // A transfer that moves less than one byte a second for a minute has stalled.
-constexpr long kStallSeconds = 60;
+constexpr long kStallSeconds = Email::kLongestWaitSeconds;
 
 bool initCurl()
 {
@@ -155,6 +163,29 @@ QStringList recipientAddresses(const QString &text)
     return out;
 }
 
+}  // namespace
+
+QByteArray attachmentDisposition(const QString &fileName)
+{
+    const QString name = oneLine(fileName);
+    QByteArray header = "Content-Disposition: attachment";
+    // The name itself as the standard for parameter values says, UTF-8 and percent-encoded, when
+    // plain quoting cannot carry it. It comes first: a reader that knows it takes it, and so does
+    // one that takes the first name it finds.
+    if (!isAscii(name) || name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\\')))
+        header += "; filename*=UTF-8''" + name.toUtf8().toPercentEncoding();
+    // The quoted name for every reader: ASCII, without quotes or backslashes.
+    header += "; filename=\"";
+    for (const QChar c : name)
+        header += (c.unicode() < 32 || c.unicode() > 126 || c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                      ? '_'
+                      : static_cast<char>(c.unicode());
+    header += '"';
+    return header;
+}
+
+namespace {
+
 QByteArray contentTypeOf(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -240,6 +271,7 @@ struct Email::Transfer {
     struct Attachment {
         QByteArray path;
         QByteArray contentType;
+        QByteArray disposition;  // the part's Content-Disposition header, file name cleaned
     };
     QByteArray url;
     QByteArray user;
@@ -270,6 +302,19 @@ struct Email::Transfer {
 
     CURLcode result = CURLE_OK;
     QByteArray errorText;
+
+    // Stopping: the flag ends the transfer at curl's next progress call, and shutting the
+    // connection down wakes a transfer that waits for the server at once.
+    std::atomic<bool> cancelled{false};
+    std::mutex socketsMutex;
+    std::vector<curl_socket_t> sockets;
+    void cancel()
+    {
+        cancelled = true;
+        const std::lock_guard<std::mutex> lock(socketsMutex);
+        for (const curl_socket_t s : sockets)
+            ::shutdown(s, SHUT_RDWR);
+    }
 
     QString masked(QString text) const
     {
@@ -316,9 +361,33 @@ int onCurlDebug(CURL *, curl_infotype type, char *data, size_t size, void *userp
     return 0;
 }
 
+curl_socket_t onOpenSocket(void *userp, curlsocktype, curl_sockaddr *address)
+{
+    auto *t = static_cast<Email::Transfer *>(userp);
+    const std::lock_guard<std::mutex> lock(t->socketsMutex);
+    if (t->cancelled)
+        return CURL_SOCKET_BAD;
+    const curl_socket_t s = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (s != CURL_SOCKET_BAD)
+        t->sockets.push_back(s);
+    return s;
+}
+
+int onCloseSocket(void *userp, curl_socket_t s)
+{
+    auto *t = static_cast<Email::Transfer *>(userp);
+    {
+        const std::lock_guard<std::mutex> lock(t->socketsMutex);
+        t->sockets.erase(std::remove(t->sockets.begin(), t->sockets.end(), s), t->sockets.end());
+    }
+    return ::close(s);
+}
+
 int onCurlProgress(void *userp, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow)
 {
     auto *t = static_cast<Email::Transfer *>(userp);
+    if (t->cancelled)
+        return 1;  // ends the transfer
     const qint64 total = ulTotal > 0 ? static_cast<qint64>(ulTotal) : t->messageSize;
     if (total <= 0 || ulNow <= 0)
         return 0;
@@ -356,6 +425,10 @@ void performTransfer(Email::Transfer &t)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onCurlProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &t);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardResponse);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kResponseTimeoutSeconds);
@@ -388,6 +461,10 @@ void performTransfer(Email::Transfer &t)
         for (const Email::Transfer::Attachment &a : t.attachments) {
             curl_mimepart *part = curl_mime_addpart(mime);
             curl_mime_filedata(part, a.path.constData());
+            // The part is named by its own header, cleaned like the message's: curl would put
+            // the file's name into it as it is, line breaks included.
+            curl_mime_filename(part, nullptr);
+            curl_mime_headers(part, curl_slist_append(nullptr, a.disposition.constData()), 1);
             curl_mime_type(part, a.contentType.constData());
             curl_mime_encoder(part, "base64");
         }
@@ -421,6 +498,23 @@ QString Email::invalidServerText(const QString &server)
 QString Email::unencryptedLoginText()
 {
     return QStringLiteral("The server does not offer an encrypted connection, so the password was not sent.");
+}
+
+QString Email::cancelledText() { return QStringLiteral("The sending was cancelled: the order was not sent."); }
+
+QString Email::noAnswerText(int seconds)
+{
+    return QStringLiteral("The server did not answer for %1 seconds, so the program stopped waiting.").arg(seconds);
+}
+
+int Email::longestWaitSeconds() { return g_longestWaitSeconds; }
+
+void Email::setLongestWait(int seconds) { g_longestWaitSeconds = seconds > 0 ? seconds : kLongestWaitSeconds; }
+
+void Email::cancel()
+{
+    if (current_)
+        current_->cancel();
 }
 
 void Email::setTrustedCertificates(const QString &caFile) { g_trustedCertificates = caFile; }
@@ -466,6 +560,7 @@ void Email::showProgress(int percent)
 
 bool Email::run(const std::shared_ptr<Transfer> &transfer, const SmtpAccount &account)
 {
+    wasCancelled_ = false;
     errNumber_ = 0;
     errDescription_.clear();
     debugText_.clear();
@@ -510,10 +605,28 @@ bool Email::run(const std::shared_ptr<Transfer> &transfer, const SmtpAccount &ac
     // until the worker says it has finished; the window meanwhile repaints.
     QEventLoop loop;
     auto finished = std::make_shared<bool>(false);
-    t.post = [this, &loop, finished](Transfer::Notice notice) {
+    // Every notice shows the server is still there. A server that says nothing for longer than
+    // the longest wait is given up, whatever curl itself still waits for (the answer to QUIT after
+    // a time-out, say), so the wait the window shows is the whole wait.
+    QElapsedTimer quiet;
+    quiet.start();
+    bool gaveUp = false;
+    QTimer watchdog;
+    watchdog.setInterval(1000);
+    connect(&watchdog, &QTimer::timeout, this, [&] {
+        const int seconds = static_cast<int>(quiet.elapsed() / 1000);
+        if (reporting_)
+            emit waiting(seconds, g_longestWaitSeconds);
+        if (seconds >= g_longestWaitSeconds && !gaveUp) {
+            gaveUp = true;
+            t.cancel();
+        }
+    });
+    t.post = [this, &loop, &quiet, finished](Transfer::Notice notice) {
         QMetaObject::invokeMethod(
             this,
-            [this, &loop, finished, notice] {
+            [this, &loop, &quiet, finished, notice] {
+                quiet.restart();
                 switch (notice.kind) {
                 case Transfer::Notice::Debug:
                     addDebug(notice.text);
@@ -544,11 +657,28 @@ bool Email::run(const std::shared_ptr<Transfer> &transfer, const SmtpAccount &ac
         showDone();
         return false;
     }
+    current_ = transfer;
+    watchdog.start();
     if (!*finished)
         loop.exec();
+    watchdog.stop();
     worker.join();
+    current_.reset();
     t.post = nullptr;
 
+    if (t.cancelled) {
+        // Stopped here, by the user or for the server's silence: whatever curl said after that
+        // is a consequence, not the reason.
+        if (gaveUp) {
+            fail(CURLE_OPERATION_TIMEDOUT, noAnswerText(g_longestWaitSeconds));
+        } else {
+            wasCancelled_ = true;
+            fail(CURLE_ABORTED_BY_CALLBACK, cancelledText());
+        }
+        showState(QStringLiteral("Stopped: %1").arg(errDescription_));
+        showDone();
+        return false;
+    }
     if (t.result != CURLE_OK) {
         QString description;
         if (t.result == CURLE_USE_SSL_FAILED && t.loginNeedsEncryption)
@@ -628,7 +758,8 @@ bool Email::send(const SmtpAccount &account, const MailMessage &message)
         const QFileInfo info(file);
         if (!info.isFile())
             continue;  // a file that is not there is left out
-        t.attachments << Transfer::Attachment{QFile::encodeName(file), contentTypeOf(file)};
+        t.attachments << Transfer::Attachment{QFile::encodeName(file), contentTypeOf(file),
+                                              attachmentDisposition(info.fileName())};
         const qint64 encoded = (info.size() + 2) / 3 * 4;
         size += encoded + encoded / 76 * 2 + 256;
     }

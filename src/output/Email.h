@@ -50,11 +50,22 @@ struct MailMessage {
     void addAttachment(const QString &fileName) { attachments << fileName; }
 };
 
+// The Content-Disposition header of an attachment named `fileName`: on one line, the name quoted
+// in ASCII for every reader and, when it holds more than that, also UTF-8 percent-encoded.
+QByteArray attachmentDisposition(const QString &fileName);
+
 class Email : public QObject {
     Q_OBJECT
 public:
+    // The longest the program waits for the server to say anything before it gives up.
+    static constexpr int kLongestWaitSeconds = 60;
+
     explicit Email(QObject *parent = nullptr);
     ~Email() override;
+
+    // Stops a send or test that is under way at once (from a slot while it runs): nothing more is
+    // sent, and it ends with cancelledText().
+    void cancel();
 
     // Reporting on: the signals below are emitted. Off: nothing is reported while sending.
     void setReporting(bool on) { reporting_ = on; }
@@ -70,6 +81,8 @@ public:
     // The result of the last send or test: 0 and empty on success.
     int errNumber() const { return errNumber_; }
     QString errDescription() const { return errDescription_; }
+    // Whether the last send or test ended because cancel() was called.
+    bool wasCancelled() const { return wasCancelled_; }
     // The trace collected while debug was on, one message a line. Logins are masked.
     QString debugText() const { return debugText_; }
     QString statusText() const { return statusText_; }
@@ -78,6 +91,11 @@ public:
     // stays unencrypted.
     static QString invalidServerText(const QString &server);
     static QString unencryptedLoginText();
+    static QString cancelledText();
+    static QString noAnswerText(int seconds);
+    static int longestWaitSeconds();
+    // Tests: give up after `seconds` without a word from the server (0 restores the default).
+    static void setLongestWait(int seconds);
 
     // Tests: trust the certificates in `caFile` instead of the system's (verification stays on);
     // an empty path restores the system's trust store.
@@ -91,6 +109,9 @@ signals:
     void debugMessage(const QString &text);
     void statusChanged(const QString &text);
     void progressChanged(int percent);
+    // Once a second while the transfer runs: how long the server has said nothing, and after how
+    // long the program gives up.
+    void waiting(int quietSeconds, int longestWaitSeconds);
 
 private:
     bool run(const std::shared_ptr<Transfer> &transfer, const SmtpAccount &account);
@@ -100,7 +121,9 @@ private:
     void addDebug(const QString &text);
     void showProgress(int percent);
 
+    std::shared_ptr<Transfer> current_;  // the transfer under way
     bool reporting_ = true;
+    bool wasCancelled_ = false;
     bool debugOn_ = false;
     int errNumber_ = 0;
     QString errDescription_;

@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
+#include "output/Email.h"
 #include "output/OrderDetailsInputs.h"
 #include "output/frmSetupEmail.h"
 
@@ -187,11 +188,26 @@ void frmEmail::SetupClicked()
 void frmEmail::setSending(bool on)
 {
     sending_ = on;
+    // Cancel stays: it stops the send.
     for (QWidget *w : std::initializer_list<QWidget *>{txtAddress, txtMessage, chkDeliveryReceipt, chkReadReceipt,
-                                                        cmdSetup, cmdSend, cmdCancel})
+                                                        cmdSetup, cmdSend})
         w->setEnabled(!on);
+    cmdCancel->setToolTip(on ? QStringLiteral("Stop sending now: the order is not sent") : QString());
+    if (on)
+        cmdCancel->setFocus();
     if (!on)
         applySettingsRules();
+}
+
+void frmEmail::showWaiting(int quietSeconds, int longestWaitSeconds)
+{
+    QString text = QStringLiteral("Please wait while sending the email...");
+    if (quietSeconds >= 2)
+        text += QStringLiteral("\nNo answer from the server for %1 seconds: the program stops waiting after %2 "
+                               "seconds. Cancel stops now.")
+                    .arg(quietSeconds)
+                    .arg(longestWaitSeconds);
+    lblWait->setText(text);
 }
 
 void frmEmail::SendClicked()
@@ -259,14 +275,20 @@ bool frmEmail::sendMessage(const OrderAttachments &attachments)
     connect(&email, &Email::statusChanged, lblStatus, &QLabel::setText);
     connect(&email, &Email::progressChanged, prgSending, &QProgressBar::setValue);
     connect(&email, &Email::debugMessage, txtDebug, &QPlainTextEdit::appendPlainText);
+    connect(&email, &Email::waiting, this, &frmEmail::showWaiting);
+    showWaiting(0, Email::longestWaitSeconds());
 
     const bool receipts = canAskForReceipts(settings());
     const MailMessage message = orderMailMessage(
         settings(), txtAddress->text(), txtSubject->text(), txtMessage->toPlainText(),
         receipts && chkDeliveryReceipt->isChecked(), receipts && chkReadReceipt->isChecked(), attachments);
+    email_ = &email;
     const bool ok = email.send(smtpAccountOf(settings()), message);
+    email_ = nullptr;
     if (ok)
         MessageBox::information(this, QStringLiteral("Success!"), QStringLiteral("Message sent successfully."));
+    else if (email.wasCancelled())
+        MessageBox::information(this, QStringLiteral("Sending Cancelled"), Email::cancelledText());
     else
         MessageBox::critical(this, QStringLiteral("Error!"),
                              sendErrorText(email.errNumber(), email.errDescription(), email.debugText()));
@@ -278,10 +300,13 @@ void frmEmail::CancelClicked() { reject(); }
 
 void frmEmail::reject()
 {
-    // Closing the window (its close box, Esc) asks the same question as Cancel; while a message
-    // goes out the window stays.
-    if (sending_)
+    // Closing the window (its close box, Esc) asks the same question as Cancel. While a message
+    // goes out, Cancel, Esc and the close box stop it at once and the window stays.
+    if (sending_) {
+        if (email_)
+            email_->cancel();
         return;
+    }
     if (!sent_ && !askYesNoDefaultNo(this, QStringLiteral("Cancel send?"),
                                 QStringLiteral("Order has not yet been send.  Do you want to cancel sending the order?")))
         return;

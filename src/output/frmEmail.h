@@ -23,6 +23,8 @@ struct OrderDetailsInputs;
 // sent.
 bool EmailOrder(QWidget *parent, const OrderDetailsInputs &inputs, const EmailOrderSteps &steps);
 
+class Email;
+
 class frmEmail : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +46,7 @@ public:
     QLabel *statusLine() const { return lblStatus; }
     QProgressBar *progressBar() const { return prgSending; }
     QPlainTextEdit *debugBox() const { return txtDebug; }
+    QLabel *waitLine() const { return lblWait; }
 
 public slots:
     void SetupClicked();
@@ -59,10 +62,13 @@ private:
     // Sends with the written attachments; true when the message went out.
     bool sendMessage(const OrderAttachments &attachments);
     void setSending(bool on);
+    // The wait line: how long the server has been silent and when the program gives up.
+    void showWaiting(int quietSeconds, int longestWaitSeconds);
 
     EmailOrderSteps steps_;
     bool sent_ = false;
     bool sending_ = false;
+    Email *email_ = nullptr;  // the send under way, which Cancel stops
 
     QLineEdit *txtAddress = nullptr;
     QLineEdit *txtSubject = nullptr;

@@ -282,6 +282,73 @@ TEST_F(EmailTest, HeadersOutsideAsciiAndWithLineBreaks)
     EXPECT_TRUE(r.attachments.isEmpty());
 }
 
+// An attachment's name is a header value too: an order number typed with a line break must not
+// start a header of its own in the part, and a name outside ASCII is encoded as the standard says.
+TEST(AttachmentHeader, TheNameOnOneLineQuotedAndEncodedWhenItMustBe)
+{
+    const struct {
+        QString name;
+        QByteArray header;
+    } cases[] = {
+        {QStringLiteral("XY12345 55 2025-03-03 09-05.pdf"),
+         "Content-Disposition: attachment; filename=\"XY12345 55 2025-03-03 09-05.pdf\""},
+        {QStringLiteral("XY1 ORD9\r\nBcc: someone@example.com.pdf"),
+         "Content-Disposition: attachment; filename=\"XY1 ORD9 Bcc: someone@example.com.pdf\""},
+        {QStringLiteral("XY1 ORD9\nX-Evil: 1\r.csv"), "Content-Disposition: attachment; filename=\"XY1 ORD9 X-Evil: 1 .csv\""},
+        {QStringLiteral("Müller 55.csv"),
+         "Content-Disposition: attachment; filename*=UTF-8''M%C3%BCller%2055.csv; filename=\"M_ller 55.csv\""},
+        {QStringLiteral("a\"b\\c.pdf"), "Content-Disposition: attachment; filename*=UTF-8''a%22b%5Cc.pdf; filename=\"a_b_c.pdf\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(attachmentDisposition(c.name).toStdString(), c.header.toStdString()) << qPrintable(c.name);
+}
+
+TEST_F(EmailTest, AttachmentNamesArriveOnOneLineAndReadable)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
+    const QString broken = folder.file(QStringLiteral("XY1 ORD9\r\nBcc: someone@example.com.pdf"));
+    const QString german = folder.file(QStringLiteral("Müller Auftrag.csv"));
+    for (const QString &path : {broken, german}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data\r\n");
+    }
+    MailMessage m = message();
+    m.addAttachment(broken);
+    m.addAttachment(german);
+    Email email;
+    ASSERT_TRUE(email.send({server.server(), {}, {}, SmtpConnectionType::Smtp}, m)) << qPrintable(email.errDescription());
+    const QList<ReceivedMail> received = server.received();
+    ASSERT_EQ(received.size(), 1);
+    const ReceivedMail &r = received.first();
+    EXPECT_TRUE(r.header(QStringLiteral("Bcc")).isEmpty());
+    EXPECT_EQ(r.recipients, QStringList{m.toAddress});
+    ASSERT_EQ(r.attachments.size(), 2);
+    EXPECT_EQ(r.attachments.at(0).fileName, QStringLiteral("XY1 ORD9 Bcc: someone@example.com.pdf"));
+    EXPECT_EQ(r.attachments.at(1).fileName, QStringLiteral("Müller Auftrag.csv"));
+}
+
+// A server that takes the connection and then says nothing is given up after the longest wait,
+// however long curl itself would still wait.
+TEST_F(EmailTest, AServerThatSaysNothingIsGivenUpAfterTheLongestWait)
+{
+    kortest::SilentServer silent;
+    ASSERT_TRUE(silent.isRunning());
+    Email::setLongestWait(2);
+    Email email;
+    QList<int> waited;
+    QObject::connect(&email, &Email::waiting, [&](int quiet, int longest) {
+        EXPECT_EQ(longest, 2);
+        waited << quiet;
+    });
+    EXPECT_FALSE(email.send({silent.server(), {}, {}, SmtpConnectionType::Smtp}, message()));
+    Email::setLongestWait(0);
+    EXPECT_EQ(email.errDescription(), Email::noAnswerText(2));
+    EXPECT_FALSE(email.wasCancelled());
+    EXPECT_TRUE(waited.contains(2)) << waited.size();
+}
+
 TEST_F(EmailTest, AMissingAttachmentIsLeftOut)
 {
     writeAttachments();

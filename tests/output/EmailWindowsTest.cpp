@@ -28,7 +28,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kor;
 using kortest::SmtpServerOptions;
@@ -366,6 +369,60 @@ TEST_F(EmailWindows, AFailedSendShowsTheErrorAndTheTraceAndLeavesNoFile)
         w.reject();
     }
     EXPECT_TRUE(loginServer.received().isEmpty());
+}
+
+// A server that takes the connection and never answers: the window says how long it has waited and
+// when it gives up, and Cancel, Esc and the close box stop the send at once. Nothing is marked sent
+// and the attachments go.
+TEST_F(EmailWindows, ASendToASilentServerSaysHowLongItWaitsAndStopsAtOnce)
+{
+    kortest::SilentServer silent;
+    ASSERT_TRUE(silent.isRunning());
+    useServer(silent.server());
+    const struct {
+        const char *name;
+        std::function<void(frmEmail &)> stop;
+    } cases[] = {
+        {"Cancel", [](frmEmail &w) { QTest::mouseClick(w.cancelButton(), Qt::LeftButton); }},
+        {"Esc", [](frmEmail &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box", [](frmEmail &w) { w.close(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBox::clearShown();
+        saves = 0;
+        frmEmail w(prepared(), fakeSteps());
+        showActive(&w);
+        bool stopped = false;
+        bool cancelEnabled = false;
+        QString waitText;
+        QTimer poll;
+        poll.setInterval(100);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (stopped || !w.waitLine()->text().contains(QLatin1String("No answer from the server")))
+                return;
+            stopped = true;
+            waitText = w.waitLine()->text();
+            cancelEnabled = w.cancelButton()->isEnabled();
+            c.stop(w);
+        });
+        poll.start();
+        QTest::mouseClick(w.sendButton(), Qt::LeftButton);
+        poll.stop();
+        ASSERT_TRUE(stopped);
+        EXPECT_TRUE(cancelEnabled);
+        EXPECT_TRUE(waitText.contains(QStringLiteral("for 2 seconds: the program stops waiting after 60 seconds")))
+            << qPrintable(waitText);
+        EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Sending Cancelled"));
+        EXPECT_EQ(MessageBox::lastShown().text, Email::cancelledText());
+        EXPECT_FALSE(w.sent());
+        EXPECT_EQ(saves, 0);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.sendButton()->isEnabled());
+        expectNoAttachmentsLeft();
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        w.reject();
+    }
 }
 
 TEST_F(EmailWindows, AddressSubjectReceiptsAndMissingFiles)

@@ -159,4 +159,26 @@ int unusedLoopbackPort()
     return port;
 }
 
+SilentServer::SilentServer()
+{
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0)
+        return;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(socket_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && ::listen(socket_, 8) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        port_ = ntohs(addr.sin_port);
+}
+
+SilentServer::~SilentServer()
+{
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+QString SilentServer::server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
 }  // namespace kortest

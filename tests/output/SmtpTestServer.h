@@ -73,4 +73,20 @@ const TestCertificate &testCertificate();
 // A loopback port on which nothing listens.
 int unusedLoopbackPort();
 
+// A server that takes connections (the system completes them) and never says a word.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+    bool isRunning() const { return port_ > 0; }
+    // "127.0.0.1:<port>", as a user types a server.
+    QString server() const;
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
 }  // namespace kortest
