@@ -21,10 +21,11 @@ void setProgramFolder(const QString &folder);
 // Where the program writes its own files (location file, temporary attachments): the program's
 // folder when it is writable, otherwise the user's application-data folder.
 QString writableFolder();
-// Writes `bytes` to `path` whole or not at all: the file is written beside its place and moved in
-// only when complete, so a failed write leaves no file and an earlier one as it was. On failure
-// the reason is logged and put in `error`.
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Writes `bytes` to `path` whole or not at all: the file is written beside its place, flushed and
+// synced to the disk, and moved in only then, so a failed write (a full disk, a quota, a size
+// limit, an I/O error) leaves no new file, an earlier one as it was and no temporary behind. On
+// failure the reason is logged and put in `error`.
+[[nodiscard]] bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // "db_location.txt" in the writable folder.
 QString locationFilePath();
 // "KorList.db" in the program's folder.
@@ -94,10 +95,12 @@ QString damageFoundOn(db::Connection &conn);
 QString damagedFileText(const QString &path, const QString &damage);
 constexpr const char *kOpenErrorCaption = "Error attempting to open the database.";
 
-// Runs one statement on `conn` (or the shared connection). Failures are ignored and reported
-// only through the return value, except a database that stays busy past the timeout, which is
-// reported to the user through the busy reporter. Afterwards pending window events get a turn.
-bool ExecuteSQL(const QString &sql, const db::Params &params = {}, db::Connection *conn = nullptr);
+// Runs one statement on `conn` (or the shared connection) and returns whether it did. A failure
+// is logged; when `failure` is given it receives what the user is to be told (writeFailureText)
+// and the caller tells them, otherwise a database that stays busy past the timeout is reported
+// through the busy reporter. Afterwards pending window events get a turn.
+[[nodiscard]] bool ExecuteSQL(const QString &sql, const db::Params &params = {}, db::Connection *conn = nullptr,
+                              QString *failure = nullptr);
 // A read-only snapshot of a query on `conn` (or the shared connection). Errors pass to the caller.
 db::ResultSet OpenRecordset(const QString &sql, const db::Params &params = {}, db::Connection *conn = nullptr);
 
