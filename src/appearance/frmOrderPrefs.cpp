@@ -193,20 +193,25 @@ void frmOrderPrefs::TableFormatClicked()
 void frmOrderPrefs::CloseClicked()
 {
     SettingsRecord &s = settings();
+    const SettingsRecord kept = s;
     storePreferences(choices(), s);
+    // The colours the product table shows now (the colours window previewed them there).
+    if (productTable_)
+        s.GridColor = productTable_->tableStyle().colours;
+    QString failure;
+    if (!SaveSettings(sharedConnection(), s, &failure)) {
+        // The record goes back to what it held before and the window stays open for another try.
+        qCWarning(korAppearance) << "start-up preferences not saved";
+        s = kept;
+        MessageBox::critical(this, QString::fromLatin1(kCaption),
+                             QStringLiteral("The start-up preferences could not be saved in the price list database.\n\n") +
+                                 failure);
+        return;
+    }
     const int rowHeight = minimumRowHeightTwips(s);
     for (KorTableView *table : {productTable_, orderTable_})
         if (table)
             table->setMinimumRowHeight(rowHeight);
-    // The colours the product table shows now (the colours window previewed them there).
-    if (productTable_)
-        s.GridColor = productTable_->tableStyle().colours;
-    if (!SaveSettings(sharedConnection(), s)) {
-        qCWarning(korAppearance) << "start-up preferences not saved";
-        MessageBox::warning(this, QString::fromLatin1(kCaption),
-                            QStringLiteral("The start-up preferences could not be saved in the price list database.\n\n"
-                                           "They apply until the program ends."));
-    }
     saved_ = true;
     accept();
 }

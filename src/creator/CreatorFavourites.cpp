@@ -22,6 +22,13 @@ QMessageBox::StandardButton askFavourites(QWidget *parent, const char *caption, 
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
 }
 
+// A favourites change that did not reach the file; the lists are read again afterwards, so they
+// show what the file holds.
+void favouritesNotChanged(QWidget *parent, const char *caption, const QString &failure)
+{
+    MessageBox::critical(parent, QString::fromLatin1(caption), failure);
+}
+
 }  // namespace
 
 // ---- Prices update ------------------------------------------------------------------------------------
@@ -99,7 +106,9 @@ void frmOrderCreator::AddToFavourites()
         if (askFavourites(this, kAddFavouritesCaption, addProductToFavouritesText(pick.name)) != QMessageBox::Yes)
             return;
         BusyPointer busy;
-        AddProductToFavourites(pick.productId);
+        QString failure;
+        if (!AddProductToFavourites(pick.productId, &failure))
+            favouritesNotChanged(this, kAddFavouritesCaption, failure);
     } else if (currentView_ != ProductView::Favourites) {
         const QVector<int> rows = table_->selectedSourceRows();
         if (rows.isEmpty())
@@ -108,6 +117,7 @@ void frmOrderCreator::AddToFavourites()
             return;
         BusyPointer busy;
         QSet<qint64> added;
+        QVector<FavouriteItem> items;
         for (int i = int(rows.size()) - 1; i >= 0; --i) {
             const int r = rows[i];
             if (model_->isRowHidden(r))
@@ -115,9 +125,12 @@ void frmOrderCreator::AddToFavourites()
             const qint64 itemId = products_.itemIdOfRow(r);
             if (favLists_.hasItem(itemId) || added.contains(itemId))
                 continue;
-            AddItemToFavourites(qint64(model_->number(r, columns().productId)), itemId);
+            items.push_back({qint64(model_->number(r, columns().productId)), itemId});
             added.insert(itemId);
         }
+        QString failure;
+        if (!items.isEmpty() && !AddItemsToFavourites(items, &failure))
+            favouritesNotChanged(this, kAddFavouritesCaption, failure);
     }
     if (currentView_ != ProductView::Favourites || pnlProductNames->isVisible()) {
         rereadFavourites();
@@ -145,7 +158,9 @@ void frmOrderCreator::DeleteFromFavourites()
             QMessageBox::Yes)
             return;
         BusyPointer busy;
-        DeleteProductFromFavourites(pick.productId);
+        QString failure;
+        if (!DeleteProductFromFavourites(pick.productId, &failure))
+            favouritesNotChanged(this, kDeleteFavouritesCaption, failure);
     } else {
         if (currentView_ != ProductView::Favourites)
             return;
@@ -157,11 +172,15 @@ void frmOrderCreator::DeleteFromFavourites()
             QMessageBox::Yes)
             return;
         BusyPointer busy;
+        QVector<qint64> itemIds;
         for (int i = int(rows.size()) - 1; i >= 0; --i) {
             const int r = rows[i];
             if (!model_->isRowHidden(r))
-                DeleteItemFromFavourites(products_.itemIdOfRow(r));
+                itemIds.push_back(products_.itemIdOfRow(r));
         }
+        QString failure;
+        if (!itemIds.isEmpty() && !DeleteItemsFromFavourites(itemIds, &failure))
+            favouritesNotChanged(this, kDeleteFavouritesCaption, failure);
     }
     rereadFavourites();
     if (currentView_ == ProductView::Favourites)
@@ -172,7 +191,9 @@ void frmOrderCreator::ClearFavouritesList()
 {
     if (askFavourites(this, kClearFavouritesCaption, QString::fromLatin1(kClearFavouritesText)) != QMessageBox::Yes)
         return;
-    ClearFavourites();
+    QString failure;
+    if (!ClearFavourites(&failure))
+        favouritesNotChanged(this, kClearFavouritesCaption, failure);
     rereadFavourites();
     if (currentView_ == ProductView::Favourites)
         ShowProducts(ProductView::Favourites);

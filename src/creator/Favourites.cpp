@@ -49,29 +49,59 @@ bool FavouritesLists::hasName(const QString &productName) const
 
 bool FavouritesLists::hasItem(qint64 itemId) const { return itemIds_.contains(itemId); }
 
-bool AddProductToFavourites(qint64 productId)
+namespace {
+
+// Runs `sql` once for each parameter row in one transaction: all rows or none.
+bool writeFavourites(const QString &sql, const QVector<db::Params> &rows, QString *failure)
 {
-    return ExecuteSQL(
+    db::Connection &conn = sharedConnection();
+    try {
+        db::Transaction transaction(conn);
+        for (const db::Params &params : rows)
+            conn.exec(sql, params);
+        transaction.commit();
+        return true;
+    } catch (const db::DbError &e) {
+        qCWarning(korFavourites) << "favourites not changed:" << e.code() << e.message();
+        if (failure)
+            *failure = writeFailureText(e);
+        return false;
+    }
+}
+
+}  // namespace
+
+bool AddProductToFavourites(qint64 productId, QString *failure)
+{
+    return writeFavourites(
         QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) SELECT ProductID, ItemID FROM Item WHERE ProductID = ?1"),
-        {productId});
+        QVector<db::Params>{db::Params{productId}}, failure);
 }
 
-bool AddItemToFavourites(qint64 productId, qint64 itemId)
+bool AddItemsToFavourites(const QVector<FavouriteItem> &items, QString *failure)
 {
-    return ExecuteSQL(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (?1, ?2)"), {productId, itemId});
+    QVector<db::Params> rows;
+    rows.reserve(items.size());
+    for (const FavouriteItem &item : items)
+        rows.push_back({item.productId, item.itemId});
+    return writeFavourites(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (?1, ?2)"), rows, failure);
 }
 
-bool DeleteProductFromFavourites(qint64 productId)
+bool DeleteProductFromFavourites(qint64 productId, QString *failure)
 {
-    return ExecuteSQL(QStringLiteral("DELETE FROM Favourites WHERE ProductID = ?1"), {productId});
+    return writeFavourites(QStringLiteral("DELETE FROM Favourites WHERE ProductID = ?1"), QVector<db::Params>{db::Params{productId}}, failure);
 }
 
-bool DeleteItemFromFavourites(qint64 itemId)
+bool DeleteItemsFromFavourites(const QVector<qint64> &itemIds, QString *failure)
 {
-    return ExecuteSQL(QStringLiteral("DELETE FROM Favourites WHERE ItemID = ?1"), {itemId});
+    QVector<db::Params> rows;
+    rows.reserve(itemIds.size());
+    for (qint64 itemId : itemIds)
+        rows.push_back({itemId});
+    return writeFavourites(QStringLiteral("DELETE FROM Favourites WHERE ItemID = ?1"), rows, failure);
 }
 
-bool ClearFavourites() { return ExecuteSQL(QStringLiteral("DELETE FROM Favourites")); }
+bool ClearFavourites(QString *failure) { return writeFavourites(QStringLiteral("DELETE FROM Favourites"), QVector<db::Params>{db::Params{}}, failure); }
 
 QString favouriteAlreadyExistsText(const QString &productName)
 {

@@ -33,12 +33,18 @@ private:
     QVector<qint64> itemIds_;
 };
 
-// The statements, on the shared connection; failures change nothing and are not reported.
-bool AddProductToFavourites(qint64 productId);                 // every item of the product
-bool AddItemToFavourites(qint64 productId, qint64 itemId);     // one item
-bool DeleteProductFromFavourites(qint64 productId);            // every favourite of the product
-bool DeleteItemFromFavourites(qint64 itemId);                  // one item
-bool ClearFavourites();                                        // all of them
+// The statements, on the shared connection. Each returns whether it changed the table; a list
+// is written whole or not at all. On failure nothing changed, the reason is logged and `failure`
+// (when given) receives what the user is to be told.
+[[nodiscard]] bool AddProductToFavourites(qint64 productId, QString *failure = nullptr);  // every item of the product
+struct FavouriteItem {
+    qint64 productId = 0;
+    qint64 itemId = 0;
+};
+[[nodiscard]] bool AddItemsToFavourites(const QVector<FavouriteItem> &items, QString *failure = nullptr);
+[[nodiscard]] bool DeleteProductFromFavourites(qint64 productId, QString *failure = nullptr);  // every favourite of it
+[[nodiscard]] bool DeleteItemsFromFavourites(const QVector<qint64> &itemIds, QString *failure = nullptr);
+[[nodiscard]] bool ClearFavourites(QString *failure = nullptr);  // all of them
 
 // Questions and messages.
 QString favouriteAlreadyExistsText(const QString &productName);

@@ -237,6 +237,7 @@ void frmPricesUpdate::load()
 {
     loaded_ = true;
     const SettingsRecord &s = settings();
+    namesAtLoad_ = s.Heading;
     PricesUpdateRows::Names names;
     for (int b = ListBasis; b <= Retail5Basis; ++b)
         names[size_t(b)] = basisName(b, s);
@@ -361,7 +362,14 @@ void frmPricesUpdate::saveNamesIfChanged()
     if (!bNamesChanged)
         return;
     bNamesChanged = false;
-    SaveSettings(sharedConnection(), settings());
+    QString failure;
+    if (!SaveSettings(sharedConnection(), settings(), &failure)) {
+        // The names go back to what the file holds; the menus never showed the new ones.
+        settings().Heading = namesAtLoad_;
+        MessageBox::critical(this, QApplication::applicationName(),
+                             QStringLiteral("The names of the price bases were not saved.\n\n") + failure);
+        return;
+    }
     if (onNamesChanged)
         onNamesChanged();
 }

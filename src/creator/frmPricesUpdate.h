@@ -14,6 +14,7 @@
 #include "output/ReportPage.h"
 
 #include <QDialog>
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -90,6 +91,8 @@ private:
     QPushButton *cmdClose;
     PricesUpdateRows rows_{PricesUpdateRows::Names{}};
     bool bNamesChanged = false;
+    // The basis names as the file held them when the dialog loaded; put back when saving fails.
+    std::array<QString, 7> namesAtLoad_;
     bool loaded_ = false;
     bool done_ = false;
 };

@@ -14,9 +14,14 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(korDb, "kor.db")
 
@@ -76,14 +81,80 @@ QString writableFolder()
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    qCWarning(korDb) << "file not written:" << path << file.errorString();
-    if (error)
-        *error = file.errorString();
-    file.cancelWriting();
-    return false;
+    // Written into a new file beside the target (same folder, so the rename cannot cross file
+    // systems), each step checked, synced to the disk and only then renamed over the target. A
+    // buffered write that never reached the disk is not taken for success.
+    // A link is followed: the file it names is replaced, the link stays.
+    if (isPriceListFile(path)) {
+        // Replacing the price list under the engine would lose it and everything in its log.
+        const QString why = QStringLiteral("it is the price list database itself");
+        qCWarning(korDb) << "file not written:" << path << why;
+        if (error)
+            *error = why;
+        return false;
+    }
+    const QFileInfo info(path);
+    const QString real = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : path;
+    const QByteArray target = QFile::encodeName(real);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + ".~" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(attempt);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    const bool created = fd >= 0;
+    const auto fail = [&](int err) {
+        const QString why = QString::fromLocal8Bit(std::strerror(err));
+        if (fd >= 0)
+            ::close(fd);
+        if (created)
+            ::unlink(temporary.constData());
+        qCWarning(korDb) << "file not written:" << path << why;
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!created)
+        return fail(errno);
+    // An existing file keeps its permissions.
+    struct stat existing {};
+    if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::fchmod(fd, existing.st_mode & 07777) != 0)
+        qCInfo(korDb) << "permissions not carried over to" << path << std::strerror(errno);
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0)
+            return fail(EIO);
+        data += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    const int closed = ::close(fd);
+    const int closeError = errno;
+    fd = -1;
+    if (closed != 0)
+        return fail(closeError);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return fail(errno);
+    // The rename itself reaches the disk with the folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        if (::fsync(dirFd) != 0)
+            qCInfo(korDb) << "folder not synced after writing" << path << std::strerror(errno);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 bool isPriceListFile(const QString &path)
@@ -256,11 +327,9 @@ bool OpenConnection(db::Connection &conn, StartupUi *ui)
 
 static void writeLocationFile(const QString &path)
 {
-    QFile f(locationFilePath());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(path.toUtf8());
-        f.write("\r\n");
-    }
+    // Without the file the next start asks for the price list again; nothing else is lost.
+    if (!writeWholeFile(locationFilePath(), path.toUtf8() + "\r\n"))
+        qCWarning(korDb) << "the price list's location was not remembered for the next start";
 }
 
 static QString dialogFilter()
@@ -525,7 +594,7 @@ void reportBusy()
         g_busyReporter(busyMessage());
 }
 
-bool ExecuteSQL(const QString &sql, const db::Params &params, db::Connection *conn)
+bool ExecuteSQL(const QString &sql, const db::Params &params, db::Connection *conn, QString *failure)
 {
     db::Connection &c = conn ? *conn : sharedConnection();
     bool ok = true;
@@ -533,7 +602,10 @@ bool ExecuteSQL(const QString &sql, const db::Params &params, db::Connection *co
         c.exec(sql, params);
     } catch (const db::DbError &e) {
         ok = false;
-        if (e.isBusy())
+        qCWarning(korDb) << "statement failed:" << e.code() << e.message() << "in" << sql.left(80);
+        if (failure)
+            *failure = writeFailureText(e);
+        else if (e.isBusy())
             reportBusy();
     }
     if (QCoreApplication::instance())

@@ -21,10 +21,12 @@ void setProgramFolder(const QString &folder);
 // Where the program writes its own files (location file, temporary attachments): the program's
 // folder when it is writable, otherwise the user's application-data folder.
 QString writableFolder();
-// Writes `bytes` to `path` whole or not at all: the file is written beside its place and moved in
-// only when complete, so a failed write leaves no file and an earlier one as it was. On failure
-// the reason is logged and put in `error`.
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Writes `bytes` to `path` whole or not at all: the file is written beside its place, flushed and
+// synced to the disk, and moved in only then, so a failed write (a full disk, a quota, a size
+// limit, an I/O error) leaves no new file, an earlier one as it was and no temporary behind. The
+// price list itself (isPriceListFile) is never written over. On failure the reason is logged and
+// put in `error`.
+[[nodiscard]] bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // Whether `path` names the open price list or one of its log files, under any name. Such a file is
 // never opened outside the engine while the engine has it open: closing that descriptor would
 // drop every lock this process holds on the price list.
@@ -117,10 +119,12 @@ QString newerFileText(const QString &path, int fileVersion);
 QString noLockFileText(const QString &lockFile, const QString &reason);
 constexpr const char *kOpenErrorCaption = "Error attempting to open the database.";
 
-// Runs one statement on `conn` (or the shared connection). Failures are ignored and reported
-// only through the return value, except a database that stays busy past the timeout, which is
-// reported to the user through the busy reporter. Afterwards pending window events get a turn.
-bool ExecuteSQL(const QString &sql, const db::Params &params = {}, db::Connection *conn = nullptr);
+// Runs one statement on `conn` (or the shared connection) and returns whether it did. A failure
+// is logged; when `failure` is given it receives what the user is to be told (writeFailureText)
+// and the caller tells them, otherwise a database that stays busy past the timeout is reported
+// through the busy reporter. Afterwards pending window events get a turn.
+[[nodiscard]] bool ExecuteSQL(const QString &sql, const db::Params &params = {}, db::Connection *conn = nullptr,
+                              QString *failure = nullptr);
 // A read-only snapshot of a query on `conn` (or the shared connection). Errors pass to the caller.
 db::ResultSet OpenRecordset(const QString &sql, const db::Params &params = {}, db::Connection *conn = nullptr);
 

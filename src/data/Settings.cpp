@@ -128,7 +128,7 @@ void LoadSettings(db::Connection &conn, SettingsRecord &r, const WorkArea &workA
         r.sSMTPPassword = ScrambleTextWithoutApostrophe(QString());
 }
 
-bool SaveSettings(db::Connection &conn, const SettingsRecord &r)
+bool SaveSettings(db::Connection &conn, const SettingsRecord &r, QString *failure)
 {
     QString sql = QStringLiteral("UPDATE Settings SET IDVisible = ?, ListBoxVisible = ?, PricesBasis = ?, "
                                  "TradePrices = ?, RetailPrices = ?, RowHeightSmall = ?, [SortBy] = ?");
@@ -151,7 +151,7 @@ bool SaveSettings(db::Connection &conn, const SettingsRecord &r)
       << r.ShowStartupPrices << r.HeaderFont << r.TableFont << r.ShowStockOnHand << r.ShowMinStock << r.ShowStockDiff
       << r.ShowStockWarnings << r.ShowProductCategory << r.ShowProductName << r.ShowProductArticleAndSize
       << r.ShowProductCode << r.ShowProductPackedNumber << r.ShowProductPackedForm;
-    return ExecuteSQL(sql, p, &conn);
+    return ExecuteSQL(sql, p, &conn, failure);
 }
 
 SettingsRecord defaultSettings()

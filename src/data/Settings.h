@@ -60,8 +60,9 @@ SettingsRecord &settings();
 // column leaves its field as it was. `workArea` is the desktop work area in twips (the caller
 // measures the screen); an empty rectangle falls back to `screen`.
 void LoadSettings(db::Connection &conn, SettingsRecord &record, const WorkArea &workArea, const WorkArea &screen);
-// Writes the whole record in one statement (every row of Settings). Returns whether it was stored.
-bool SaveSettings(db::Connection &conn, const SettingsRecord &record);
+// Writes the whole record in one statement (every row of Settings). Returns whether it was stored;
+// when not, `failure` (when given) receives what the user is to be told and the caller shows it.
+[[nodiscard]] bool SaveSettings(db::Connection &conn, const SettingsRecord &record, QString *failure = nullptr);
 
 // The defaults a new database starts with.
 SettingsRecord defaultSettings();

@@ -385,8 +385,11 @@ void Vizo::activateCell(int row, int column)
             if (kor::MessageBox::show(this, QMessageBox::Question, QStringLiteral("Clear Company Discounts?"),
                                       QStringLiteral("Do you want to clear all discounts and discounted\nprices in "
                                                      "the database (Yes/No)"),
-                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-                kor::ClearDiscounts();
+                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+                QString failure;
+                if (!kor::ClearDiscounts(&failure))
+                    kor::MessageBox::critical(this, QStringLiteral("Clear Company Discounts?"), failure);
+            }
         } else {
             if (kor::MessageBox::show(this, QMessageBox::Question, QStringLiteral("UpLoad Company Discounts?"),
                                       QStringLiteral("If you have requested from Korvo and been sent\nby email or CD "

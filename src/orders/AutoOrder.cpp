@@ -1,5 +1,6 @@
 #include "orders/AutoOrder.h"
 
+#include "data/SpreadsheetText.h"
 #include "data/NumericValue.h"
 
 #include <QRegularExpression>
@@ -195,7 +196,7 @@ QByteArray autoOrderCsv(const QVector<AutoOrderRow> &rows)
 {
     QByteArray out;
     for (const AutoOrderRow &row : rows) {
-        out += csvField(row.productCode);
+        out += csvField(spreadsheetSafeText(row.productCode));
         for (double month : row.months)
             out += ',' + quantityText(month).toLatin1();
         out += "\r\n";
@@ -225,7 +226,7 @@ AutoOrderImport parseAutoOrderCsv(const QByteArray &data)
         if (fields.size() > 4)
             ++result.extraFieldLines;
         AutoOrderRow row;
-        row.productCode = fields.at(0).trimmed();
+        row.productCode = textOfSpreadsheetCell(fields.at(0).trimmed());
         bool readable = !row.productCode.isEmpty();
         for (int m = 0; readable && m < 3 && m + 1 < fields.size(); ++m)
             readable = readQuantity(fields.at(m + 1), row.months[size_t(m)]);

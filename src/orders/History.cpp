@@ -1,5 +1,6 @@
 #include "orders/History.h"
 
+#include "data/SpreadsheetText.h"
 #include "table/KorTableModel.h"
 
 #include <QLoggingCategory>
@@ -143,7 +144,9 @@ QByteArray csvText(const KorTableModel &model, const QVector<int> &rows, const Q
     for (int row : rows) {
         QStringList cells;
         for (int col : columns)
-            cells << (col == CostColumn ? dollarText(model.number(row, col)) : model.cellText(row, col));
+            cells << (col == CostColumn   ? dollarText(model.number(row, col))
+                      : col == CodeColumn ? spreadsheetSafeText(model.cellText(row, col))
+                                          : model.cellText(row, col));
         out += cells.join(QLatin1Char(',')).toUtf8();
         out += "\r\n";
     }

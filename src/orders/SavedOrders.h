@@ -74,7 +74,7 @@ void deleteSavedOrder(qint32 orderId, db::Connection *conn = nullptr);
 
 // Marks a saved order as printed, e-mailed or saved as PDF. False when the statement failed.
 enum class OrderFlag { Printed, Emailed, ToPDF };
-bool setSavedOrderFlag(qint32 orderId, OrderFlag flag, db::Connection *conn = nullptr);
+[[nodiscard]] bool setSavedOrderFlag(qint32 orderId, OrderFlag flag, db::Connection *conn = nullptr);
 
 // The ID number of a retrieved line: the numeric value of the stored ID number written as a
 // number ("0012a" gives "12"; a text without a number gives "0").

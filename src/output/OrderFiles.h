@@ -44,7 +44,7 @@ QString prontoRecord(const OrderDetailsInputs &inputs, const CompanyRecord &comp
 // file was created or changed, and `error` says why). An empty `fileName` means the program's
 // writable folder and the order's file name with ".csv". Only the company's Code and
 // WarehouseCode are used.
-QString CreateProntoFile(const OrderDetailsInputs &inputs, const std::vector<OrderOutputLine> &lines,
+[[nodiscard]] QString CreateProntoFile(const OrderDetailsInputs &inputs, const std::vector<OrderOutputLine> &lines,
                          const CompanyRecord &company, const QString &fileName = QString(),
                          QString *error = nullptr);
 

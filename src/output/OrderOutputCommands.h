@@ -66,7 +66,7 @@ bool checkOfficeChosen(const OrderDetailsInputs &inputs, OrderOutputUi &ui);
 // The order form of the data, ready to print or write.
 ReportDocument buildOrderFormOf(const OrderOutputData &data);
 // Builds the order form and writes it as PDF to `path`; the file appears only when complete.
-bool writeOrderFormPdf(const OrderOutputData &data, const QString &path, ReportError *error = nullptr);
+[[nodiscard]] bool writeOrderFormPdf(const OrderOutputData &data, const QString &path, ReportError *error = nullptr);
 // Writes the order file for the data (an empty `path`: the writable folder under the order's file
 // name). The written path, or empty (then `error` says why).
 QString writeOrderFile(const OrderOutputData &data, const QString &path = QString(), QString *error = nullptr);

@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "data/SpreadsheetText.h"
 #include "data/NumericValue.h"
 #include "output/OrderDocument.h"
 #include "output/OrderFiles.h"
@@ -232,7 +233,8 @@ QStringList exportLines(const std::vector<PriceListRow> &rows, const std::vector
     for (const PriceListRow &row : rows) {
         cells.clear();
         for (const ExportColumn &c : columns) {
-            const QString v = c.value(row);
+            // Left-aligned columns hold text (codes, names, packs); the right-aligned ones numbers.
+            const QString v = c.right ? c.value(row) : spreadsheetSafeText(c.value(row));
             cells << (c.right ? PadR(v, c.width) : PadL(v, c.width));
         }
         lines << cells.join(separator);

@@ -123,13 +123,14 @@ struct ExportColumn {
 std::vector<ExportColumn> exportColumns(const ExportChoices &choices, const ExportPrices &prices,
                                         const QLocale &locale);
 
-// The heading line and one line per row, without their line ends.
+// The heading line and one line per row, without their line ends. A text (left-aligned) cell that
+// a spreadsheet would take for a formula is written as spreadsheetSafeText makes it.
 QStringList exportLines(const std::vector<PriceListRow> &rows, const std::vector<ExportColumn> &columns,
                         const QString &separator);
 
 // Writes the lines, each ended by a carriage return and line feed, in the Windows-1252 code page.
 // The file appears whole or not at all: a failure leaves what stood at `path` before, and `error`
 // says why.
-bool writeExportFile(const QString &path, const QStringList &lines, QString *error = nullptr);
+[[nodiscard]] bool writeExportFile(const QString &path, const QStringList &lines, QString *error = nullptr);
 
 }  // namespace kor

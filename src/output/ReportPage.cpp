@@ -222,6 +222,10 @@ bool ReportDocument::writePdf(const QString &path, ReportError *error) const
         return fail(writeError.description);
     if (file.error() != QFileDevice::NoError)
         return fail(fileErrorText(file));
+    // QSaveFile::commit() can take a buffered write that failed on its way to the disk for
+    // success, so the buffer is emptied and checked here first.
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return fail(fileErrorText(file));
     if (!file.commit()) {
         if (error)
             *error = {int(file.error()), fileErrorText(file)};

@@ -103,7 +103,7 @@ public:
                const std::function<void(int done, int total)> &pageDone = {}) const;
     // Writes the document as a PDF file. The file appears only once it is complete: a failure
     // leaves whatever stood at `path` before (or nothing) and no temporary file.
-    bool writePdf(const QString &path, ReportError *error = nullptr) const;
+    [[nodiscard]] bool writePdf(const QString &path, ReportError *error = nullptr) const;
     // The PDF as bytes (the same as writePdf writes).
     bool writePdf(QIODevice &device, ReportError *error = nullptr) const;
     // One page as a picture, `dotsPerInch` resolution, on white.

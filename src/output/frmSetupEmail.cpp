@@ -269,10 +269,12 @@ void frmSetupEmail::OkClicked()
     }
     SettingsRecord changed = settings();
     storeSmtpSetup(changed, s);
-    if (!SaveSettings(sharedConnection(), changed)) {
+    QString failure;
+    if (!SaveSettings(sharedConnection(), changed, &failure)) {
         qCWarning(korSetupEmail) << "the e-mail settings were not stored";
         MessageBox::critical(this, windowTitle(),
-                             QStringLiteral("The e-mail settings could not be stored in the price list database."));
+                             QStringLiteral("The e-mail settings could not be stored in the price list database.\n\n") +
+                                 failure);
         return;
     }
     settings() = changed;

@@ -232,13 +232,14 @@ double orderLinePrice(bool showPrice, double price) { return showPrice ? price :
 
 // ---------------------------------------------------------------- company discounts
 
-bool ClearDiscounts()
+bool ClearDiscounts(QString *failure)
 {
     BusyPointer busy;
     return ExecuteSQL(QStringLiteral("UPDATE Item SET CostPrice = Price, Retail1Price = Price, Retail2Price = Price, "
                                      "Retail3Price = Price, Retail4Price = Price, Retail5Price = Price, "
                                      "CostPercent = 0, Retail1Percent = 0, Retail2Percent = 0, Retail3Percent = 0, "
-                                     "Retail4Percent = 0, Retail5Percent = 0"));
+                                     "Retail4Percent = 0, Retail5Percent = 0"),
+                      {}, nullptr, failure);
 }
 
 }  // namespace kor

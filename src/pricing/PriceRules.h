@@ -139,7 +139,8 @@ double orderLinePrice(bool showPrice, double price);
 // ---- Company discounts ------------------------------------------------------------------------
 
 // Clears every discount and mark-up: each item's cost and retail prices become its list price.
-// False when the statement did not run (a busy file is reported to the user).
-bool ClearDiscounts();
+// False when the statement did not run; `failure` (when given) then says why, for the caller to
+// show (without it a busy file is reported through the busy reporter).
+[[nodiscard]] bool ClearDiscounts(QString *failure = nullptr);
 
 }  // namespace kor

@@ -131,8 +131,16 @@ void frmChangePwd::OkClicked()
     case PasswordChange::Accepted:
         break;
     }
+    const SettingsRecord kept = settings();
     setPricesPassword(settings(), txtNew->text());
-    SaveSettings(sharedConnection(), settings());
+    QString failure;
+    if (!SaveSettings(sharedConnection(), settings(), &failure)) {
+        // The password stays what the file holds; the window stays open for another try.
+        settings() = kept;
+        MessageBox::critical(this, windowTitle(), failure);
+        selectBox(txtNew);
+        return;
+    }
     accept();
 }
 

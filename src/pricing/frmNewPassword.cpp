@@ -123,8 +123,15 @@ void frmNewPassword::OkClicked()
         break;
     }
     // The code is the scrambled form of the temporary password: it is stored as it is.
+    const SettingsRecord kept = settings();
     settings().Password = code;
-    SaveSettings(sharedConnection(), settings());
+    QString failure;
+    if (!SaveSettings(sharedConnection(), settings(), &failure)) {
+        settings() = kept;
+        MessageBox::critical(this, windowTitle(), failure);
+        txtPassword->setFocus();
+        return;
+    }
     MessageBox::show(this, QMessageBox::Information, QStringLiteral("Success!!!"),
                      QStringLiteral("Password has successfully been changed."), QMessageBox::Ok);
 }

@@ -105,10 +105,17 @@ frmPricesDisplayOptions::frmPricesDisplayOptions(QWidget *parent) : QDialog(pare
 void frmPricesDisplayOptions::CloseClicked()
 {
     SettingsRecord &s = settings();
+    const SettingsRecord kept = s;
     s.TradePrices = clampOption(grpNett->checkedId());
     s.RetailPrices = clampOption(grpRetail->checkedId());
     s.ShowStartupPrices = chkStartupPrices->isChecked();
-    SaveSettings(sharedConnection(), s);
+    QString failure;
+    if (!SaveSettings(sharedConnection(), s, &failure)) {
+        // The options stay what the file holds; the window stays open for another try.
+        s = kept;
+        MessageBox::critical(this, windowTitle(), failure);
+        return;
+    }
     emit optionsApplied();
     accept();
 }

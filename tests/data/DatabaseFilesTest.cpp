@@ -323,6 +323,13 @@ TEST_F(DatabaseFilesTest, ThePriceListAndItsLogsAreKnownUnderAnyName)
     };
     for (const auto &c : cases)
         EXPECT_EQ(isPriceListFile(c.path), c.priceList) << qPrintable(c.path);
+    // An export chosen onto the price list (under another name) is refused, the price list kept.
+    const QByteArray before = fileHash();
+    QString why;
+    EXPECT_FALSE(writeWholeFile(linked, "TB150,1,1,1\r\n", &why));
+    EXPECT_EQ(why, QStringLiteral("it is the price list database itself"));
+    EXPECT_EQ(fileHash(), before);
+    EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 1")).toInt(), 2);
     CloseDatabase();
 }
 

@@ -258,6 +258,22 @@ TEST_F(LauncherTest, ClearAsksAndThenClearsEveryDiscountButNothingElse)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT PackedNumber FROM Item WHERE ItemID = 2")).toInt(), 100);
 }
 
+TEST_F(LauncherTest, AClearThatCannotBeWrittenIsToldAndChangesNothing)
+{
+    auto v = start();
+    db::Connection c;
+    kortest::openDatabase(c, db);
+    c.exec(QStringLiteral("CREATE TRIGGER FailWrite BEFORE UPDATE ON Item WHEN NEW.ItemID = 4 "
+                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    clickCell(*v, 12, 2);
+    EXPECT_EQ(MessageBox::lastShown().icon, QMessageBox::Critical);
+    EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("disk full")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Item WHERE CostPercent <> 0")).toInt(), 5)
+        << "part of the clear reached the file";
+}
+
 TEST_F(LauncherTest, DocumentsOpenFromTheProgramsFolderOrSayWhyNot)
 {
     auto v = start();

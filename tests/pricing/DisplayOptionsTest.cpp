@@ -34,7 +34,7 @@ protected:
         s.TradePrices = DisplayWithoutChange;
         s.RetailPrices = DisplayAndAllowChange;
         s.ShowStartupPrices = true;
-        SaveSettings(db->connection(), s);
+        ASSERT_TRUE(SaveSettings(db->connection(), s));
     }
     void open()
     {

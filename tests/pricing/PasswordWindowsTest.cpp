@@ -49,7 +49,7 @@ protected:
     void setPassword(const QString &plain)
     {
         setPricesPassword(settings(), plain);
-        SaveSettings(db->connection(), settings());
+        ASSERT_TRUE(SaveSettings(db->connection(), settings()));
     }
     // The check while any prompt is turned away at once (and noted), so a prompt cannot block.
     static bool checkWithoutPrompt(bool &prompted)

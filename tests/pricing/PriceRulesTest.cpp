@@ -409,7 +409,7 @@ TEST(PriceBases, StartupWithoutPricesHidesBothAndTheNextSaveStoresIt)
     s.TradePrices = DisplayAndAllowChange;
     s.RetailPrices = DisplayWithoutChange;
     s.ShowStartupPrices = true;
-    SaveSettings(database.connection(), s);
+    ASSERT_TRUE(SaveSettings(database.connection(), s));
     applyStartupPriceDisplay(s);
     EXPECT_EQ(s.TradePrices, 2);
 
@@ -418,7 +418,7 @@ TEST(PriceBases, StartupWithoutPricesHidesBothAndTheNextSaveStoresIt)
     EXPECT_EQ(s.TradePrices, DontDisplay);
     EXPECT_EQ(s.RetailPrices, DontDisplay);
     EXPECT_EQ(database.storedInt("TradePrices"), 2);  // memory only until the next save
-    SaveSettings(database.connection(), s);
+    ASSERT_TRUE(SaveSettings(database.connection(), s));
     EXPECT_EQ(database.storedInt("TradePrices"), 0);
     EXPECT_EQ(database.storedInt("RetailPrices"), 0);
     settings() = SettingsRecord{};

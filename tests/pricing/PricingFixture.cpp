@@ -22,7 +22,7 @@ PricingDatabase::PricingDatabase() : path_(folder_.file(QStringLiteral("KorList.
     conn.execScript(QString::fromUtf8(schema.readAll()));
     conn.exec(QStringLiteral("INSERT INTO Settings (IDVisible) VALUES (0)"));
     kor::settings() = kor::defaultSettings();
-    kor::SaveSettings(conn, kor::settings());
+    EXPECT_TRUE(kor::SaveSettings(conn, kor::settings()));
 }
 
 PricingDatabase::~PricingDatabase() { kor::sharedConnection().close(); }
