@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTableWidget>
 #include <QWindow>
@@ -152,6 +153,24 @@ TEST_F(CreatorFromLauncher, AClosedCreatorIsOpenedAfresh)
     EXPECT_EQ(windowsOf<frmOrderCreator>(), QList<QWidget *>{second.data()});
     EXPECT_EQ(windowsOf<frmOrder>(), QList<QWidget *>{second->orderWindow()});
     EXPECT_TRUE(second->orderWindow()->printSaveEmailAction()->isEnabled());
+}
+
+// The second click of a double click that arrives while the creator is still loading (the launcher
+// lets events through while it opens) opens nothing more.
+TEST_F(CreatorFromLauncher, AClickWhileTheCreatorOpensOpensNothingMore)
+{
+    QWidget *viewport = launcher->entryTable()->viewport();
+    const QPoint at = creatorEntry();
+    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at),
+                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    kortest::pumpEvents();
+    ASSERT_FALSE(made.isEmpty());
+    QPointer<frmOrderCreator> first = made.first();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(windowsOf<frmOrderCreator>(), QList<QWidget *>{first.data()});
+    EXPECT_EQ(windowsOf<frmOrder>(), QList<QWidget *>{first->orderWindow()});
+    EXPECT_EQ(launcher->openCreatorWindow(), first.data());
 }
 
 }  // namespace
