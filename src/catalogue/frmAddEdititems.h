@@ -42,7 +42,8 @@ public:
     QPushButton *okButton() const { return cmdOK; }
     QPushButton *cancelButton() const { return cmdCancel; }
 
-    // Runs with every item window before it is shown (tests answer it from here).
+    // Test seam: runs with every item window before it is shown (tests answer it from here). The
+    // program sets none.
     static void setItemWindowHook(std::function<void(frmEditItem *)> hook);
 
 public slots:

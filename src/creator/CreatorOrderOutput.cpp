@@ -1,6 +1,7 @@
 // The order's outputs as the sales order creator offers them: the order details window's
-// "&Print Order", "&Save Order" and "&E-mail Order" built from the order window's lines, and the
-// company details window reached from the order windows.
+// "&Print Order", "&Save Order" and "&E-mail Order" built from the order window's lines, the order
+// window's "P&rint Window...", and the company details window reached from the order windows. An
+// order without lines has none of them.
 #include "catalogue/frmCompany.h"
 #include "creator/frmOrderCreator.h"
 #include "orders/CurrentOrder.h"
@@ -11,8 +12,9 @@
 #include "output/OrderFiles.h"
 #include "output/OrderOutputCommands.h"
 #include "output/OrderOutputDialogs.h"
-#include "output/OrderOutputHooks.h"
 #include "output/frmEmail.h"
+#include "output/frmOrderDetails.h"
+#include "output/frmOrderPrint.h"
 #include "gui/Dialogs.h"
 #include "pricing/frmGetPassword.h"
 
@@ -24,6 +26,9 @@ Q_LOGGING_CATEGORY(lcCreatorOutput, "kor.creator.output")
 namespace kor {
 
 namespace {
+
+// The company details window, for the order windows' messages about incomplete details.
+void openCompany(QWidget *parent) { ShowCompany(parent); }
 
 // Prices go on the form only when the user asked for them and gave the prices password.
 bool pricesAllowed(const OrderDetailsInputs &inputs, QWidget *parent)
@@ -38,26 +43,49 @@ OrderOutputData frmOrderCreator::orderOutputData(const OrderDetailsInputs &input
     return currentOrderOutput(inputs, *order_->lineModel(), withPrices);
 }
 
-void frmOrderCreator::installOrderOutputs()
+std::optional<OrderOutputData> frmOrderCreator::outputDataFor(const OrderDetailsInputs &inputs, QWidget *parent)
 {
-    setCompanyWindowHook([](QWidget *parent) { ShowCompany(parent); });
+    OrderOutputData data = orderOutputData(inputs, false);
+    DialogOrderOutputUi ui(parent, {}, openCompany);
+    if (!checkOrderHasLines(data, ui))
+        return std::nullopt;
+    data.options.pricesAllowed = pricesAllowed(inputs, parent);
+    return data;
+}
 
+void frmOrderCreator::showOrderDetails(frmOrder &order) { ShowOrderDetails(orderOutputs_, &order); }
+
+void frmOrderCreator::showPrintWindow(frmOrder &order)
+{
+    ShowOrderPrint(*order.lineModel(), order.lines().pricesHidden(), &order, openCompany);
+}
+
+// The outputs are this creator's own: they are handed to each order details window it opens, which
+// is modal and closes before the creator can.
+void frmOrderCreator::buildOrderOutputs()
+{
     auto saveSilently = [this](QWidget *parent) {
         return [this, parent](const QString &orderNo) { return SaveOrderSilently(*this, orderNo, parent); };
     };
 
-    OrderOutputHooks hooks;
-    hooks.printOrder = [this, saveSilently](const OrderDetailsInputs &inputs, QWidget *parent) {
-        DialogOrderOutputUi ui(parent, saveSilently(parent));
-        PrintOrder(orderOutputData(inputs, pricesAllowed(inputs, parent)), ui);
+    orderOutputs_.printOrder = [this, saveSilently](const OrderDetailsInputs &inputs, QWidget *parent) {
+        if (const std::optional<OrderOutputData> data = outputDataFor(inputs, parent)) {
+            DialogOrderOutputUi ui(parent, saveSilently(parent), openCompany);
+            PrintOrder(*data, ui);
+        }
     };
-    hooks.saveOrder = [this, saveSilently](const OrderDetailsInputs &inputs, QWidget *parent) {
-        DialogOrderOutputUi ui(parent, saveSilently(parent));
-        SaveOrderToPdf(orderOutputData(inputs, pricesAllowed(inputs, parent)), ui);
+    orderOutputs_.saveOrder = [this, saveSilently](const OrderDetailsInputs &inputs, QWidget *parent) {
+        if (const std::optional<OrderOutputData> data = outputDataFor(inputs, parent)) {
+            DialogOrderOutputUi ui(parent, saveSilently(parent), openCompany);
+            SaveOrderToPdf(*data, ui);
+        }
     };
-    hooks.emailOrder = [this](const OrderDetailsInputs &inputs, QWidget *parent) {
+    orderOutputs_.emailOrder = [this](const OrderDetailsInputs &inputs, QWidget *parent) {
         // The prices question is asked once, before the e-mail window opens.
-        const OrderOutputData data = orderOutputData(inputs, pricesAllowed(inputs, parent));
+        const std::optional<OrderOutputData> prepared = outputDataFor(inputs, parent);
+        if (!prepared)
+            return;
+        const OrderOutputData data = *prepared;
         EmailOrderSteps steps;
         steps.writeAttachments = [data, parent](const QString &folder) {
             OrderAttachments written;
@@ -83,7 +111,6 @@ void frmOrderCreator::installOrderOutputs()
         };
         EmailOrder(parent, inputs, steps);
     };
-    setOrderOutputHooks(std::move(hooks));
 }
 
 }  // namespace kor

@@ -55,7 +55,6 @@ using namespace kor::creator;
 
 namespace {
 
-std::function<void(frmOrderCreator *)> g_saveOrder;
 std::function<void()> g_exit;
 
 const char *kCaption = "Product Sales Order Creator";
@@ -65,18 +64,11 @@ int twipsFromPixelsX(int px) { return int(qint64(px) * 1440 / std::max(1, twipsT
 
 }  // namespace
 
-void frmOrderCreator::setSaveOrderHook(std::function<void(frmOrderCreator *)> hook) { g_saveOrder = std::move(hook); }
 void frmOrderCreator::setExitHook(std::function<void()> hook) { g_exit = std::move(hook); }
 
 // "Yes" to a save prompt: the save window, modally; the prompt's command goes on afterwards
 // whatever happened there.
-static void openSaveOrder(frmOrderCreator *creator)
-{
-    if (g_saveOrder)
-        g_saveOrder(creator);
-    else
-        ShowSaveOrder(*creator, creator);
-}
+static void openSaveOrder(frmOrderCreator *creator) { ShowSaveOrder(*creator, creator); }
 
 frmOrderCreator::frmOrderCreator(QWidget *launcher)
     : launcher_(launcher), model_(new KorTableModel(this)), products_(*model_, cnnMain)
@@ -90,6 +82,7 @@ frmOrderCreator::frmOrderCreator(QWidget *launcher)
     buildToolBar();
     buildBody();
     buildStatusBar();
+    buildOrderOutputs();
     refreshCommands();
 }
 
@@ -458,13 +451,9 @@ bool frmOrderCreator::open()
 {
     SettingsRecord &s = settings();
     // 1. The order window with the table colours and fonts; "P&rint Window..." previews its lines
-    //    and "Print / Save / Email Order..." opens the order details window.
-    frmOrder::setPrintWindowHook([](frmOrder *order) {
-        ShowOrderPrint(*order->lineModel(), order->lines().pricesHidden(), order);
-    });
-    frmOrder::setOrderDetailsHook([](frmOrder *w) { ShowOrderDetails(w); });
-    installOrderOutputs();
-    order_ = new frmOrder(this);
+    //    and "Print / Save / Email Order..." opens the order details window (showPrintWindow,
+    //    showOrderDetails).
+    order_ = new frmOrder(this, this);
     connect(order_, &frmOrder::totalsChanged, this, &frmOrderCreator::updateOrderTotalPanel);
     order_->applyTableStyle();
     table_->setMinimumRowHeight(minimumRowHeightTwips(s));

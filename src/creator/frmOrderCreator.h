@@ -17,6 +17,7 @@
 #include "data/ChangeScope.h"
 #include "orders/frmOrder.h"
 #include "orders/OrderCreatorLink.h"
+#include "output/OrderDetailsOutputs.h"
 #include "table/KorTableModel.h"
 
 #include <QMap>
@@ -24,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -48,7 +50,11 @@ class SidePanel;
 // The status bar's panels, left to right.
 enum class StatusPanel { Tip, OrderNumber, OrderTotal, PricesAsAt, Date, Time };
 
-class frmOrderCreator : public QMainWindow, public OrderProductTable, public OrderCreatorLink, public EditingHost {
+class frmOrderCreator : public QMainWindow,
+                        public OrderProductTable,
+                        public OrderWindowOutputs,
+                        public OrderCreatorLink,
+                        public EditingHost {
     Q_OBJECT
 public:
     // `launcher` is restored when the creator closes (may be null).
@@ -90,9 +96,8 @@ public:
     CellButton *quantityCellButton() const { return editing_->quantityCellButton(); }
     CellButton *percentCellButton() const { return editing_->percentCellButton(); }
 
-    // What "Yes" to the save prompts opens instead of the save-order window (tests).
-    static void setSaveOrderHook(std::function<void(frmOrderCreator *)> hook);
-    // How "E&xit ... to system" ends the program when there is no launcher (tests).
+    // Test seam: how "E&xit ... to system" ends the program when there is no launcher. It is
+    // never given a window.
     static void setExitHook(std::function<void()> hook);
 
     // ---- Procedures other windows call ----------------------------------------------------
@@ -134,8 +139,10 @@ public:
     void PricesUpdateFor(qint64 productId, const QString &productName);
     // "Add/Edit User Defined Products": the user-defined items window, after the password check.
     void AddEditUserDefinedProducts();
-    // The order details window's outputs and the company window, installed when the creator opens.
-    void installOrderOutputs();
+    // What the order details window's "&Print Order", "&Save Order" and "&E-mail Order" run: the
+    // outputs of this creator's order, handed to the window when the order window opens it. A
+    // test may put its own in their place.
+    OrderDetailsOutputs &orderDetailsOutputs() { return orderOutputs_; }
     OrderOutputData orderOutputData(const OrderDetailsInputs &inputs, bool withPrices) const;
     void AddToFavourites();
     void DeleteFromFavourites();
@@ -157,6 +164,10 @@ public:
     void chooseBasis(int basis) override { ChoosePriceBasis(basis); }
     void exitToSystem() override;
 
+    // ---- OrderWindowOutputs -------------------------------------------------------------------
+    void showOrderDetails(frmOrder &order) override;
+    void showPrintWindow(frmOrder &order) override;
+
     // ---- EditingHost -------------------------------------------------------------------------
     void addCurrentRowToOrder() override { AddToTheOrder(); }
     void priceChangesMade() override;
@@ -173,6 +184,10 @@ private:
     void buildBody();
     void buildSidePanels();
     void buildStatusBar();
+    void buildOrderOutputs();
+    // The order's data for an output, none when the order has no lines (the user was told); the
+    // prices password is asked only of an order that has an output.
+    std::optional<OrderOutputData> outputDataFor(const OrderDetailsInputs &inputs, QWidget *parent);
     void buildFilterBox(QBoxLayout *strip);
     // The filter box's text on the rows read again.
     void reapplyFilter();
@@ -212,6 +227,7 @@ private:
     KorTableView *table_ = nullptr;
     ProductTableEditing *editing_ = nullptr;
     frmOrder *order_ = nullptr;
+    OrderDetailsOutputs orderOutputs_;
 
     bool bReloading = false;
     bool opened_ = false;

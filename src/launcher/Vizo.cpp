@@ -33,7 +33,6 @@
 
 namespace {
 
-std::function<QWidget *()> g_creatorFactory;
 std::function<bool(const QString &, QString *)> g_startProgram;
 
 const QColor kLinkColour(209, 0, 0);
@@ -302,7 +301,7 @@ void Vizo::showNextPicture()
     pictureCounter_ = pictureCounter_ >= 6 ? 0 : pictureCounter_ + 1;
 }
 
-void Vizo::setCreatorFactory(std::function<QWidget *()> factory) { g_creatorFactory = std::move(factory); }
+void Vizo::setCreatorFactory(std::function<QWidget *()> factory) { creatorFactory_ = std::move(factory); }
 
 void Vizo::setOpenDocumentHook(std::function<bool(const QString &)> hook) { kor::setOpenDocumentHook(std::move(hook)); }
 
@@ -336,23 +335,46 @@ void Vizo::openCreator()
 {
     if (bLoading)
         return;
-    if (!g_creatorFactory) {
+    // One creator at a time: a second request (the second click of a double click, the entry
+    // chosen again) brings the open one forward, and a request while it is still opening (events
+    // are processed while it loads) does nothing more.
+    if (creator_) {
+        bringCreatorForward();
+        return;
+    }
+    if (openingCreator_)
+        return;
+    if (!creatorFactory_) {
         kor::MessageBox::information(this, kor::programTitle(), QStringLiteral("The Sales Order Creator is not available."));
         return;
     }
     QWidget *creator = nullptr;
+    openingCreator_ = true;
     {
         kor::BusyPointer busy;
         kor::doEvents();
-        creator = g_creatorFactory();
+        creator = creatorFactory_();
     }
+    openingCreator_ = false;
     if (!creator)
         return;
+    creator_ = creator;
     showMinimized();
     kor::doEvents();
-    creator->raise();
-    creator->activateWindow();
+    if (!creator_)
+        return;
+    creator_->raise();
+    creator_->activateWindow();
     emit creatorOpened(creator);
+}
+
+void Vizo::bringCreatorForward()
+{
+    if (creator_->isMinimized())
+        creator_->setWindowState((creator_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    creator_->show();
+    creator_->raise();
+    creator_->activateWindow();
 }
 
 void Vizo::activateCell(int row, int column)

@@ -1,6 +1,7 @@
 #pragma once
 // The launcher window: the manufacturer's pictures, the version line and the table of entries
 // (documents, the sales order creator, product-data update, company discounts, contacts, exit).
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -25,8 +26,12 @@ public:
 
     QTableWidget *entryTable() const { return table_; }
 
-    // Opens the sales order creator and returns it; installed once that window exists.
-    static void setCreatorFactory(std::function<QWidget *()> factory);
+    // How this launcher opens the sales order creator: returns the new creator, or null when it
+    // could not open. Until it is set the entry says the creator is not available.
+    void setCreatorFactory(std::function<QWidget *()> factory);
+    // The creator this launcher opened, while it is open. There is one at a time: asking for it
+    // again brings it forward.
+    QWidget *openCreatorWindow() const { return creator_; }
     // How documents are opened and programs started (tests replace them).
     static void setOpenDocumentHook(std::function<bool(const QString &path)> hook);
     static void setStartProgramHook(std::function<bool(const QString &program, QString *error)> hook);
@@ -44,6 +49,7 @@ private:
     void showPicture(int index);
     void startProgram(const QString &program);
     void openCreator();
+    void bringCreatorForward();
 
     QLabel *logo_ = nullptr;
     QLabel *picture_ = nullptr;
@@ -53,4 +59,7 @@ private:
     QTableWidget *table_ = nullptr;
     QTimer *slideshow_ = nullptr;
     int pictureCounter_ = 0;
+    std::function<QWidget *()> creatorFactory_;
+    QPointer<QWidget> creator_;
+    bool openingCreator_ = false;
 };

@@ -15,14 +15,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Korvo Timber Connectors Price List"));
     kor::installGuiHooks();
 
-    // "Sales Order Creator" opens the creator; closing it brings the launcher back.
-    Vizo *launcherWindow = nullptr;
-    Vizo::setCreatorFactory([&launcherWindow]() -> QWidget * { return kor::OpenOrderCreator(launcherWindow); });
-
     std::unique_ptr<Vizo> launcher = kor::runStartProcedure();
     if (!launcher)
         return 0;
-    launcherWindow = launcher.get();
+    // "Sales Order Creator" opens the creator; closing it brings the launcher back.
+    Vizo *launcherWindow = launcher.get();
+    launcher->setCreatorFactory([launcherWindow]() -> QWidget * { return kor::OpenOrderCreator(launcherWindow); });
     // Start-up measurements end the program as soon as the launcher has been painted.
     if (qEnvironmentVariableIsSet("KORLIST_QUIT_WHEN_SHOWN"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);

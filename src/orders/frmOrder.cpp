@@ -24,17 +24,11 @@
 namespace kor {
 
 namespace {
-std::function<void(frmOrder *)> g_orderDetails;
-std::function<void(frmOrder *)> g_printWindow;
-
 const char *kNotYetTip = "Not available in this version: its window is not installed.";
 }  // namespace
 
-void frmOrder::setOrderDetailsHook(std::function<void(frmOrder *)> hook) { g_orderDetails = std::move(hook); }
-void frmOrder::setPrintWindowHook(std::function<void(frmOrder *)> hook) { g_printWindow = std::move(hook); }
-
-frmOrder::frmOrder(OrderProductTable *products, QWidget *parent)
-    : QMainWindow(parent), products_(products), model_(new KorTableModel(this)), lines_(*model_)
+frmOrder::frmOrder(OrderProductTable *products, OrderWindowOutputs *outputs, QWidget *parent)
+    : QMainWindow(parent), products_(products), outputs_(outputs), model_(new KorTableModel(this)), lines_(*model_)
 {
     setObjectName(QStringLiteral("frmOrder"));
     setWindowTitle(QStringLiteral("Order Created"));
@@ -124,14 +118,7 @@ void frmOrder::buildMenus()
     mnuPrintOrder->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     mnuPrintWindow = file->addAction(QStringLiteral("P&rint Window..."), this, &frmOrder::PrintWindow);
     mnuPrintWindow->setObjectName(QStringLiteral("actionPrintWindow"));
-    if (!g_orderDetails) {
-        mnuPrintOrder->setEnabled(false);
-        mnuPrintOrder->setToolTip(QString::fromLatin1(kNotYetTip));
-    }
-    if (!g_printWindow) {
-        mnuPrintWindow->setEnabled(false);
-        mnuPrintWindow->setToolTip(QString::fromLatin1(kNotYetTip));
-    }
+    applyOutputsAvailable();
     file->addSeparator();
     file->addAction(QStringLiteral("&Close to Sales Order Creator"), this, &frmOrder::CloseToCreator);
     file->addAction(QStringLiteral("E&xit ...  to system"), this, [this] {
@@ -263,14 +250,29 @@ void frmOrder::PrintSaveEmailOrder()
         MessageBox::information(this, QStringLiteral("Order Created"), QStringLiteral("There is nothing to order!"));
         return;
     }
-    if (g_orderDetails)
-        g_orderDetails(this);
+    if (outputs_)
+        outputs_->showOrderDetails(*this);
 }
 
 void frmOrder::PrintWindow()
 {
-    if (g_printWindow)
-        g_printWindow(this);
+    if (outputs_)
+        outputs_->showPrintWindow(*this);
+}
+
+void frmOrder::setOutputs(OrderWindowOutputs *outputs)
+{
+    outputs_ = outputs;
+    applyOutputsAvailable();
+}
+
+void frmOrder::applyOutputsAvailable()
+{
+    const QString tip = outputs_ ? QString() : QString::fromLatin1(kNotYetTip);
+    for (QAction *a : {mnuPrintOrder, mnuPrintWindow}) {
+        a->setEnabled(outputs_ != nullptr);
+        a->setToolTip(tip);
+    }
 }
 
 void frmOrder::DeleteSelectedItems()

@@ -1,12 +1,12 @@
 #pragma once
 // The order window ("Order Created"): the lines of the current order with their totals, below
 // the sales order creator. It is loaded with the creator, hidden rather than closed, and reaches
-// the product table through the creator's OrderProductTable interface.
+// the product table through the creator's OrderProductTable interface and its outputs through the
+// creator's OrderWindowOutputs: the creator owns the window, so neither can outlive it.
 #include "orders/CurrentOrder.h"
 
 #include <QMainWindow>
 #include <array>
-#include <functional>
 
 class QAction;
 class QLabel;
@@ -32,10 +32,23 @@ public:
     virtual void exitToSystem() = 0;
 };
 
+class frmOrder;
+
+// The later windows the order window's File menu opens, supplied by its owner.
+class OrderWindowOutputs {
+public:
+    virtual ~OrderWindowOutputs() = default;
+    // "&Print / Save / Email Order...": the order details window on `order`'s lines.
+    virtual void showOrderDetails(frmOrder &order) = 0;
+    // "P&rint Window...": the print preview of `order`'s lines.
+    virtual void showPrintWindow(frmOrder &order) = 0;
+};
+
 class frmOrder : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmOrder(OrderProductTable *products, QWidget *parent = nullptr);
+    // `outputs` may be null: the two commands are then unavailable.
+    frmOrder(OrderProductTable *products, OrderWindowOutputs *outputs, QWidget *parent = nullptr);
 
     OrderLines &lines() { return lines_; }
     KorTableModel *lineModel() const { return model_; }
@@ -49,10 +62,9 @@ public:
     // Set by the creator while it closes: the close box then really closes.
     bool bClosing = false;
 
-    // The later windows: order details (Part of order output) and print preview. Until they are
-    // installed their commands are unavailable.
-    static void setOrderDetailsHook(std::function<void(frmOrder *)> hook);
-    static void setPrintWindowHook(std::function<void(frmOrder *)> hook);
+    // The owner hands over other outputs (tests count the windows asked for); null makes the two
+    // commands unavailable.
+    void setOutputs(OrderWindowOutputs *outputs);
 
     // Basis captions, label and heading after a basis name change or a basis choice.
     void applyBasisNames();
@@ -87,7 +99,10 @@ private:
     int twipsFromPixelsY(int px) const;
     int twipsFromPixelsX(int px) const;
 
+    void applyOutputsAvailable();
+
     OrderProductTable *products_;
+    OrderWindowOutputs *outputs_;
     KorTableModel *model_;
     OrderLines lines_;
     KorTableView *table_ = nullptr;

@@ -71,6 +71,22 @@ QString pdfErrorText(const ReportError &error)
     return QStringLiteral("Error creating the PDF file.\n%1: %2").arg(error.number).arg(error.description);
 }
 
+QString emptyOrderText()
+{
+    return QStringLiteral("The order has no lines. Add products to the order before printing, saving or sending it.");
+}
+
+bool orderHasLines(const OrderOutputData &data) { return !data.lines.empty(); }
+
+bool checkOrderHasLines(const OrderOutputData &data, OrderOutputUi &ui)
+{
+    if (orderHasLines(data))
+        return true;
+    qCInfo(korOrderOutput) << "no output of an order without lines";
+    ui.showMessage(OrderOutputUi::Icon::Information, QString::fromLatin1(kEmptyOrderCaption), emptyOrderText());
+    return false;
+}
+
 bool checkOfficeChosen(const OrderDetailsInputs &inputs, OrderOutputUi &ui)
 {
     if (inputs.office)
@@ -86,11 +102,21 @@ ReportDocument buildOrderFormOf(const OrderOutputData &data)
 
 bool writeOrderFormPdf(const OrderOutputData &data, const QString &path, ReportError *error)
 {
+    if (!orderHasLines(data)) {
+        if (error)
+            error->description = emptyOrderText();
+        return false;
+    }
     return buildOrderFormOf(data).writePdf(path, error);
 }
 
 QString writeOrderFile(const OrderOutputData &data, const QString &path, QString *error)
 {
+    if (!orderHasLines(data)) {
+        if (error)
+            *error = emptyOrderText();
+        return {};
+    }
     const QString target =
         path.isEmpty() ? QDir(writableFolder()).filePath(orderFileNameFor(
                              orderOutputFileName(data.company.Code, data.inputs.OrderNo, timeOf(data))))
@@ -100,6 +126,8 @@ QString writeOrderFile(const OrderOutputData &data, const QString &path, QString
 
 PrintOrderResult PrintOrder(const OrderOutputData &data, OrderOutputUi &ui)
 {
+    if (!checkOrderHasLines(data, ui))
+        return {OutputOutcome::NoLines, 0};
     if (!firstMissingCompanyItem(data.company, orderDetailsRequiredItems()).isEmpty()) {
         ui.companyDetailsIncomplete();
         return {OutputOutcome::CompanyIncomplete, 0};
@@ -134,6 +162,10 @@ PrintOrderResult PrintOrder(const OrderOutputData &data, OrderOutputUi &ui)
 SaveOrderResult SaveOrderToPdf(const OrderOutputData &data, OrderOutputUi &ui)
 {
     SaveOrderResult result;
+    if (!checkOrderHasLines(data, ui)) {
+        result.outcome = OutputOutcome::NoLines;
+        return result;
+    }
     const QString proposed = QDir(writableFolder()).filePath(
         orderOutputFileName(data.company.Code, data.inputs.OrderNo, timeOf(data)));
     const QString path = ui.askPdfFileName(QString::fromLatin1(kSavePdfCaption), proposed,

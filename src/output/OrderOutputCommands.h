@@ -60,15 +60,24 @@ QString pdfErrorText(const ReportError &error);
 constexpr const char *kSavePdfCaption = "Save the order to a PDF file";
 constexpr const char *kPdfFilter = "PDF Files (*.pdf);;All Files (*)";
 
+// An order without lines has no output: it is not printed, written as PDF or order file, e-mailed,
+// saved or marked. The user is told ("The order has no lines. ...").
+constexpr const char *kEmptyOrderCaption = "Empty Order";
+QString emptyOrderText();
+bool orderHasLines(const OrderOutputData &data);
+// Whether the order has lines; when not, the user is told.
+bool checkOrderHasLines(const OrderOutputData &data, OrderOutputUi &ui);
+
 // Whether an office is chosen; when not, the user is told ("Select the nearest Korvo office").
 bool checkOfficeChosen(const OrderDetailsInputs &inputs, OrderOutputUi &ui);
 
 // The order form of the data, ready to print or write.
 ReportDocument buildOrderFormOf(const OrderOutputData &data);
-// Builds the order form and writes it as PDF to `path`; the file appears only when complete.
+// Builds the order form and writes it as PDF to `path`; the file appears only when complete. An
+// order without lines writes nothing (false, `error` says why).
 [[nodiscard]] bool writeOrderFormPdf(const OrderOutputData &data, const QString &path, ReportError *error = nullptr);
 // Writes the order file for the data (an empty `path`: the writable folder under the order's file
-// name). The written path, or empty (then `error` says why).
+// name). The written path, or empty (then `error` says why; an order without lines writes nothing).
 QString writeOrderFile(const OrderOutputData &data, const QString &path = QString(), QString *error = nullptr);
 
 enum class OutputOutcome {
@@ -78,13 +87,14 @@ enum class OutputOutcome {
     NoOffice,           // no office chosen: nothing happened
     Failed,             // printing or writing failed (the user was told); the order was still saved
     NotSaved,           // the output was made but the order could not be saved (the user was told)
+    NoLines,            // the order has no lines (the user was told): nothing happened
 };
 
 struct PrintOrderResult {
     OutputOutcome outcome = OutputOutcome::Cancelled;
     qint32 savedOrderId = 0;
 };
-// "&Print Order": the company check, the office check, the form built, the print dialog; when
+// "&Print Order": the lines check, the company check, the office check, the form built, the print dialog; when
 // confirmed, printed, the order saved under its number and marked printed. A failed print still
 // saves the order but does not mark it printed.
 PrintOrderResult PrintOrder(const OrderOutputData &data, OrderOutputUi &ui);
@@ -95,7 +105,7 @@ struct SaveOrderResult {
     QString orderFilePath;  // the order file written, empty when none
     qint32 savedOrderId = 0;
 };
-// "&Save Order": the save dialog ("Save the order to a PDF file"), the office check, the form
+// "&Save Order": the lines check, the save dialog ("Save the order to a PDF file"), the office check, the form
 // written as PDF and, when that worked, the order file beside it; then the order is saved under
 // its number in every case, and marked as saved to PDF only when the PDF was written.
 SaveOrderResult SaveOrderToPdf(const OrderOutputData &data, OrderOutputUi &ui);

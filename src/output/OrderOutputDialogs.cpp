@@ -4,18 +4,6 @@
 
 namespace kor {
 
-namespace {
-std::function<void(QWidget *)> g_companyWindow;
-}
-
-void setCompanyWindowHook(std::function<void(QWidget *parent)> hook) { g_companyWindow = std::move(hook); }
-
-void openCompanyWindow(QWidget *parent)
-{
-    if (g_companyWindow)
-        g_companyWindow(parent);
-}
-
 void showCompanyDetailsIncomplete(QWidget *parent)
 {
     MessageBox::show(parent, QMessageBox::Warning, QString::fromLatin1(kCompanyIncompleteCaption),
@@ -23,8 +11,9 @@ void showCompanyDetailsIncomplete(QWidget *parent)
 }
 
 DialogOrderOutputUi::DialogOrderOutputUi(QWidget *window, std::function<qint32(const QString &)> saveOrder,
-                                         std::function<void()> companyIncomplete)
-    : window_(window), saveOrder_(std::move(saveOrder)), companyIncomplete_(std::move(companyIncomplete))
+                                         CompanyWindowOpener openCompanyWindow, std::function<void()> companyIncomplete)
+    : window_(window), saveOrder_(std::move(saveOrder)), openCompanyWindow_(std::move(openCompanyWindow)),
+      companyIncomplete_(std::move(companyIncomplete))
 {
 }
 
@@ -50,7 +39,8 @@ void DialogOrderOutputUi::companyDetailsIncomplete()
     showCompanyDetailsIncomplete(window_);
     if (companyIncomplete_)
         companyIncomplete_();
-    openCompanyWindow(parent);
+    if (openCompanyWindow_)
+        openCompanyWindow_(parent);
 }
 
 qint32 DialogOrderOutputUi::saveOrder(const QString &orderNo) { return saveOrder_ ? saveOrder_(orderNo) : 0; }

@@ -1,6 +1,6 @@
 #pragma once
 // The order outputs' questions put to the user through the program's dialogs (gui/Dialogs.h, so
-// tests answer them), and the way to the company details window.
+// tests answer them). The company details window is opened by whatever the caller hands over.
 #include "output/OrderOutputCommands.h"
 
 #include <QPointer>
@@ -9,10 +9,10 @@
 
 namespace kor {
 
-// Opens the company details window for `parent` (modeless: the order windows go on or close). The
-// company window installs it; until then nothing opens.
-void setCompanyWindowHook(std::function<void(QWidget *parent)> hook);
-void openCompanyWindow(QWidget *parent);
+// Opens the company details window for `parent`; handed over by the window's opener (the
+// creator), which knows the company window. Empty: nothing opens.
+using CompanyWindowOpener = std::function<void(QWidget *parent)>;
+
 // "At least one required item of Company data has not been entered" ("Company Details
 // Incomplete"), then the company details window.
 void showCompanyDetailsIncomplete(QWidget *parent);
@@ -21,10 +21,11 @@ void showCompanyDetailsIncomplete(QWidget *parent);
 class DialogOrderOutputUi : public OrderOutputUi {
 public:
     // `saveOrder` saves the current order under a number without a window (the saved orders' silent
-    // save); `companyIncomplete` runs after the company message (the order details window closes
-    // itself there), before the company window opens.
+    // save); `openCompanyWindow` opens the company details window; `companyIncomplete` runs after the
+    // company message (the order details window closes itself there), before the company window
+    // opens.
     DialogOrderOutputUi(QWidget *window, std::function<qint32(const QString &orderNo)> saveOrder,
-                        std::function<void()> companyIncomplete = {});
+                        CompanyWindowOpener openCompanyWindow, std::function<void()> companyIncomplete = {});
 
     void showMessage(Icon icon, const QString &caption, const QString &text) override;
     QString askPdfFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
@@ -36,6 +37,7 @@ public:
 private:
     QPointer<QWidget> window_;
     std::function<qint32(const QString &)> saveOrder_;
+    CompanyWindowOpener openCompanyWindow_;
     std::function<void()> companyIncomplete_;
 };
 

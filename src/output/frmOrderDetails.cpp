@@ -7,7 +7,6 @@
 #include "gui/Gui.h"
 #include "orders/CurrentOrder.h"
 #include "orders/SavedOrders.h"
-#include "output/OrderOutputHooks.h"
 #include "table/KorCellEditors.h"
 #include "table/KorTableView.h"
 
@@ -79,7 +78,8 @@ QLabel *labelFor(const QString &caption, QWidget *input, const QString &accessib
 
 }  // namespace
 
-frmOrderDetails::frmOrderDetails(QWidget *parent) : QDialog(parent), addressModel_(new KorTableModel(this))
+frmOrderDetails::frmOrderDetails(OrderDetailsOutputs outputs, QWidget *parent)
+    : QDialog(parent), addressModel_(new KorTableModel(this)), outputs_(std::move(outputs))
 {
     setObjectName(QStringLiteral("frmOrderDetails"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -505,27 +505,28 @@ void frmOrderDetails::SaveInputs()
 }
 
 namespace {
-// An output runs through the hook the program installed; without one it is not part of this
-// version, and the user is told so rather than left wondering.
-void runOutput(const OrderOutputHooks::Output &hook, const QString &what, const OrderDetailsInputs &in, QWidget *parent)
+// An output runs through what the window was handed; without one it is not part of this version,
+// and the user is told so rather than left wondering.
+void runOutput(const OrderDetailsOutputs::Output &output, const QString &what, const OrderDetailsInputs &in,
+               QWidget *parent)
 {
-    if (!hook) {
+    if (!output) {
         MessageBox::information(parent, QString::fromLatin1(kCaption),
                                 QStringLiteral("%1 is not available in this version.").arg(what));
         return;
     }
-    hook(in, parent);
+    output(in, parent);
 }
 }  // namespace
 
 void frmOrderDetails::SaveOrder()
 {
-    runOutput(orderOutputHooks().saveOrder, QStringLiteral("Saving the order as a PDF file"), inputs(), this);
+    runOutput(outputs_.saveOrder, QStringLiteral("Saving the order as a PDF file"), inputs(), this);
 }
 
 void frmOrderDetails::EmailOrder()
 {
-    runOutput(orderOutputHooks().emailOrder, QStringLiteral("Sending the order by e-mail"), inputs(), this);
+    runOutput(outputs_.emailOrder, QStringLiteral("Sending the order by e-mail"), inputs(), this);
 }
 
 void frmOrderDetails::PrintOrder()
@@ -547,7 +548,7 @@ void frmOrderDetails::PrintOrder()
         reject();
         return;
     }
-    runOutput(orderOutputHooks().printOrder, QStringLiteral("Printing the order"), inputs(), this);
+    runOutput(outputs_.printOrder, QStringLiteral("Printing the order"), inputs(), this);
 }
 
 void frmOrderDetails::EditCompany() { ShowCompany(this); }
@@ -724,11 +725,11 @@ void frmOrderDetails::writeAddressChanges()
     }
 }
 
-void ShowOrderDetails(QWidget *parent)
+void ShowOrderDetails(const OrderDetailsOutputs &outputs, QWidget *parent)
 {
     bool companyWanted = false;
     {
-        frmOrderDetails dlg(parent);
+        frmOrderDetails dlg(outputs, parent);
         dlg.exec();
         companyWanted = dlg.companyDetailsWanted();
     }

@@ -3,8 +3,9 @@
 // delivery addresses, instructions and date, order number, who ordered it, the sales office, print
 // settings) and the outputs built from it: print, PDF with order file, e-mail. The inputs are
 // remembered in OrderDetails by "Save Inputs" only; the list of delivery addresses is written when
-// the window closes.
+// the window closes. Its outputs are handed over by whoever opens it.
 #include "output/OrderDetails.h"
+#include "output/OrderDetailsOutputs.h"
 
 #include <QDialog>
 
@@ -25,7 +26,9 @@ class KorTableView;
 class frmOrderDetails : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOrderDetails(QWidget *parent = nullptr);
+    // `outputs`: what "&Print Order", "&Save Order" and "&E-mail Order" run; an output left empty is
+    // not available.
+    explicit frmOrderDetails(OrderDetailsOutputs outputs, QWidget *parent = nullptr);
 
     // What the window holds now, saved or not: every output is built from it.
     OrderDetailsInputs inputs() const;
@@ -117,10 +120,11 @@ private:
     bool loading_ = true;
     bool closing_ = false;
     bool companyDetailsWanted_ = false;
+    OrderDetailsOutputs outputs_;
 };
 
-// The order details window, modal; afterwards the company details window when printing found
-// the company details incomplete.
-void ShowOrderDetails(QWidget *parent = nullptr);
+// The order details window with `outputs`, modal; afterwards the company details window when
+// printing found the company details incomplete.
+void ShowOrderDetails(const OrderDetailsOutputs &outputs, QWidget *parent = nullptr);
 
 }  // namespace kor

@@ -62,8 +62,14 @@ OrderDocumentOptions currentListingOptions(bool pricesHidden)
     return options;
 }
 
-void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *parent)
+void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *parent,
+                    const std::function<void(QWidget *parent)> &openCompanyWindow)
 {
+    std::vector<OrderOutputLine> lines = collectOrderLines(lineModel);
+    if (lines.empty()) {
+        MessageBox::information(parent, QString::fromLatin1(kEmptyOrderCaption), emptyOrderText());
+        return;
+    }
     bool complete = false;
     try {
         complete = firstMissingCompanyItem(readCompany(), orderPrintRequiredItems()).isEmpty();
@@ -72,9 +78,10 @@ void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *
     }
     if (!complete) {
         showCompanyDetailsIncomplete(parent);
-        openCompanyWindow(parent);
+        if (openCompanyWindow)
+            openCompanyWindow(parent);
     }
-    frmOrderPrint window(collectOrderLines(lineModel), currentListingOptions(pricesHidden), parent);
+    frmOrderPrint window(std::move(lines), currentListingOptions(pricesHidden), parent);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
 }

@@ -6,6 +6,7 @@
 #include "output/ReportPage.h"
 
 #include <QDialog>
+#include <functional>
 
 class QPrintPreviewWidget;
 class QPushButton;
@@ -38,8 +39,10 @@ private:
 // The options of the listing as the program stands: the order window's prices hidden or shown,
 // the settings' ID-number option and prices-as-at date, the order total, the clock's time.
 OrderDocumentOptions currentListingOptions(bool pricesHidden);
-// "P&rint Window...": the company check (the listing is shown all the same), then the window,
-// maximised and modal.
-void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *parent);
+// "P&rint Window...": an order without lines is refused with a message; otherwise the company check
+// (incomplete details are reported and `openCompanyWindow` opens the company details window; the
+// listing is shown all the same), then the window, maximised and modal.
+void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *parent,
+                    const std::function<void(QWidget *parent)> &openCompanyWindow);
 
 }  // namespace kor

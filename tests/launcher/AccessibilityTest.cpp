@@ -42,7 +42,7 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         QStringList problems = kortest::accessibilityProblemsOfEveryWindow();
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
 
-        Vizo::setCreatorFactory([&]() -> QWidget * {
+        launcher->setCreatorFactory([&]() -> QWidget * {
             creator = OpenOrderCreator(launcher.get());
             return creator;
         });
@@ -93,7 +93,6 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         MessageBox::setNextAnswer(QMessageBox::No);
         creator->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Vizo::setCreatorFactory(nullptr);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frmOrderCreator::setExitHook(nullptr);

@@ -38,13 +38,11 @@ protected:
                 *error = QStringLiteral("53: File not found: ") + program;
             return programsStart;
         });
-        Vizo::setCreatorFactory(nullptr);
     }
     void TearDown() override
     {
         Vizo::setOpenDocumentHook(nullptr);
         Vizo::setStartProgramHook(nullptr);
-        Vizo::setCreatorFactory(nullptr);
         sharedConnection().close();
         setProgramFolder(QString());
         MessageBox::clearShown();
@@ -183,7 +181,7 @@ TEST_F(LauncherTest, TheCreatorEntryIsIgnoredWhileLoadingAndOpensTheCreatorAfter
     auto v = start();
     int made = 0;
     QWidget creator;
-    Vizo::setCreatorFactory([&]() -> QWidget * {
+    v->setCreatorFactory([&]() -> QWidget * {
         ++made;
         creator.show();
         return &creator;

@@ -30,13 +30,21 @@ protected:
     {
         OrdersTest::SetUp();
         openCreator();
-        frmOrder::setOrderDetailsHook([this](frmOrder *) { ++detailsOpened; });
+        // The order window counts the order details windows asked for instead of opening them.
+        creator->orderWindow()->setOutputs(&counter);
     }
     void TearDown() override
     {
-        frmOrder::setOrderDetailsHook(nullptr);
+        if (creator)
+            creator->orderWindow()->setOutputs(creator);
         OrdersTest::TearDown();
     }
+    struct DetailsCounter : OrderWindowOutputs {
+        explicit DetailsCounter(int &count) : count_(count) {}
+        void showOrderDetails(frmOrder &) override { ++count_; }
+        void showPrintWindow(frmOrder &) override {}
+        int &count_;
+    };
 
     // Stores a list as OK would: (ItemID, three-month quantity) pairs.
     void storeList(const QVector<std::pair<int, int>> &items)
@@ -81,6 +89,7 @@ protected:
     }
 
     int detailsOpened = 0;
+    DetailsCounter counter{detailsOpened};
 };
 
 TEST_F(AutoOrderWindow, OpensWithTheStoredListSplitIntoMonthsForOneMonth)

@@ -10,8 +10,8 @@
 #include "orders/CurrentOrder.h"
 #include "orders/frmOrder.h"
 #include "output/frmOrderDetails.h"
-#include "output/OrderOutputHooks.h"
 #include "output/frmEmail.h"
+#include "output/frmOrderPrint.h"
 #include "OutputTestSupport.h"
 #include "SmtpTestServer.h"
 #include "data/Settings.h"
@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -33,12 +34,6 @@ namespace {
 
 class OrderDetailsFromCreator : public CreatorTestBase {
 protected:
-    void TearDown() override
-    {
-        setOrderOutputHooks({});
-        CreatorTestBase::TearDown();
-    }
-
     // A complete company, an order of three JH4590, and the order details window driven by
     // `drive` (order number typed, first office chosen, prices not shown).
     void runOrderDetails(const QString &orderNo, const std::function<void(frmOrderDetails *)> &drive)
@@ -57,6 +52,30 @@ protected:
         });
         creator->orderWindow()->printSaveEmailAction()->trigger();
         ASSERT_TRUE(driven);
+    }
+    // "&Save Order" from the order details window that `owner`'s order window opens, into `pdf`.
+    bool saveFromOrderWindow(frmOrderCreator *owner, const QString &orderNo, const QString &pdf)
+    {
+        bool saved = false;
+        whenShown<frmOrderDetails>([&](frmOrderDetails *w) {
+            // The box shows the number the order was last saved under; the user types over it.
+            auto *number = w->findChild<QLineEdit *>("txtOrderNo");
+            number->setFocus();
+            QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(number, orderNo);
+            w->findChild<QComboBox *>("cboOffice")->setCurrentIndex(0);
+            FileDialog::setNextFileName(pdf);
+            QTest::mouseClick(w->findChild<QPushButton *>("cmdSaveOrder"), Qt::LeftButton);
+            saved = true;
+            w->reject();
+        });
+        owner->orderWindow()->printSaveEmailAction()->trigger();
+        return saved;
+    }
+    void completeCompany()
+    {
+        sql("UPDATE Company SET Name = 'Acme', Code = 'AC1', WarehouseCode = '04', Address = 'Road', "
+            "Telephone = '1', Fax = '2', ABN = '3'");
     }
     qint32 savedOrderNumbered(const QString &orderNo)
     {
@@ -83,8 +102,8 @@ TEST_F(OrderDetailsFromCreator, PrintingWithAnUnfinishedCompanyOpensTheCompanyDe
 {
     int printed = 0;
     openCreator();
-    // The creator installs the real outputs when it opens; this test only counts the prints.
-    setOrderOutputHooks({[&](const OrderDetailsInputs &, QWidget *) { ++printed; }, {}, {}});
+    // The creator hands its real outputs to the order details window; this test only counts the prints.
+    creator->orderDetailsOutputs() = {[&](const OrderDetailsInputs &, QWidget *) { ++printed; }, {}, {}};
     ASSERT_TRUE(typeInto(4, "NoReqd", "3"));
     frmOrder *order = creator->orderWindow();
     QAction *printSaveEmail = order->printSaveEmailAction();
@@ -206,6 +225,112 @@ TEST_F(OrderDetailsFromCreator, EmailOrderSendsTheFormAndTheOrderFileAndMarksThe
     const qint32 orderId = savedOrderNumbered("PO-92");
     ASSERT_NE(orderId, 0);
     EXPECT_NE(sharedConnection().scalar("SELECT Emailed FROM [Order] WHERE OrderID = ?", {orderId}).toInt(), 0);
+}
+
+// The order window's outputs are those of the creator that owns it: with a second creator open
+// beside it, after that one has closed, and in a creator opened after the first one closed.
+TEST_F(OrderDetailsFromCreator, TheOrderWindowsOutputsAreThoseOfItsOwnCreator)
+{
+    openCreator();
+    completeCompany();
+    ASSERT_TRUE(typeInto(4, "NoReqd", "3"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Step {
+        const char *name;
+        std::function<void()> before;
+    } steps[] = {
+        {"another creator open beside it", [&] {}},
+        {"after the other creator closed",
+         [&] {
+             // The other creator is the last one opened; it closes (its order prompt answered No).
+             QPointer<frmOrderCreator> other;
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *c = qobject_cast<frmOrderCreator *>(w); c && c != creator)
+                     other = c;
+             ASSERT_TRUE(other);
+             if (currentOrder().bOrderChanged)
+                 MessageBox::setNextAnswer(QMessageBox::No);
+             other->close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             ASSERT_FALSE(other);
+         }},
+        {"in a creator opened after the first closed",
+         [&] {
+             if (currentOrder().bOrderChanged)
+                 MessageBox::setNextAnswer(QMessageBox::No);
+             creator->close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             ASSERT_FALSE(creator);
+             openCreator();
+             ASSERT_TRUE(typeInto(4, "NoReqd", "3"));
+         }},
+    };
+    QPointer<frmOrderCreator> beside = OpenOrderCreator(nullptr);
+    ASSERT_TRUE(beside);
+    int n = 0;
+    for (const Step &step : steps) {
+        step.before();
+        ASSERT_FALSE(HasFatalFailure()) << step.name;
+        const QString orderNo = QStringLiteral("PO-%1").arg(93 + n++);
+        const QString pdf = folder.filePath(orderNo + ".pdf");
+        ASSERT_TRUE(saveFromOrderWindow(creator, orderNo, pdf)) << step.name;
+        EXPECT_TRUE(kortest::pdfLayoutText(pdf).contains("JH4590")) << step.name;
+        EXPECT_TRUE(kortest::readTextFile(folder.filePath(orderNo + ".csv")).contains("JH4590")) << step.name;
+        const qint32 orderId = savedOrderNumbered(orderNo);
+        ASSERT_NE(orderId, 0) << step.name;
+        EXPECT_EQ(sharedConnection().scalar("SELECT ItemID FROM OrderRecord WHERE OrderID = ?", {orderId}).toInt(), 4)
+            << step.name;
+    }
+}
+
+// An order without lines has no output: the order details window's print, PDF with order file and
+// e-mail each say so, and nothing is written, saved or marked; "P&rint Window..." says so too and
+// shows no listing.
+TEST_F(OrderDetailsFromCreator, AnOrderWithoutLinesHasNoOutput)
+{
+    openCreator();
+    completeCompany();
+    sql("UPDATE KorvoOffice SET Email = 'sales.' || lower(Office) || '@korvo.example'");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath("empty.pdf");
+    const QString text = "The order has no lines. Add products to the order before printing, saving or sending it.";
+    struct Case {
+        const char *button;
+        std::function<void()> answer;
+    } cases[] = {
+        {"cmdPrintOrder", [&] { PrintDialog::setNextPdfFile(pdf); }},
+        {"cmdSaveOrder", [&] { FileDialog::setNextFileName(pdf); }},
+        {"cmdEmailOrder", [&] { kortest::onDialog<frmEmail>([](frmEmail *e) { e->reject(); }); }},
+    };
+    for (const Case &c : cases) {
+        MessageBox::clearShown();
+        frmOrderDetails details(creator->orderDetailsOutputs(), creator->orderWindow());
+        kortest::showActive(&details);
+        QTest::keyClicks(details.findChild<QLineEdit *>("txtOrderNo"), "PO-EMPTY");
+        details.findChild<QComboBox *>("cboOffice")->setCurrentIndex(0);
+        c.answer();
+        QTest::mouseClick(details.findChild<QPushButton *>(c.button), Qt::LeftButton);
+        ASSERT_FALSE(MessageBox::shown().isEmpty()) << c.button;
+        EXPECT_EQ(MessageBox::lastShown().caption, "Empty Order") << c.button;
+        EXPECT_EQ(MessageBox::lastShown().text, text) << c.button;
+        // A wait for a window that never came is still pending.
+        EXPECT_EQ(kortest::cancelDialogWaits(), c.button == std::string("cmdEmailOrder")) << c.button;
+        details.reject();
+    }
+    PrintDialog::setNextPdfFile(QString());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(savedOrderNumbered("PO-EMPTY"), 0);
+    EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
+
+    MessageBox::clearShown();
+    kortest::onDialog<frmOrderPrint>([](frmOrderPrint *w) { w->reject(); });
+    ASSERT_TRUE(kortest::triggerAction(creator->orderWindow(), "actionPrintWindow"));
+    EXPECT_TRUE(kortest::cancelDialogWaits()) << "the listing was shown";
+    ASSERT_FALSE(MessageBox::shown().isEmpty());
+    EXPECT_EQ(MessageBox::lastShown().caption, "Empty Order");
+    EXPECT_EQ(MessageBox::lastShown().text, text);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kor;
@@ -281,3 +282,53 @@ TEST_F(OrderOutputCommandsTest, TheCurrentOrdersDataFromTheOrderWindowsLines)
 }
 
 }  // namespace
+
+// An order without lines has no output: each command tells the user and asks nothing more; no file
+// is written, no order saved or marked. The writers the e-mail uses write nothing either.
+TEST(OrderOutputOfAnEmptyOrder, NothingIsWrittenSavedOrMarked)
+{
+    kortest::TempFolder dir, out;
+    setProgramFolder(dir.path());
+    kortest::useNewSharedDatabase(dir.path());
+    currentOrder() = CurrentOrderState{};
+    OrderOutputData data;
+    data.inputs = kortest::sampleInputs();
+    data.company = kortest::sampleCompany();
+    data.options.now = QDateTime(QDate(2005, 3, 3), QTime(9, 5));
+    const QString message =
+        QStringLiteral("Empty Order: The order has no lines. Add products to the order before printing, saving or "
+                       "sending it.");
+    const QString pdf = out.file(QStringLiteral("order.pdf"));
+
+    struct Case {
+        const char *name;
+        std::function<OutputOutcome(ScriptedUi &)> run;
+    } cases[] = {
+        {"print", [&](ScriptedUi &ui) { return PrintOrder(data, ui).outcome; }},
+        {"save as PDF", [&](ScriptedUi &ui) { return SaveOrderToPdf(data, ui).outcome; }},
+    };
+    for (const Case &c : cases) {
+        ScriptedUi ui;
+        ui.pdfAnswer = pdf;
+        ui.printInto = pdf;
+        EXPECT_EQ(c.run(ui), OutputOutcome::NoLines) << c.name;
+        EXPECT_EQ(ui.messages, QStringList{message}) << c.name;
+        EXPECT_EQ(ui.fileDialogs + ui.printDialogs, 0) << c.name;
+        EXPECT_TRUE(ui.savedAs.isEmpty()) << c.name;
+    }
+
+    ReportError pdfError;
+    EXPECT_FALSE(writeOrderFormPdf(data, pdf, &pdfError));
+    EXPECT_TRUE(pdfError.description.startsWith(QStringLiteral("The order has no lines.")));
+    QString fileError;
+    EXPECT_TRUE(writeOrderFile(data, out.file(QStringLiteral("order.csv")), &fileError).isEmpty());
+    EXPECT_TRUE(fileError.startsWith(QStringLiteral("The order has no lines.")));
+
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(sharedConnection()
+                    .scalar(QStringLiteral("SELECT OrderID FROM [Order] WHERE OrderNo = ?1"), {data.inputs.OrderNo})
+                    .isNull());
+    EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
+    CloseDatabase();
+    setProgramFolder(QString());
+}

@@ -1,6 +1,7 @@
 // "P&rint Window..." of the order window in the running creator: the company check, the order
 // listing in the preview window at 100 %, its "&Print" and "&Close".
 #include "AccessibilityWalk.h"
+#include "catalogue/frmCompany.h"
 #include "CreatorTestBase.h"
 #include "gui/Dialogs.h"
 #include "orders/frmOrder.h"
@@ -26,11 +27,6 @@ QString pdfText(const QString &path)
 
 class OrderPrintWindowTest : public kortest::CreatorTestBase {
 protected:
-    void TearDown() override
-    {
-        setCompanyWindowHook(nullptr);
-        CreatorTestBase::TearDown();
-    }
     void completeCompany()
     {
         sql(QStringLiteral("UPDATE Company SET Name = 'Trusses Pty', ABN = '1', Code = 'XY1', WarehouseCode = '03', "
@@ -102,8 +98,12 @@ TEST_F(OrderPrintWindowTest, IncompleteCompanyDetailsAreReportedAndTheListingSho
     completeCompany();
     sql(QStringLiteral("UPDATE Company SET ABN = ''"));
     ASSERT_TRUE(typeInto(4, "NoReqd", QStringLiteral("3")));
+    // The creator opens the real company details window; it is counted and closed.
     int companyWindows = 0;
-    setCompanyWindowHook([&companyWindows](QWidget *) { ++companyWindows; });
+    whenShown<frmCompany>([&companyWindows](frmCompany *w) {
+        ++companyWindows;
+        w->reject();
+    });
     bool seen = false;
     whenShown<frmOrderPrint>([&](frmOrderPrint *w) {
         seen = true;
@@ -124,15 +124,16 @@ TEST_F(OrderPrintWindowTest, TheCommandsThroughTheProgramsDialogs)
     QWidget window;
     QStringList saved;
     int closed = 0, companyWindows = 0;
-    setCompanyWindowHook([&companyWindows](QWidget *) { ++companyWindows; });
     DialogOrderOutputUi ui(
         &window,
         [&saved](const QString &orderNo) {
             saved << orderNo;
             return qint32(7);
         },
-        [&closed] { ++closed; });
+        [&companyWindows](QWidget *) { ++companyWindows; }, [&closed] { ++closed; });
     OrderOutputData data;
+    data.lines = {OrderOutputLine{{}, QStringLiteral("JH4590"), {}, {}, QStringLiteral("3"), QStringLiteral("2"),
+                                  QStringLiteral("6")}};
     data.inputs.OrderNo = QStringLiteral("55");
     data.company.Name = QStringLiteral("Korvo Customer");
 

@@ -9,7 +9,7 @@
 #include "gui/Dialogs.h"
 #include "orders/CurrentOrder.h"
 #include "output/frmOrderDetails.h"
-#include "output/OrderOutputHooks.h"
+#include "output/OrderDetailsOutputs.h"
 #include "table/KorTableView.h"
 #include "TestSupport.h"
 
@@ -45,7 +45,6 @@ protected:
         kortest::useNewSharedDatabase(dir.path());
         Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
         currentOrder() = CurrentOrderState{};
-        setOrderOutputHooks({});
         // Brisbane takes e-mail, Sydney does not; the company record is complete.
         sql("UPDATE KorvoOffice SET Email = 'brisbane@korvo.example' WHERE Office = 'Brisbane'");
         sql("UPDATE Company SET Name = 'Acme Trusses', Code = 'AC1', WarehouseCode = '04', "
@@ -55,7 +54,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        setOrderOutputHooks({});
         CloseDatabase();
         Clock::reset();
         currentOrder() = CurrentOrderState{};
@@ -68,7 +66,7 @@ protected:
 
     frmOrderDetails &open()
     {
-        window = std::make_unique<frmOrderDetails>();
+        window = std::make_unique<frmOrderDetails>(handedOutputs);
         kortest::showActive(window.get());
         return *window;
     }
@@ -114,6 +112,8 @@ protected:
     }
 
     kortest::TempFolder dir;
+    // What the window is handed when it opens (none by default: each output says it is unavailable).
+    OrderDetailsOutputs handedOutputs;
     std::unique_ptr<frmOrderDetails> window;
 };
 
@@ -416,12 +416,12 @@ TEST_F(OrderDetailsWindow, PrintingChecksTheCompanyFirst)
 {
     int printed = 0;
     OrderDetailsInputs seen;
-    setOrderOutputHooks({[&](const OrderDetailsInputs &in, QWidget *) {
-                             ++printed;
-                             seen = in;
-                         },
-                         {},
-                         {}});
+    handedOutputs = {[&](const OrderDetailsInputs &in, QWidget *) {
+                         ++printed;
+                         seen = in;
+                     },
+                     {},
+                     {}};
     struct Case {
         const char *name;
         bool blocked;
@@ -463,14 +463,16 @@ TEST_F(OrderDetailsWindow, SaveAndEmailHandTheInputsOnAndSayWhenTheyAreMissing)
     EXPECT_TRUE(MessageBox::lastShown().text.contains("not available")) << qPrintable(MessageBox::lastShown().text);
 
     QStringList calls;
-    setOrderOutputHooks({{},
-                         [&](const OrderDetailsInputs &in, QWidget *parent) {
-                             calls << "pdf " + in.OrderNo;
-                             EXPECT_EQ(parent, window.get());
-                         },
-                         [&](const OrderDetailsInputs &in, QWidget *) {
-                             calls << "mail " + (in.office ? in.office->Email : QString());
-                         }});
+    handedOutputs = {{},
+                     [&](const OrderDetailsInputs &in, QWidget *parent) {
+                         calls << "pdf " + in.OrderNo;
+                         EXPECT_EQ(parent, window.get());
+                     },
+                     [&](const OrderDetailsInputs &in, QWidget *) {
+                         calls << "mail " + (in.office ? in.office->Email : QString());
+                     }};
+    window.reset();
+    open();
     QTest::mouseClick(button("cmdSaveOrder"), Qt::LeftButton);
     QTest::mouseClick(button("cmdEmailOrder"), Qt::LeftButton);
     EXPECT_EQ(calls, (QStringList{"pdf E5", "mail brisbane@korvo.example"}));

@@ -21,7 +21,6 @@ void CreatorTestBase::SetUp()
     MessageBox::setTestMode(true);
     MessageBox::clearShown();
     dbPath = useNewSharedDatabase(dir.path());
-    frmOrderCreator::setSaveOrderHook(nullptr);
     frmOrderCreator::setExitHook([] {});
 }
 
@@ -35,7 +34,6 @@ void CreatorTestBase::TearDown()
         creator->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frmOrderCreator::setSaveOrderHook(nullptr);
     frmOrderCreator::setExitHook(nullptr);
     PrintDialog::setPrintToPdfFile(QString());
     CloseDatabase();
