@@ -1,8 +1,10 @@
 #include "catalogsync/CatalogSync.h"
 
+#include "catalogsync/CatalogCheck.h"
 #include "data/BusyPointer.h"
 #include "data/ChangeScope.h"
 #include "data/Database.h"
+#include "data/ItemLimits.h"
 #include "data/NumericValue.h"
 #include "data/PriceListLock.h"
 #include "data/Rounding.h"
@@ -332,6 +334,14 @@ RunOutcome CatalogSync::RunUpdate()
                                          "a product update, so the Price List database has not been changed.")
                               .arg(updatePath_));
         }
+        // Every item is checked before anything changes: a catalogue with missing codes or prices
+        // would otherwise remove items (and the customer's margins, favourites and order lines with
+        // them) or write prices nobody can use.
+        status(QStringLiteral("Checking the update database..."));
+        const CatalogReview review = reviewUpdateDatabase(update_);
+        ui_.letEventsRun();
+        if (!review.acceptable())
+            return finish(RunOutcome::UpdateDatabaseInvalid, MessageKind::Warning, refusalText(updatePath_, review));
         const qint64 updateProducts = update_.scalar(QStringLiteral("SELECT count(*) FROM Product")).toLongLong();
         const qint64 priceListItems = priceList_.scalar(QStringLiteral("SELECT count(*) FROM Item")).toLongLong();
         resetProgress(updateItems + 5 + updateProducts + priceListItems);
@@ -339,6 +349,13 @@ RunOutcome CatalogSync::RunUpdate()
 
         busy.reset();  // not while a question is on screen
         if (!CheckDates())
+            return finish(RunOutcome::Declined, MessageKind::Information,
+                          QStringLiteral("Price List database update cancelled."));
+        // A well-formed catalogue that drops much of the price list is asked about (No, the
+        // default, changes nothing).
+        const RemovalEstimate removal = estimateRemoval(priceList_, review.listedCodes);
+        if (isLargeRemoval(removal) &&
+            !ui_.askYesNo(largeRemovalCaption(), largeRemovalText(updatePath_, removal)))
             return finish(RunOutcome::Declined, MessageKind::Information,
                           QStringLiteral("Price List database update cancelled."));
         // Unsaved changes of a korlist that died: the user keeps or undoes them before the merge
@@ -655,7 +672,11 @@ bool CatalogSync::MergeItems()
 
         while (rows.step()) {
             const QString code = textOf(rows, 0);
-            const double price = rows.isNull(1) ? 0.0 : rows.real(1);
+            // The run checked every price before it began; one changed since stops the phase.
+            const std::optional<double> listPrice = catalogPrice(rows.value(1));
+            if (!listPrice)
+                throw std::runtime_error("The price of an item of the update database changed during the update.");
+            const double price = *listPrice;
             const qint64 packed = wholeOf(numericValue(textOf(rows, 2)));
             const QString article = textOf(rows, 3);
             const QString prontoCode = textOf(rows, 4);
@@ -728,6 +749,8 @@ bool CatalogSync::MergeItems()
                            "Retail4Price=Round(((CostPrice * (100 + Retail4Percent)) / 100),2), "
                            "Retail5Price=Round(((CostPrice * (100 + Retail5Percent)) / 100),2)"));
         runSkippable(retail);
+        if (!pricesWithinRange())
+            return false;
 
         status(QStringLiteral("Done."));
         ui_.letEventsRun();
@@ -739,6 +762,30 @@ bool CatalogSync::MergeItems()
     } catch (const std::exception &e) {
         return phaseError("Error updating product database.", e);
     }
+}
+
+bool CatalogSync::pricesWithinRange()
+{
+    // The list prices are checked before the run; the cost and retail prices come from the
+    // customer's own discounts and mark-ups, which may give what no price column can hold.
+    db::Statement st(priceList_,
+                     QStringLiteral("SELECT ItemID, CASE WHEN length(ProductCode) <= ?2 THEN ProductCode END FROM Item "
+                                    "WHERE abs(CostPrice) > ?1 OR abs(Retail1Price) > ?1 OR "
+                                    "abs(Retail2Price) > ?1 OR abs(Retail3Price) > ?1 OR abs(Retail4Price) > ?1 OR "
+                                    "abs(Retail5Price) > ?1 ORDER BY ItemID"));
+    st.bind(1, itemlimits::kMaxPrice).bind(2, itemlimits::kProductCodeLength);
+    qint64 count = 0;
+    QStringList examples;
+    while (st.step()) {
+        ++count;
+        if (examples.size() < kExamplesShown)
+            examples << (st.isNull(1) || st.text(1).isEmpty() ? QStringLiteral("ItemID %1").arg(st.integer(0))
+                                                               : st.text(1));
+    }
+    if (count == 0)
+        return true;
+    ui_.showMessage(MessageKind::Warning, priceOutOfRangeText(count, examples));
+    return false;
 }
 
 bool CatalogSync::UpdateOfficeDetails()

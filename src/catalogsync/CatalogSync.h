@@ -2,7 +2,9 @@
 // The database updater's work, free of windows: it merges the manufacturer's update database
 // (KorProducts.db) into a customer's price-list database (KorList.db) inside one transaction.
 //
-// A run (RunUpdate) checks the files, compares the two price dates, then runs the four phases
+// A run (RunUpdate) checks the files, reads the whole update database and refuses it when any item
+// is incomplete or does not fit the price list (CatalogCheck.h), compares the two price dates, asks
+// before it removes more than a quarter of the price list's items, then runs the four phases
 // MergeProductNames, RemoveObsoleteItems, MergeItems and UpdateOfficeDetails, writes the new price
 // date and commits. Whatever stops it (a cancel, a phase failure, any engine error) rolls the whole
 // run back, so the price list is either fully updated or exactly as before.
@@ -60,7 +62,8 @@ enum class RunOutcome {
     UpdateDatabaseMissing, // no file at the update database path
     PriceListMissing,      // no file at the price-list path
     UpdateDatabaseEmpty,   // the update database lists no items: refused, nothing changed
-    Declined,              // the date question was answered No
+    UpdateDatabaseInvalid, // items of the update database are incomplete or do not fit: refused, nothing changed
+    Declined,              // the date question, or the question about removing many items, was answered No
     UnsavedPriceChanges,   // a running korlist holds unsaved price changes: refused, nothing changed
     UnsavedChangesFound,   // a program's unsaved changes were left while the user was asked: refused, nothing changed
     Cancelled,             // a phase was cancelled or failed: rolled back
@@ -150,6 +153,10 @@ private:
     // that leaves the transaction unusable is passed on.
     bool runSkippable(db::Statement &st);
     bool phaseError(const char *heading, const std::exception &e);
+
+    // False, after its message, when a price column of the price list holds what korlist cannot
+    // show (beyond itemlimits::kMaxPrice either way, or infinite).
+    bool pricesWithinRange();
 
     void loadCategoryAndProductKeys();
     std::optional<qint64> productFor(const QString &category, const QString &productName) const;

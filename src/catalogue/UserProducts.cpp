@@ -1,5 +1,6 @@
 #include "catalogue/UserProducts.h"
 
+#include "data/ItemLimits.h"
 #include "data/NumericValue.h"
 #include "data/Settings.h"
 #include "pricing/PriceBasis.h"
@@ -12,7 +13,9 @@ namespace kor::userproducts {
 
 namespace {
 
-constexpr int kTextLimits[5] = {100, 20, 20, 20, 50};
+constexpr int kTextLimits[5] = {itemlimits::kArticleLength, itemlimits::kProductCodeLength,
+                                 itemlimits::kPackedNumberLength, itemlimits::kPackedFormLength,
+                                 itemlimits::kIdNumberLength};
 
 // The columns of the list in display order, after the ID number and the texts.
 QStringList priceColumnsInOrder()

@@ -168,6 +168,43 @@ TEST_F(UpdateWindowTest, ClosingTheWindowDuringARunRollsBackThenCloses)
     EXPECT_EQ(dump(c.listPath), before);
 }
 
+TEST_F(UpdateWindowTest, ALargeRemovalIsAskedAboutAndLeftUndoneByDefault)
+{
+    const qint64 p = c.product(c.category("Brackets"), "Angle Brackets");
+    for (int i = 0; i < 10; ++i)
+        c.item({.productId = p, .code = QStringLiteral("OLD%1").arg(i)});  // 11 of 12 items would go
+    const QString before = dump(c.listPath);
+
+    child<QPushButton>("cmdUpdate")->click();  // the question is left unanswered
+
+    EXPECT_EQ(window->lastOutcome(), RunOutcome::Declined);
+    const auto messages = MessageBox::shown();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].caption, "Many Items Removed");
+    EXPECT_EQ(messages[0].icon, QMessageBox::Question);
+    EXPECT_EQ(messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(messages[0].text.contains("no longer lists 11 of the 12 items")) << messages[0].text.toStdString();
+    EXPECT_EQ(messages[1].text, "Price List database update cancelled.");
+    EXPECT_EQ(dump(c.listPath), before);
+}
+
+TEST_F(UpdateWindowTest, AMalformedUpdateIsRefusedWithAWarning)
+{
+    c.update().exec("UPDATE Item SET Price=NULL WHERE ProductCode='GN1'");
+    const QString before = dump(c.listPath);
+
+    child<QPushButton>("cmdUpdate")->click();
+
+    EXPECT_EQ(window->lastOutcome(), RunOutcome::UpdateDatabaseInvalid);
+    const auto shown = MessageBox::lastShown();
+    EXPECT_EQ(shown.caption, "catalogsync");
+    EXPECT_EQ(shown.icon, QMessageBox::Warning);
+    EXPECT_TRUE(shown.text.contains("Items without a price: 1 (GN1)")) << shown.text.toStdString();
+    EXPECT_TRUE(child<QPushButton>("cmdUpdate")->isVisible());
+    EXPECT_FALSE(child<QProgressBar>("prgUpdate")->isVisible());
+    EXPECT_EQ(dump(c.listPath), before);
+}
+
 // An accessibility client learns every control's name, and the status line's text while a run
 // shows it.
 TEST_F(UpdateWindowTest, AnAccessibilityClientLearnsEveryControlAndTheStatusLine)
