@@ -190,13 +190,23 @@ std::optional<Refusal> checkItem(bool categoryChosen, bool productChosen, const 
         return Refusal{QStringLiteral("Enter the packed number."), PackedNumberBox};
     if (empty(PackedFormBox))
         return Refusal{QStringLiteral("Enter the packed form."), PackedFormBox};
+    // A price beyond what the price boxes and the file take (or beyond single precision, where
+    // a typed 1e300 would be read back as infinite) is refused as well as a negative one.
+    auto outside = [&boxes](int box) { return !priceWithinLimits(boxes.value(box)); };
     if (boxes.value(ListPriceBox) < 0)
         return Refusal{QStringLiteral("Price can not be negative."), ListPriceBox};
+    if (outside(ListPriceBox))
+        return Refusal{priceLimitsText(), ListPriceBox};
     if (boxes.value(CostPriceBox) < 0)
         return Refusal{QStringLiteral("Cost price can not be negative."), CostPriceBox};
-    for (int level = 1; level <= kRetailLevels; ++level)
+    if (outside(CostPriceBox))
+        return Refusal{priceLimitsText(), CostPriceBox};
+    for (int level = 1; level <= kRetailLevels; ++level) {
         if (boxes.value(retailPriceBox(level)) < 0)
             return Refusal{QStringLiteral("Retail %1 price can not be negative.").arg(level), retailPriceBox(level)};
+        if (outside(retailPriceBox(level)))
+            return Refusal{priceLimitsText(), retailPriceBox(level)};
+    }
     return std::nullopt;
 }
 

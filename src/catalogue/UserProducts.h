@@ -124,7 +124,8 @@ struct Refusal {
     int focus = 0;  // a box, kCategoryList or kProductList
 };
 // The first thing missing or invalid, in the window's order; none when the item may be saved.
-// Percentages are not checked, and the ID number may be empty.
+// Percentages are not checked, and the ID number may be empty; every price must be within
+// priceWithinLimits (a negative one keeps its own message).
 std::optional<Refusal> checkItem(bool categoryChosen, bool productChosen, const ItemBoxes &boxes);
 constexpr const char *kRefusalCaption = "Missing/Invalid data";
 

@@ -42,10 +42,18 @@ std::optional<PriceEdit> ItemStore::applyEdit(qint64 itemId, int basis, double v
     if (!item)
         return std::nullopt;
     PriceEdit edit;
+    const ItemPrices before = item->prices;
     if (percent)
         kor::applyTypedPercent(item->prices, basis, value);
     else
         kor::applyTypedPrice(item->prices, basis, value);
+    // A typed percentage has no price of its own to judge: the prices that follow it are.
+    if (!editedPricesWithinLimits(before, item->prices, percent ? -1 : basis)) {
+        item->prices = before;
+        edit.refused = true;
+        edit.item = *item;
+        return edit;
+    }
     writePrices(itemId, item->prices);
     if (item->prices.repeated && copiesToRepeatedItems(item->prices, basis, percent)) {
         edit.copiedToRepeated = true;

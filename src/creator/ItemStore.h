@@ -25,6 +25,9 @@ struct StoredItem {
 // What a typed price or percentage did.
 struct PriceEdit {
     StoredItem item;          // the item as stored afterwards
+    // A price the edit would give (typed, or following a typed percentage) is outside
+    // priceWithinLimits: nothing was written and `item` is the item as the file holds it.
+    bool refused = false;
     bool copiedToRepeated = false;
     RepeatedItemValues repeatedValues;  // what the items sharing the code now hold
 };

@@ -1,5 +1,7 @@
 #include "creator/PricesUpdateRows.h"
 
+#include "data/ItemLimits.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -219,10 +221,36 @@ std::vector<SqlStatement> PricesUpdateRows::updateStatements(qint64 productId) c
     return statements;
 }
 
-void PricesUpdateRows::writeUpdate(db::Connection &cnn, qint64 productId) const
+bool PricesUpdateRows::changedPricesWithinLimits(const PricesUpdateRows &before) const
+{
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        const Value &price = rows_[size_t(b)].price;
+        if (price.isNumber() && !(price == before.rows_[size_t(b)].price) && !priceWithinLimits(price.orZero()))
+            return false;
+    }
+    return true;
+}
+
+bool PricesUpdateRows::writeUpdate(db::Connection &cnn, qint64 productId) const
 {
     for (const SqlStatement &st : updateStatements(productId))
         cnn.exec(st.sql, st.params);
+
+    // A "various" price is worked out in the statement from each item's own prices, so the items
+    // are judged as the statements left them.
+    QStringList outside;
+    db::Params params{productId};
+    for (const char *column : {"CostPrice", "Retail1Price", "Retail2Price", "Retail3Price", "Retail4Price",
+                               "Retail5Price"}) {
+        const QString c = QString::fromLatin1(column);
+        outside << QStringLiteral("%1 < 0 OR %1 > ?").arg(c);
+        params << itemlimits::kMaxPrice;
+    }
+    const db::ResultSet bad = cnn.query(QStringLiteral("SELECT ItemID FROM Item WHERE ProductID = ? AND (") +
+                                            outside.join(QStringLiteral(" OR ")) + QStringLiteral(") LIMIT 1"),
+                                        params);
+    if (!bad.isEmpty())
+        return false;
 
     // Items elsewhere that share a product code take the same prices and percentages.
     const db::ResultSet items = cnn.query(
@@ -246,6 +274,7 @@ void PricesUpdateRows::writeUpdate(db::Connection &cnn, qint64 productId) const
         const SqlStatement st = repeatedItemsStatement(v, items.at(r, 0).toLongLong(), items.at(r, 1).toString());
         cnn.exec(st.sql, st.params);
     }
+    return true;
 }
 
 }  // namespace kor

@@ -87,6 +87,10 @@ public:
     // Retail: the price and margin follow the mark-up ("various" when the cost price is not a
     // number).
     void typePercent(int basis, double value);
+    // Whether every price that is a number and differs from `before` (the rows before a price or
+    // percentage was typed) may be stored (priceWithinLimits). The dialog takes back a typing that
+    // fails this.
+    bool changedPricesWithinLimits(const PricesUpdateRows &before) const;
 
     // The statements the update runs for every item of the product, in order:
     // the cost statement, left out when the discount is not a number or the cost price is neither
@@ -98,7 +102,10 @@ public:
     // Runs updateStatements() on `cnn`, then copies each item's prices and percentages to the items
     // elsewhere that share its product code. db::DbError at the first statement that fails; the
     // caller decides what the statements before it leave behind (a transaction around the call).
-    void writeUpdate(db::Connection &cnn, qint64 productId) const;
+    // False, with nothing copied, when a price the statements gave an item of the product (one
+    // worked out from each item's own list or cost price included) is outside priceWithinLimits:
+    // the caller then undoes the statements (does not commit).
+    [[nodiscard]] bool writeUpdate(db::Connection &cnn, qint64 productId) const;
 
 private:
     // The cost price changed: the discount follows when asked, then every retail row.

@@ -28,6 +28,7 @@ using namespace kor::creator;
 
 namespace {
 const char *kCreatorCaption = "Product Sales Order Creator";
+const char *kPriceCaption = "Price";
 }
 
 ProductTableEditing::ProductTableEditing(EditingHost &host, KorTableModel &model, KorTableView &table,
@@ -281,6 +282,11 @@ bool ProductTableEditing::storeTypedEdit(int row, double value, bool percent)
         MessageBox::warning(table_.window(), QString::fromLatin1(kCreatorCaption),
                             QStringLiteral("This item is no longer in the price list. The product data may have "
                                            "been updated: close the Sales Order Creator and open it again."));
+        return false;
+    }
+    if (edit->refused) {
+        MessageBox::warning(table_.window(), QString::fromLatin1(kPriceCaption), priceLimitsText());
+        products_.putStoredItem(row, edit->item);
         return false;
     }
     model_.setNumber(row, cols().price[ListBasis], edit->item.prices.price[ListBasis]);

@@ -308,10 +308,20 @@ void frmPricesUpdate::afterEdit(int srcRow, int col, const QString &typed)
         if (rows_.rename(basis, name))
             bNamesChanged = true;
         settings().Heading[size_t(basis)] = name;
-    } else if (col == ColPrice) {
-        rows_.typePrice(basis, numericValue(typed.left(10)));
-    } else if (col == ColPercent) {
-        rows_.typePercent(basis, numericValue(typed.left(10)));
+    } else if (col == ColPrice || col == ColPercent) {
+        // A price outside what the file takes, typed or following a typed percentage, is taken
+        // back at once: the rows show what they held before.
+        const PricesUpdateRows before = rows_;
+        if (col == ColPrice)
+            rows_.typePrice(basis, numericValue(typed.left(10)));
+        else
+            rows_.typePercent(basis, numericValue(typed.left(10)));
+        if (!rows_.changedPricesWithinLimits(before)) {
+            rows_ = before;
+            showRows();
+            MessageBox::show(this, QMessageBox::Warning, QStringLiteral("Price"), priceLimitsText());
+            return;
+        }
     }
     showRows();
 }
@@ -339,14 +349,25 @@ void frmPricesUpdate::UpdateClicked()
     std::optional<BusyPointer> busy(std::in_place);
     // All or nothing: a statement that fails undoes the ones before it, and the dialog stays
     // open with what was typed.
+    bool written = false;
     try {
         db::Transaction tx(cnn_);
-        rows_.writeUpdate(cnn_, lProductID);
-        tx.commit();
+        // A price outside the limits leaves the transaction uncommitted, which undoes it.
+        written = rows_.writeUpdate(cnn_, lProductID);
+        if (written)
+            tx.commit();
     } catch (const db::DbError &e) {
         qCWarning(korPricesUpdate) << "prices update not written:" << e.message();
         busy.reset();
         MessageBox::critical(this, QApplication::applicationName(), writeFailureText(e));
+        return;
+    }
+    if (!written) {
+        busy.reset();
+        MessageBox::show(this, QMessageBox::Warning, QStringLiteral("Price"),
+                         QStringLiteral("The prices were not updated: an item of this product would get a price "
+                                        "outside the limits.\n\n") +
+                             priceLimitsText());
         return;
     }
     busy.reset();

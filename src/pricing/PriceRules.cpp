@@ -3,13 +3,26 @@
 #include "data/BusyPointer.h"
 #include "data/Database.h"
 
+#include "data/ItemLimits.h"
 #include "data/Rounding.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 
 namespace kor {
+
+// ---------------------------------------------------------------- limits
+
+bool priceWithinLimits(double price) { return std::isfinite(price) && price >= 0.0 && price <= itemlimits::kMaxPrice; }
+
+QString priceLimitsText()
+{
+    QLocale english(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("A price must be a number from 0.00 to %1.")
+        .arg(english.toString(itemlimits::kMaxPrice, 'f', 2));
+}
 
 // ---------------------------------------------------------------- rounding
 
@@ -25,8 +38,17 @@ double singleText(float x)
     return std::strtod(buf, nullptr);
 }
 
-// A product held in single precision, then rounded to the cent, as a money value.
-double toCent(double product) { return moneyValue(RoundTo1Cent(static_cast<float>(product))); }
+// Whether a product can be held in single precision (a double beyond it has no single).
+bool singleRange(double product) { return std::fabs(product) <= double(std::numeric_limits<float>::max()); }
+
+// A product held in single precision, then rounded to the cent, as a money value; one beyond a
+// single's range (or not a number) is handed back as it is, never a price.
+double toCent(double product)
+{
+    if (!singleRange(product))
+        return product;
+    return moneyValue(RoundTo1Cent(static_cast<float>(product)));
+}
 
 }  // namespace
 
@@ -72,7 +94,10 @@ double tableMarkupFromRetail(double cost, double retail)
 
 double itemCostFromList(double list, double discount)
 {
-    return moneyValue(RoundTo5Cents(static_cast<float>((100.0 - discount) * list / 100.0)));
+    const double product = (100.0 - discount) * list / 100.0;
+    if (!singleRange(product))
+        return product;
+    return moneyValue(RoundTo5Cents(static_cast<float>(product)));
 }
 
 double itemCostFromDiscount(double list, double discount) { return toCent((100.0 - discount) * list / 100.0); }
@@ -148,6 +173,18 @@ void applyTypedPercent(ItemPrices &item, int basis, double value)
         item.percent[size_t(basis)] = value;
         item.price[size_t(basis)] = tableRetailFromMarkup(item.price[CostBasis], value);
     }
+}
+
+bool editedPricesWithinLimits(const ItemPrices &before, const ItemPrices &after, int basis)
+{
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        const double p = after.price[size_t(b)];
+        // A price that is not a number never equals itself, so it always counts as changed.
+        const bool changed = b == basis || !(p == before.price[size_t(b)]);
+        if (changed && !priceWithinLimits(p))
+            return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- repeated items

@@ -16,11 +16,23 @@
 
 namespace kor {
 
+// ---- Limits ----------------------------------------------------------------------------
+
+// Whether a price may be stored: a finite number from 0 to itemlimits::kMaxPrice (the largest
+// amount a price box shows and takes back). Every price a window is about to write, typed or
+// worked out from a typed percentage, passes this first; nothing is written when one does not.
+bool priceWithinLimits(double price);
+// What the user is told where a price outside those limits was typed or would follow from what
+// was typed: "A price must be a number from 0.00 to 9,999,999.99."
+QString priceLimitsText();
+
 // ---- Rounding --------------------------------------------------------------------------
 
 // Both take the single-precision value through its decimal text of at most 7 significant digits
 // (so a single holding 1.15 counts as exactly 1.15), round halves to the even neighbour
 // (0.125 -> 0.12, 0.375 -> 0.38; negative values symmetrically) and return single precision.
+// The formulas below hold a product in single precision only when it is within a single's range;
+// one beyond it (a typed 1e300) is handed back unrounded, for priceWithinLimits to refuse.
 float RoundTo1Cent(float x);
 // To a multiple of 0.05: 2x rounded to one decimal, halved (1.125 -> 1.10, 1.13 -> 1.15).
 float RoundTo5Cents(float x);
@@ -97,6 +109,9 @@ void applyTypedPrice(ItemPrices &item, int basis, double value);
 // the cost price follows the discount, the retail prices follow the cost, the discount stays as
 // typed. Retail level k: only that level's price follows.
 void applyTypedPercent(ItemPrices &item, int basis, double value);
+// Whether every price an edit changed from `before` to `after` (and the typed basis) may be
+// stored; a price the edit left alone is not judged again.
+bool editedPricesWithinLimits(const ItemPrices &before, const ItemPrices &after, int basis);
 // The cost price changed: optionally re-derive the discount, then every retail price.
 void costPriceChanged(ItemPrices &item, bool recomputeDiscount);
 

@@ -249,6 +249,64 @@ TEST_F(UserProductsWindowTest, OkRefusesWhatIsMissingOrInvalidAndPutsTheFocusThe
     EXPECT_EQ(userItems(), 0);
 }
 
+// Prices the file could not hold, typed into a complete item: OK refuses them with the box's
+// message and the focus there, and nothing is stored; a price at the limit is taken.
+TEST_F(UserProductsWindowTest, OkRefusesAPriceOutsideTheLimitsAndTakesOneAtTheLimit)
+{
+    openCreator();
+    const QString limits = QStringLiteral("A price must be a number from 0.00 to 9,999,999.99.");
+    const struct {
+        int box;
+        const char *text;
+        QString message;
+        int focus;
+    } cases[] = {
+        // 1e300 is finite as a double but infinite once read in single precision.
+        {ListPriceBox, "1e300", limits, ListPriceBox},
+        {CostPriceBox, "1e300", limits, CostPriceBox},
+        {retailPriceBox(3), "99999999999", limits, retailPriceBox(3)},
+        {CostPriceBox, "-3", QStringLiteral("Cost price can not be negative."), CostPriceBox},
+        // 150 % off 20.00 gives a cost of -10.00; a mark-up of -150 % on 14.00 gives -7.00.
+        {DiscountBox, "150", QStringLiteral("Cost price can not be negative."), CostPriceBox},
+        {retailMarkupBox(1), "-150", QStringLiteral("Retail 1 price can not be negative."), retailPriceBox(1)},
+        // A mark-up of 1e300 % on 14.00 gives a retail price beyond a single's range.
+        {retailMarkupBox(2), "1e300", limits, retailPriceBox(2)},
+    };
+    std::vector<std::function<void(Item *)>> windows;
+    for (const auto &c : cases)
+        windows.push_back([&c](Item *w) {
+            fillItem(w, "L-1");
+            type(w, c.box, QString::fromLatin1(c.text));
+            MessageBox::clearShown();
+            w->okButton()->click();
+            ASSERT_TRUE(w->isVisible()) << c.text;
+            ASSERT_EQ(MessageBox::shown().size(), 1) << c.text;
+            EXPECT_EQ(MessageBox::lastShown().caption, "Missing/Invalid data");
+            EXPECT_EQ(MessageBox::lastShown().text, c.message) << c.text;
+            EXPECT_EQ(w->focusWidget(), w->box(c.focus)) << c.text;
+            w->cancelButton()->click();
+        });
+    // At the limit: 9,999,999.99 less 30 % is held in single precision as 7,000,000.00.
+    windows.push_back([](Item *w) {
+        fillItem(w, "L-2");
+        type(w, ListPriceBox, "9999999.99");
+        MessageBox::clearShown();
+        w->okButton()->click();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(MessageBox::shown().isEmpty());
+    });
+    onItemWindows(windows);
+    onList([this, &cases](List *l) {
+        for (size_t i = 0; i < std::size(cases); ++i)
+            l->addButton()->click();
+        EXPECT_EQ(userItems(), 0);
+        l->addButton()->click();
+        l->okButton()->click();
+    });
+    EXPECT_EQ(userItems(QStringLiteral("ProductCode = 'L-1'")), 0);
+    EXPECT_EQ(userItems(QStringLiteral("ProductCode = 'L-2' AND Price = 9999999.99 AND CostPrice = 7000000")), 1);
+}
+
 TEST_F(UserProductsWindowTest, EnterEditsTheCurrentItemAndAnotherCategoryAndProductMoveIt)
 {
     storedUserItem("MOVE-ME", 1, 12.5);

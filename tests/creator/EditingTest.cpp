@@ -1,5 +1,6 @@
 // Typing, sliding and pasting into the product table: prices, percentages, quantities and ID
 // numbers, with the database, the screen and the Undo/Save commands checked after each step.
+#include "creator/ItemStore.h"
 #include "creator/SliderPanels.h"
 #include "data/Database.h"
 #include "EditingFixture.h"
@@ -7,6 +8,7 @@
 #include "orders/CurrentOrder.h"
 #include "orders/frmOrder.h"
 #include "pricing/PriceBasis.h"
+#include "pricing/PriceRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,6 +178,119 @@ TEST_F(EditingTest, AZeroCostAcceptsATypedDiscountButNoRetailMarkUp)
     creator->basisAction(Retail1Basis)->trigger();
     EXPECT_FALSE(typeInto(4, "Retail1Percent", QStringLiteral("30")));
     EXPECT_DOUBLE_EQ(stored("Retail1Percent", 4), 0.0);
+}
+
+// ---- Prices outside the limits ----------------------------------------------------------------
+
+// Item 4: list 10.00, cost 7.50 (25 %), retail 1 at 40 % (10.50), the other levels at the cost.
+const char *const kLimitsItem = "UPDATE Item SET Price = 10, CostPrice = 7.5, CostPercent = 25, Retail1Percent = 40, "
+                                "Retail1Price = 10.5, Retail2Price = 7.5, Retail3Price = 7.5, Retail4Price = 7.5, "
+                                "Retail5Price = 7.5 WHERE ItemID = 4";
+const char *const kLimitsColumns[] = {"CostPrice",     "Retail1Price",   "Retail2Price",   "Retail5Price",
+                                      "CostPercent",   "Retail1Percent", "Retail2Percent"};
+
+struct TypedLimitCase {
+    const char *name;
+    int basis;
+    const char *key;
+    QString text;
+};
+
+void PrintTo(const TypedLimitCase &c, std::ostream *os) { *os << c.name; }
+
+class TypedPriceLimitsTest : public EditingFixture, public ::testing::WithParamInterface<TypedLimitCase> {};
+
+// What the cells can take (digits, a point, a leading minus in a percentage) that would give a
+// price outside 0.00 .. 9,999,999.99: nothing is written, the user is told, the row shows the file.
+TEST_P(TypedPriceLimitsTest, IsRefusedWithTheMessageAndTheFileUnchanged)
+{
+    const TypedLimitCase c = GetParam();
+    sql(QString::fromLatin1(kLimitsItem));
+    open();
+    std::vector<double> before;
+    for (const char *column : kLimitsColumns)
+        before.push_back(stored(column, 4));
+    if (c.basis != CostBasis)
+        creator->basisAction(c.basis)->trigger();
+    MessageBox::clearShown();
+    ASSERT_TRUE(typeInto(4, c.key, c.text));
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Price"));
+    EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("A price must be a number from 0.00 to 9,999,999.99."));
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(stored(kLimitsColumns[i], 4), before[i]) << kLimitsColumns[i];
+    EXPECT_EQ(shown(4, "CostPrice"), QStringLiteral("$7.50"));
+    EXPECT_EQ(shown(4, "Retail1Price"), QStringLiteral("$10.50"));
+    EXPECT_EQ(shown(4, "CostPercent"), QStringLiteral("25.0"));
+    EXPECT_EQ(shown(4, "Retail1Percent"), QStringLiteral("40.0"));
+    EXPECT_FALSE(available("actionUndoPriceChanges"));
+}
+
+const QString kTenToThe300 = QStringLiteral("1") + QString(300, QLatin1Char('0'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, TypedPriceLimitsTest,
+    ::testing::Values(TypedLimitCase{"CostOfElevenDigits", CostBasis, "CostPrice", QStringLiteral("99999999999")},
+                      TypedLimitCase{"CostOfTenToThe300", CostBasis, "CostPrice", kTenToThe300},
+                      // 9,000,000.00 is within the limits, but retail 1 would follow at 40 %: 12,600,000.00.
+                      TypedLimitCase{"CostWhoseMarkUpGoesBeyond", CostBasis, "CostPrice", QStringLiteral("9000000")},
+                      TypedLimitCase{"DiscountOf150", CostBasis, "CostPercent", QStringLiteral("150")},
+                      TypedLimitCase{"DiscountOfTenToThe300", CostBasis, "CostPercent", kTenToThe300},
+                      TypedLimitCase{"MarkUpOfMinus150", Retail1Basis, "Retail1Percent", QStringLiteral("-150")},
+                      TypedLimitCase{"MarkUpOfTenToThe300", Retail1Basis, "Retail1Percent", kTenToThe300},
+                      TypedLimitCase{"RetailOfElevenDigits", Retail1Basis, "Retail1Price",
+                                     QStringLiteral("99999999999")}),
+    [](const ::testing::TestParamInfo<TypedLimitCase> &i) { return std::string(i.param.name); });
+
+TEST_F(EditingTest, APriceAtTheLimitIsTakenAndStored)
+{
+    sql(QString::fromLatin1(kLimitsItem));
+    open();
+    creator->basisAction(Retail1Basis)->trigger();
+    MessageBox::clearShown();
+    ASSERT_TRUE(typeInto(4, "Retail1Price", QStringLiteral("9999999.99")));
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 9999999.99);
+    EXPECT_EQ(shown(4, "Retail1Price"), QStringLiteral("$9,999,999.99"));
+    // A discount of 100 % gives a cost of 0.00, the lower limit, and retail prices of 0.00.
+    creator->basisAction(CostBasis)->trigger();
+    ASSERT_TRUE(typeInto(4, "CostPercent", QStringLiteral("100")));
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 0.0);
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 0.0);
+}
+
+// The store itself, with values no cell lets through (an exponent, a minus in a price column).
+TEST_F(EditingTest, TheItemStoreRefusesEveryPriceOutsideTheLimitsAndWritesNothing)
+{
+    sql(QString::fromLatin1(kLimitsItem));
+    const struct {
+        int basis;
+        bool percent;
+        double value;
+    } cases[] = {{CostBasis, false, 1e300},       {CostBasis, false, -3},         {Retail1Basis, false, 1e300},
+                 {Retail1Basis, false, -3},       {CostBasis, false, 99999999999.0}, {CostBasis, true, 1e300},
+                 {CostBasis, true, 150},          {Retail1Basis, true, -150},     {Retail1Basis, true, 1e300},
+                 {CostBasis, false, HUGE_VAL}};
+    std::vector<double> before;
+    for (const char *column : kLimitsColumns)
+        before.push_back(stored(column, 4));
+    for (const auto &c : cases) {
+        ItemStore store(sharedConnection());
+        const std::optional<PriceEdit> edit = c.percent ? store.applyTypedPercent(4, c.basis, c.value)
+                                                        : store.applyTypedPrice(4, c.basis, c.value);
+        ASSERT_TRUE(edit.has_value());
+        EXPECT_TRUE(edit->refused) << c.basis << " " << c.value;
+        EXPECT_DOUBLE_EQ(edit->item.prices.price[CostBasis], 7.5);
+        EXPECT_DOUBLE_EQ(edit->item.prices.price[Retail1Basis], 10.5);
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(stored(kLimitsColumns[i], 4), before[i]) << kLimitsColumns[i] << " " << c.value;
+    }
+    ItemStore store(sharedConnection());
+    const std::optional<PriceEdit> atLimit = store.applyTypedPrice(4, Retail1Basis, 9999999.99);
+    ASSERT_TRUE(atLimit.has_value());
+    EXPECT_FALSE(atLimit->refused);
+    EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 9999999.99);
 }
 
 struct RangeCase {

@@ -442,7 +442,7 @@ TEST_F(PricesUpdateRowsOnAFile, TheUpdateWorksEachItemFromItsOwnPricesAndCopiesT
     EXPECT_EQ(rows.row(Retail1Basis).percent, N(50));
     EXPECT_EQ(rows.row(Retail1Basis).margin, kVarious);
     rows.typePercent(CostBasis, 10);
-    rows.writeUpdate(cnn, kProduct);
+    ASSERT_TRUE(rows.writeUpdate(cnn, kProduct));
 
     // 10 % off 20.00 and 10.00; retail 1 at 50 % on 18.00 and 9.00; the other levels at the cost.
     const struct {
@@ -474,7 +474,7 @@ TEST_F(PricesUpdateRowsOnAFile, AStatementTheFileRefusesPassesToTheCaller)
     insert(1, kProduct, "A1", 20);
     cnn.exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE UPDATE ON Item BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const PricesUpdateRows rows = PricesUpdateRows::read(cnn, kProduct, kNames);
-    EXPECT_THROW(rows.writeUpdate(cnn, kProduct), db::DbError);
+    EXPECT_THROW(static_cast<void>(rows.writeUpdate(cnn, kProduct)), db::DbError);
 }
 
 }  // namespace

@@ -219,6 +219,107 @@ TEST_F(PricesUpdateTest, APercentageThatStillReadsVariousLeavesItsStatementOutWi
     EXPECT_TRUE(creator->bPricesUpdated);
 }
 
+// ---- Prices outside the limits ----------------------------------------------------------------
+
+// Product 3 (items 4, 5, 6) with equal prices: list 20.00, cost 16.00 (20 %), retail 1 at 40 %
+// (22.40), the other levels at the cost.
+const char *const kEqualPrices = "UPDATE Item SET Price = 20, CostPrice = 16, CostPercent = 20, Retail1Percent = 40, "
+                                 "Retail1Price = 22.4, Retail2Percent = 0, Retail2Price = 16, Retail3Price = 16, "
+                                 "Retail4Price = 16, Retail5Price = 16 WHERE ProductID = 3";
+const QString kPriceLimits = QStringLiteral("A price must be a number from 0.00 to 9,999,999.99.");
+
+struct DialogLimitCase {
+    const char *name;
+    bool equalLists;  // false: the fixture's list prices (2.00, 2.50, 9.00) read "Various"
+    int row, column;
+    const char *text;
+    bool refusedWhenTyped;  // otherwise refused by Update, item by item
+};
+
+void PrintTo(const DialogLimitCase &c, std::ostream *os) { *os << c.name; }
+
+class PricesUpdateLimitsTest : public PricesUpdateTest, public ::testing::WithParamInterface<DialogLimitCase> {
+protected:
+    QStringList pricesOfProduct()
+    {
+        QStringList all;
+        for (int item : {4, 5, 6})
+            for (const char *column : {"CostPrice", "CostPercent", "Retail1Price", "Retail1Percent", "Retail2Price",
+                                       "Retail5Price"})
+                all << storedText(column, item);
+        return all;
+    }
+};
+
+TEST_P(PricesUpdateLimitsTest, IsRefusedWithTheMessageAndUpdateLeavesTheFileUnchanged)
+{
+    const DialogLimitCase c = GetParam();
+    if (c.equalLists)
+        sql(QString::fromLatin1(kEqualPrices));
+    open();
+    const QStringList before = pricesOfProduct();
+    onDialogFor(5, [&c](Dialog *d) {
+        const QString cost = d->shownCell(2, Dialog::ColPrice);
+        const QString discount = d->shownCell(2, Dialog::ColPercent);
+        const QString retail1 = d->shownCell(3, Dialog::ColPrice);
+        MessageBox::clearShown();
+        ASSERT_TRUE(typeCell(d, c.row, c.column, QString::fromLatin1(c.text)));
+        if (c.refusedWhenTyped) {
+            ASSERT_EQ(MessageBox::shown().size(), 1);
+            EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Price"));
+            EXPECT_EQ(MessageBox::lastShown().text, kPriceLimits);
+            EXPECT_EQ(d->shownCell(2, Dialog::ColPrice), cost);
+            EXPECT_EQ(d->shownCell(2, Dialog::ColPercent), discount);
+            EXPECT_EQ(d->shownCell(3, Dialog::ColPrice), retail1);
+            // What Update writes now is what the dialog read.
+            update(d);
+            EXPECT_FALSE(d->isVisible());
+        } else {
+            EXPECT_TRUE(MessageBox::shown().isEmpty());
+            update(d);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_FALSE(d->bPricesUpdated);
+            EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Price"));
+            EXPECT_EQ(MessageBox::lastShown().text,
+                      QStringLiteral("The prices were not updated: an item of this product would get a price "
+                                     "outside the limits.\n\n") +
+                          kPriceLimits);
+        }
+    });
+    EXPECT_EQ(pricesOfProduct(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, PricesUpdateLimitsTest,
+    ::testing::Values(DialogLimitCase{"DiscountOf1e99", true, 2, Dialog::ColPercent, "1e99", true},
+                      DialogLimitCase{"CostOf1e300", true, 2, Dialog::ColPrice, "1e300", true},
+                      DialogLimitCase{"CostOfMinusThree", true, 2, Dialog::ColPrice, "-3", true},
+                      DialogLimitCase{"DiscountOf150", true, 2, Dialog::ColPercent, "150", true},
+                      DialogLimitCase{"MarkUpOfMinus150", true, 3, Dialog::ColPercent, "-150", true},
+                      DialogLimitCase{"MarkUp1e300", true, 3, Dialog::ColPercent, "1e300", true},
+                      DialogLimitCase{"RetailOfElevenDigits", true, 3, Dialog::ColPrice, "99999999999", true},
+                      DialogLimitCase{"DiscountOf150OnVariousLists", false, 2, Dialog::ColPercent, "150", false},
+                      DialogLimitCase{"DiscountOf1e99OnVariousLists", false, 2, Dialog::ColPercent, "1e99", false}),
+    [](const ::testing::TestParamInfo<DialogLimitCase> &i) { return std::string(i.param.name); });
+
+TEST_F(PricesUpdateTest, APriceAtTheLimitIsTakenAndUpdateStoresIt)
+{
+    sql(QString::fromLatin1(kEqualPrices));
+    open();
+    onDialogFor(5, [](Dialog *d) {
+        MessageBox::clearShown();
+        ASSERT_TRUE(typeCell(d, 3, Dialog::ColPrice, QStringLiteral("9999999.99")));
+        EXPECT_TRUE(MessageBox::shown().isEmpty());
+        EXPECT_EQ(d->shownCell(3, Dialog::ColPrice), QStringLiteral("9999999.99"));
+        update(d);
+        EXPECT_TRUE(d->bPricesUpdated);
+    });
+    for (int item : {4, 5, 6}) {
+        EXPECT_DOUBLE_EQ(stored("Retail1Price", item), 9999999.99) << item;
+        EXPECT_DOUBLE_EQ(stored("CostPrice", item), 16.0) << item;
+    }
+}
+
 TEST_F(PricesUpdateTest, UpdateWithoutChangesCopiesThePricesToItemsSharingACode)
 {
     sql(QStringLiteral("UPDATE Item SET ProductCode = 'JH4590' WHERE ItemID = 3"));

@@ -11,6 +11,63 @@ using namespace kor;
 
 namespace {
 
+// ---------------------------------------------------------------- limits
+
+TEST(PriceLimits, APriceIsAFiniteNumberFromZeroToTheLargestAPriceBoxShows)
+{
+    const struct {
+        double price;
+        bool within;
+    } cases[] = {{0.0, true},       {0.01, true},   {9999999.99, true},          {10000000.0, false},
+                 {99999999999.0, false}, {-0.01, false}, {-3.0, false},              {1e300, false},
+                 {HUGE_VAL, false}, {-HUGE_VAL, false}, {std::nan(""), false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(priceWithinLimits(c.price), c.within) << c.price;
+    EXPECT_EQ(priceLimitsText(), QStringLiteral("A price must be a number from 0.00 to 9,999,999.99."));
+}
+
+TEST(PriceLimits, APriceBeyondASinglesRangeIsHandedBackUnroundedAndRefused)
+{
+    // A discount of 1e300 % on 10.00 gives -1e299; a mark-up of 1e300 % on 7.50 gives 7.5e298.
+    // Neither fits a single: each comes back as the double it is, never infinite, and is refused.
+    const double fromDiscount[] = {tableCostFromDiscount(10, 1e300), dialogCostFromDiscount(10, 1e300),
+                                   itemCostFromDiscount(10, 1e300), itemCostFromList(1e300, 30)};
+    for (double cost : fromDiscount) {
+        EXPECT_TRUE(std::isfinite(cost)) << cost;
+        EXPECT_FALSE(priceWithinLimits(cost)) << cost;
+    }
+    EXPECT_DOUBLE_EQ(tableCostFromDiscount(10, 1e300), -1e299);
+    EXPECT_DOUBLE_EQ(itemCostFromList(1e300, 30), 7e299);
+    const double fromMarkup[] = {tableRetailFromCost(7.5, 1e300), tableRetailFromMarkup(7.5, 1e300),
+                                 dialogRetailFromMarkup(7.5, 1e300)};
+    for (double retail : fromMarkup) {
+        EXPECT_DOUBLE_EQ(retail, 7.5e298);
+        EXPECT_FALSE(priceWithinLimits(retail));
+    }
+}
+
+TEST(PriceLimits, OnlyThePricesAnEditChangedAreJudged)
+{
+    ItemPrices before;
+    before.price = {10, 7.5, 10.5, 7.5, 7.5, 7.5, -1};  // retail 5 already outside, from elsewhere
+    before.percent = {0, 25, 40, 0, 0, 0, 0};
+
+    ItemPrices markUp = before;
+    applyTypedPercent(markUp, Retail1Basis, 50);  // 11.25
+    EXPECT_TRUE(editedPricesWithinLimits(before, markUp, -1));
+
+    ItemPrices negative = before;
+    applyTypedPercent(negative, Retail1Basis, -150);  // -3.75
+    EXPECT_FALSE(editedPricesWithinLimits(before, negative, -1));
+
+    ItemPrices discount = before;
+    applyTypedPercent(discount, CostBasis, 150);  // cost -5.00, every retail level from it
+    EXPECT_FALSE(editedPricesWithinLimits(before, discount, -1));
+
+    // A typed price is judged even where it equals what was held.
+    EXPECT_FALSE(editedPricesWithinLimits(before, before, Retail5Basis));
+}
+
 // ---------------------------------------------------------------- rounding
 
 struct RoundCase {
