@@ -175,12 +175,12 @@ void applyTypedPercent(ItemPrices &item, int basis, double value)
     }
 }
 
-bool editedPricesWithinLimits(const ItemPrices &before, const ItemPrices &after, int basis)
+bool editedPricesWithinLimits(const ItemPrices &before, const ItemPrices &after, int typedBasis)
 {
     for (int b = ListBasis; b <= Retail5Basis; ++b) {
         const double p = after.price[size_t(b)];
         // A price that is not a number never equals itself, so it always counts as changed.
-        const bool changed = b == basis || !(p == before.price[size_t(b)]);
+        const bool changed = b == typedBasis || !(p == before.price[size_t(b)]);
         if (changed && !priceWithinLimits(p))
             return false;
     }

@@ -109,9 +109,10 @@ void applyTypedPrice(ItemPrices &item, int basis, double value);
 // the cost price follows the discount, the retail prices follow the cost, the discount stays as
 // typed. Retail level k: only that level's price follows.
 void applyTypedPercent(ItemPrices &item, int basis, double value);
-// Whether every price an edit changed from `before` to `after` (and the typed basis) may be
-// stored; a price the edit left alone is not judged again.
-bool editedPricesWithinLimits(const ItemPrices &before, const ItemPrices &after, int basis);
+// Whether every price an edit changed from `before` to `after` may be stored, and the price typed
+// into `typedBasis` (-1 after a typed percentage) even where it equals what was held; a price the
+// edit left alone is not judged again (the file may hold one from elsewhere).
+bool editedPricesWithinLimits(const ItemPrices &before, const ItemPrices &after, int typedBasis);
 // The cost price changed: optionally re-derive the discount, then every retail price.
 void costPriceChanged(ItemPrices &item, bool recomputeDiscount);
 
