@@ -255,6 +255,7 @@ void frmAddEdititems::DeleteItems()
 void frmAddEdititems::OkClicked()
 {
     if (levelOpen_) {
+        db::OneBusyWait oneWait(scope_.connection());
         // Every add, edit and delete that reached the file counts when the journal cannot say.
         changesKept_ = bPricesUpdated;
         try {
@@ -277,13 +278,16 @@ void frmAddEdititems::OkClicked()
 void frmAddEdititems::reject()
 {
     if (levelOpen_) {
+        db::OneBusyWait oneWait(scope_.connection());
         try {
             scope_.rollback();
         } catch (const db::DbError &e) {
             // The window stays open with its changes: Cancel can be tried again, or OK keeps them.
             qCWarning(korUserProducts) << "changes of the window not undone:" << e.message();
             MessageBox::critical(this, QString::fromLatin1(kAddEditCaption),
-                                 writeFailureText(e) + QStringLiteral("\n\nThe changes made in this window were not undone."));
+                                 undoFailureText(e) +
+                                     QStringLiteral(" They stay in this window: press Cancel again in a moment to undo "
+                                                    "them, or OK to keep them."));
             return;
         }
         levelOpen_ = false;

@@ -578,6 +578,19 @@ QString writeFailureText(const db::DbError &e)
         .arg(e.message());
 }
 
+QString undoFailureText(const db::DbError &e)
+{
+    QString why;
+    if (e.isBusy())
+        why = QStringLiteral("The price list database is busy: another program (such as the product data update) is "
+                             "changing it.");
+    else if (e.code() == 13)  // SQLITE_FULL
+        why = QStringLiteral("The disk that holds the price list database is full.");
+    else
+        why = QStringLiteral("The price list database could not be written (#%1: %2).").arg(e.code()).arg(e.message());
+    return why + QStringLiteral("\n\nYour changes are not undone yet.");
+}
+
 // ---------------------------------------------------------------- statements
 
 QString busyMessage()

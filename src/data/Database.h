@@ -132,6 +132,9 @@ db::ResultSet OpenRecordset(const QString &sql, const db::Params &params = {}, d
 QString busyMessage();
 // What the user is told when a change did not reach the file: busy, disk full, or another error.
 QString writeFailureText(const db::DbError &e);
+// What the user is told when undoing changes did not reach the file: why, and that the changes
+// are not undone yet (the caller says what becomes of them).
+QString undoFailureText(const db::DbError &e);
 // Who tells the user about a busy database; the program installs a message box, tests a recorder.
 void setBusyReporter(std::function<void(const QString &)> reporter);
 void reportBusy();

@@ -349,6 +349,12 @@ void Connection::throwError(int rc) const
     QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (ext == SQLITE_CONSTRAINT_COMMITHOOK)
         msg = QStringLiteral("the log file of %1 was removed by another program while it was open").arg(path_);
+    const int primary = rc & 0xff;
+    if (db_ && oneWaitDepth_ > 0 && !waitSpent_ && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)) {
+        // The action has waited once: what else it runs gives up at once.
+        waitSpent_ = true;
+        sqlite3_busy_timeout(db_, 0);
+    }
     throw DbError(rc & 0xff, ext, msg, db_ ? sqlite3_system_errno(db_) : 0);
 }
 
@@ -433,6 +439,17 @@ bool Connection::columnExists(const QString &table, const QString &column)
 void Connection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 // ---------------------------------------------------------------- Transaction
+
+OneBusyWait::OneBusyWait(Connection &conn) : conn_(conn) { ++conn_.oneWaitDepth_; }
+
+OneBusyWait::~OneBusyWait()
+{
+    if (--conn_.oneWaitDepth_ > 0)
+        return;
+    if (conn_.waitSpent_ && conn_.db_)
+        sqlite3_busy_timeout(conn_.db_, Connection::kDefaultBusyTimeoutMs);
+    conn_.waitSpent_ = false;
+}
 
 Transaction::Transaction(Connection &conn) : conn_(conn)
 {

@@ -147,13 +147,36 @@ public:
     [[noreturn]] void throwError(int rc) const;
 
 private:
+    friend class OneBusyWait;
     sqlite3 *db_ = nullptr;
+    // While a OneBusyWait is open: the first statement that found the file busy past the timeout
+    // sets the timeout to 0 for the rest of the action.
+    mutable int oneWaitDepth_ = 0;
+    mutable bool waitSpent_ = false;
     QString path_;
     // The descriptor through which the engine has the log open, and the file it was.
     int walFd_ = -1;
     quint64 walDevice_ = 0;
     quint64 walInode_ = 0;
     bool walLost_ = false;
+};
+
+// One user action waits for a busy file once. While the guard lives, the connection waits for a
+// busy file as its busy timeout says until one statement has given up; every further statement of
+// the action then fails at once instead of waiting again (an action of ten statements on a locked
+// file would otherwise keep the window frozen ten times as long before its message). The busy
+// timeout is back to kDefaultBusyTimeoutMs when the outermost guard goes. Guards nest.
+class OneBusyWait {
+public:
+    explicit OneBusyWait(Connection &conn);
+    ~OneBusyWait();
+    OneBusyWait(const OneBusyWait &) = delete;
+    OneBusyWait &operator=(const OneBusyWait &) = delete;
+    // Whether a statement of the action has already found the file busy.
+    bool spent() const { return conn_.waitSpent_; }
+
+private:
+    Connection &conn_;
 };
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back when the guard goes away without commit(). Inside a

@@ -1,7 +1,8 @@
 #include "orders/AutoOrder.h"
 
-#include "data/SpreadsheetText.h"
+#include "data/ItemLimits.h"
 #include "data/NumericValue.h"
+#include "data/SpreadsheetText.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -227,6 +228,11 @@ AutoOrderImport parseAutoOrderCsv(const QByteArray &data)
             ++result.extraFieldLines;
         AutoOrderRow row;
         row.productCode = textOfSpreadsheetCell(fields.at(0).trimmed());
+        if (row.productCode.size() > itemlimits::kProductCodeLength) {
+            // No item has such a code: the line could never be matched.
+            ++result.longCodeLines;
+            continue;
+        }
         bool readable = !row.productCode.isEmpty();
         for (int m = 0; readable && m < 3 && m + 1 < fields.size(); ++m)
             readable = readQuantity(fields.at(m + 1), row.months[size_t(m)]);
@@ -250,6 +256,10 @@ QString importReport(const AutoOrderImport &import)
         parts << QStringLiteral("%n line(s) had more than four fields; only the product code and the three month "
                                 "quantities were read.")
                      .replace(QStringLiteral("%n"), QString::number(import.extraFieldLines));
+    if (import.longCodeLines > 0)
+        parts << QStringLiteral("%n line(s) had a product code longer than %1 characters and were left out.")
+                     .arg(itemlimits::kProductCodeLength)
+                     .replace(QStringLiteral("%n"), QString::number(import.longCodeLines));
     return parts.join(QLatin1Char('\n'));
 }
 

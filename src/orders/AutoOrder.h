@@ -72,11 +72,17 @@ struct AutoOrderImport {
     QVector<AutoOrderRow> rows;  // months filled; three-month and period quantities left to the caller
     int unreadableLines = 0;     // lines left out: no product code, or a quantity that is no number
     int extraFieldLines = 0;     // lines with more than four fields (the extra fields are ignored)
+    int longCodeLines = 0;       // lines left out: a product code longer than a product code can be
 };
+
+// The largest file taken as a list of product codes and quantities. A price list's worth of lines
+// is a few hundred kilobytes; anything larger is refused before it is read.
+constexpr qint64 kMaxAutoOrderFileBytes = 4 * 1024 * 1024;
 
 // Reads the comma-separated form: UTF-8 (else Windows-1252), with or without a byte-order mark,
 // CRLF or LF, quoted fields, blank lines skipped, a missing last line break accepted. A line
-// without commas is a product code alone.
+// without commas is a product code alone. A line whose code is longer than an item's product code
+// (itemlimits::kProductCodeLength) is left out and counted.
 AutoOrderImport parseAutoOrderCsv(const QByteArray &data);
 
 // The message for the lines an import left out or cut short; empty when there was none.

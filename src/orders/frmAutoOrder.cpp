@@ -311,7 +311,25 @@ void frmAutoOrder::ImportList()
                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
-    const QByteArray data = file.readAll();
+    // A list of product codes and quantities is small; a larger file is something else and is
+    // not read into memory. At most one byte more than the bound is read, so a file that grows
+    // (or does not tell its size) is caught as well.
+    const auto tooLarge = [&] {
+        MessageBox::critical(this, QString::fromLatin1(kCaption),
+                             QStringLiteral("The file\n%1\nis larger than %2 MB: too large for a list of product codes "
+                                            "and quantities, so it was not read.\nThe list has not been changed.")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(kMaxAutoOrderFileBytes / (1024 * 1024)));
+    };
+    if (file.size() > kMaxAutoOrderFileBytes) {
+        tooLarge();
+        return;
+    }
+    const QByteArray data = file.read(kMaxAutoOrderFileBytes + 1);
+    if (data.size() > kMaxAutoOrderFileBytes) {
+        tooLarge();
+        return;
+    }
     if (file.error() != QFileDevice::NoError) {
         MessageBox::critical(this, QString::fromLatin1(kCaption),
                              QStringLiteral("The file\n%1\ncould not be read: %2\nThe list has not been changed.")

@@ -227,4 +227,18 @@ int writeDeliveryAddresses(const QVector<DeliveryAddress> &before, const QVector
     return changed;
 }
 
+QString boundedLines(const QString &text, int maxLines, int maxLength)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (lines.size() < maxLines) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        lines << text.mid(start, std::min<qsizetype>((end < 0 ? text.size() : end) - start, maxLength));
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace kor

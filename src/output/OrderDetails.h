@@ -37,6 +37,25 @@ QVector<KorvoOfficeRecord> loadOffices(db::Connection *conn = nullptr);
 // The position of the office of that name; -1 when the list has none (it was removed since).
 int officeIndex(const QVector<KorvoOfficeRecord> &offices, const QString &name);
 
+// ---- What the boxes hold ---------------------------------------------------------------------
+
+// The address boxes hold four lines, each as long as the printed form's address cell shows.
+constexpr int kAddressLines = 4;
+constexpr int kAddressLineLength = 30;
+// The instructions are printed on two lines beside "Delivery" and "Instructions:", each as wide as
+// the form.
+constexpr int kInstructionLines = 2;
+constexpr int kInstructionLineLength = 70;
+constexpr int kDelPostCodeLength = 4;
+constexpr int kDelPhoneLength = 20;  // delivery telephone and fax, as long as "Telephone:"
+constexpr int kOrderedByLength = 30;
+constexpr int kCompanyInputLength = 50;
+constexpr int kTelephoneLength = 20;
+
+// A box's text ("\n" between lines) cut to its first `maxLines` lines, each cut to `maxLength`
+// characters.
+QString boundedLines(const QString &text, int maxLines, int maxLength);
+
 // ---- Rules ----------------------------------------------------------------------------------
 
 constexpr int kMinimumMargin = 10;  // millimetres

@@ -31,6 +31,8 @@ constexpr double kRightLabel = 4850;
 constexpr double kRightValue = 6100;
 constexpr double kUnderlineBelow = 250;
 constexpr double kMarginTwipsPerMm = 56;  // the order form's own millimetre
+// No value cell of the form shows more characters than this, whatever the font.
+constexpr qsizetype kCellCharacters = 400;
 
 QDateTime nowOr(const QDateTime &when) { return when.isValid() ? when : Clock::now(); }
 
@@ -217,9 +219,31 @@ QString orderFormRunningText(const OrderDocumentOptions &options)
            options.pricesAsAt;
 }
 
+QString formValue(ReportPage &page, const QString &value, double width)
+{
+    QString text = value.left(kCellCharacters + 1);
+    text.replace(lineBreak(), QStringLiteral(" "));
+    if (text.size() <= kCellCharacters && page.textWidth(text) <= width)
+        return text;
+    const QString cut = QStringLiteral("...");
+    // The longest start of the value that fits together with the mark.
+    qsizetype fits = 0, tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (page.textWidth(text.left(middle) + cut) <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return text.left(fits).trimmed() + cut;
+}
+
 namespace {
 
-// One label and its value on the current line of the form block, the value underlined.
+// One label and its value on the current line of the form block, the value underlined. A value
+// stands on its one line: where it would pass the end of its underline it is cut and ends in
+// "...", so whatever the inputs hold (also values stored before the boxes were bounded) the form
+// keeps its lines.
 void formCell(ReportPage &page, double left, double labelX, const QString &label, double valueX, const QString &value,
               double underlineFrom, double underlineTo)
 {
@@ -229,7 +253,7 @@ void formCell(ReportPage &page, double left, double labelX, const QString &label
     const double y = page.currentY();
     page.setFontBold(false);
     page.setCurrentX(left + valueX);
-    page.text(value);
+    page.text(formValue(page, value, underlineTo - valueX));
     page.drawLine(left + underlineFrom, y + kUnderlineBelow, left + underlineTo, y + kUnderlineBelow);
 }
 

@@ -75,6 +75,10 @@ QStringList addressLines(const QString &text, int count);
 // rest on one line).
 std::pair<QString, QString> splitInstructions(const QString &text);
 
+// A value as its cell on the form shows it, `width` twips wide in the page's current font: on one
+// line (line breaks become spaces), cut and ended with "..." where it would not fit.
+QString formValue(ReportPage &page, const QString &value, double width);
+
 // The logo at the top right of the order form: the company's picture when "Logo" is ticked and
 // the file loads, else the built-in brand logo.
 QImage orderFormLogo(const OrderDetailsInputs &inputs, const CompanyRecord &company);

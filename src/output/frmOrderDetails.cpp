@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -94,21 +95,28 @@ void frmOrderDetails::buildInputs()
     auto *note = new QLabel(QStringLiteral("Type the details on this form or fill them in by hand on the print-out."), this);
     note->setObjectName(QStringLiteral("lblNote"));
 
-    txtInvoiceTo = linesBox("txtInvoiceTo", 4, this);
-    txtDeliverTo = linesBox("txtDeliverTo", 4, this);
+    txtInvoiceTo = linesBox("txtInvoiceTo", kAddressLines, this);
+    txtDeliverTo = linesBox("txtDeliverTo", kAddressLines, this);
     cmdAddressList = button(QStringLiteral("v"), "cmdAddressList", this);
     cmdAddressList->setAccessibleName(QStringLiteral("Delivery addresses"));
     cmdAddressList->setToolTip(QStringLiteral("Show or hide the list of delivery addresses"));
     cmdAddressList->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("WW")) + 8);
-    txtDelTel = lineBox("txtDelTel", 0, this);
-    txtDelFax = lineBox("txtDelFax", 0, this);
-    txtDelPostCode = lineBox("txtDelPostCode", 4, this);
+    txtDelTel = lineBox("txtDelTel", kDelPhoneLength, this);
+    txtDelFax = lineBox("txtDelFax", kDelPhoneLength, this);
+    txtDelPostCode = lineBox("txtDelPostCode", kDelPostCodeLength, this);
     txtDelPostCode->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000")) + 16);
     txtOrderNo = lineBox("txtOrderNo", kOrderNoMaxLength, this);
-    txtOrderedBy = lineBox("txtOrderedBy", 30, this);
-    txtCompany = lineBox("txtCompany", 50, this);
-    txtTelephone = lineBox("txtTelephone", 20, this);
+    txtOrderedBy = lineBox("txtOrderedBy", kOrderedByLength, this);
+    txtCompany = lineBox("txtCompany", kCompanyInputLength, this);
+    txtTelephone = lineBox("txtTelephone", kTelephoneLength, this);
     txtInstructions = linesBox("txtInstructions", 3, this);
+    // The multi-line boxes keep their lines and line lengths whatever is typed or pasted.
+    connect(txtInvoiceTo, &QPlainTextEdit::textChanged, this,
+            [this] { keepWithin(txtInvoiceTo, kAddressLines, kAddressLineLength); });
+    connect(txtDeliverTo, &QPlainTextEdit::textChanged, this,
+            [this] { keepWithin(txtDeliverTo, kAddressLines, kAddressLineLength); });
+    connect(txtInstructions, &QPlainTextEdit::textChanged, this,
+            [this] { keepWithin(txtInstructions, kInstructionLines, kInstructionLineLength); });
     chkDeliverBy = new QCheckBox(QStringLiteral("Deliver by:"), this);
     chkDeliverBy->setObjectName(QStringLiteral("chkDeliverBy"));
     dtpDeliverBy = new QDateEdit(this);
@@ -400,8 +408,9 @@ void frmOrderDetails::load()
 
 void frmOrderDetails::showInputs(const OrderDetailsInputs &in)
 {
-    txtInvoiceTo->setPlainText(boxLines(in.InvoiceTo));
-    txtDeliverTo->setPlainText(boxLines(in.DeliverTo));
+    // What was stored before the boxes had bounds is shown as far as they hold it.
+    txtInvoiceTo->setPlainText(boundedLines(boxLines(in.InvoiceTo), kAddressLines, kAddressLineLength));
+    txtDeliverTo->setPlainText(boundedLines(boxLines(in.DeliverTo), kAddressLines, kAddressLineLength));
     txtDelTel->setText(in.DelTel);
     txtDelFax->setText(in.DelFax);
     txtDelPostCode->setText(in.DelPostCode);
@@ -416,7 +425,39 @@ void frmOrderDetails::showInputs(const OrderDetailsInputs &in)
     chkShowPrices->setChecked(in.ShowPrices);
     chkShowDiscounts->setChecked(in.ShowDiscounts);
     txtOrderNo->setText(in.OrderNo);
-    txtInstructions->setPlainText(boxLines(in.DeliveryInstructions));
+    txtInstructions->setPlainText(
+        boundedLines(boxLines(in.DeliveryInstructions), kInstructionLines, kInstructionLineLength));
+}
+
+void frmOrderDetails::keepWithin(QPlainTextEdit *box, int maxLines, int maxLength)
+{
+    if (writingBox_)
+        return;
+    const QString text = box->toPlainText();
+    // The deliver-by phrase is the window's own and does not count against the instructions.
+    const std::optional<QDate> phrase = box == txtInstructions ? deliverByDate() : std::nullopt;
+    const auto bound = [&](const QString &t) {
+        if (!phrase)
+            return boundedLines(t, maxLines, maxLength);
+        const QString typed = boxLines(withDeliverBy(storedLines(t), std::nullopt));
+        return boxLines(withDeliverBy(storedLines(boundedLines(typed, maxLines, maxLength)), phrase));
+    };
+    const QString bounded = bound(text);
+    if (bounded == text)
+        return;
+    // What went beyond is taken out in the same undo step as the typing or pasting that brought it;
+    // the cursor stays after what was kept of the text before it.
+    QTextCursor cursor = box->textCursor();
+    const int position =
+        std::min(int(boundedLines(text.left(cursor.position()), maxLines, maxLength).size()), int(bounded.size()));
+    writingBox_ = true;
+    cursor.joinPreviousEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(bounded);
+    cursor.endEditBlock();
+    writingBox_ = false;
+    cursor.setPosition(position);
+    box->setTextCursor(cursor);
 }
 
 OrderDetailsInputs frmOrderDetails::inputs() const
@@ -466,15 +507,24 @@ void frmOrderDetails::applyOutputRule()
     cmdEmailOrder->setEnabled(a.emailOrder);
 }
 
+std::optional<QDate> frmOrderDetails::deliverByDate() const
+{
+    if (chkDeliverBy->isChecked() && dtpDeliverBy->date() != kNoDate)
+        return dtpDeliverBy->date();
+    return std::nullopt;
+}
+
 void frmOrderDetails::deliverByChanged()
 {
-    std::optional<QDate> date;
-    if (chkDeliverBy->isChecked() && dtpDeliverBy->date() != kNoDate)
-        date = dtpDeliverBy->date();
+    const std::optional<QDate> date = deliverByDate();
     const QString before = storedLines(txtInstructions->toPlainText());
     const QString after = withDeliverBy(before, date);
-    if (after != before)
+    if (after != before) {
+        // The phrase is the window's own: it may make the last line longer than typing can.
+        writingBox_ = true;
         txtInstructions->setPlainText(boxLines(after));
+        writingBox_ = false;
+    }
 }
 
 bool frmOrderDetails::eventFilter(QObject *watched, QEvent *event)

@@ -63,8 +63,11 @@ private:
     void buildAddressList();
     void load();
     void showInputs(const OrderDetailsInputs &in);
+    // Cuts what was typed or pasted into a multi-line box beyond its lines and line length.
+    void keepWithin(QPlainTextEdit *box, int maxLines, int maxLength);
     void applyOutputRule();
     void deliverByChanged();
+    std::optional<QDate> deliverByDate() const;
     void copyAddress(int row);
     void addressEditEnded(const QString &key);
     void hideAddressList();
@@ -118,6 +121,7 @@ private:
     int newAddressKey_ = 0;      // the row "Add" opened, while its address is typed
     QString editedAddressKey_;   // the row whose address cell is being edited
     bool loading_ = true;
+    bool writingBox_ = false;  // the window itself is writing a multi-line box
     bool closing_ = false;
     bool companyDetailsWanted_ = false;
     OrderDetailsOutputs outputs_;

@@ -398,6 +398,8 @@ bool frmStockControl::writeChanges()
 
 void frmStockControl::Update()
 {
+    // A busy file is waited for once in the whole Update, however many statements it runs.
+    db::OneBusyWait oneWait(scope_.connection());
     vsFlexStock->finishEdit(true);
     if (dirty_ && !writeChanges())
         return;  // the edits stay on the screen; the user was told why
@@ -421,6 +423,7 @@ void frmStockControl::reject()
         QDialog::reject();
         return;
     }
+    db::OneBusyWait oneWait(scope_.connection());
     vsFlexStock->finishEdit(true);
     if (dirty_ && !askSaveChanges())
         return;

@@ -420,6 +420,33 @@ TEST_F(UserProductsWindowTest, AWriteThatFindsTheFileBusyIsReportedAndTheWindowK
     EXPECT_EQ(userItems("ProductCode = 'BUSY-1'"), 1);
 }
 
+TEST_F(UserProductsWindowTest, CancelOnABusyFileSaysTheChangesAreNotUndoneYetAndKeepsThemInTheWindow)
+{
+    openCreator();
+    creator->cnnMain.setBusyTimeout(0);
+    db::Connection other;
+    openDatabase(other, dbPath);
+    onItemWindows({[](Item *w) { fillItem(w, "B-1"); w->okButton()->click(); }});
+    onList([this, &other](List *l) {
+        l->addButton()->click();
+        other.exec("BEGIN IMMEDIATE");
+        MessageBox::clearShown();
+        l->cancelButton()->click();
+        EXPECT_TRUE(l->isVisible());
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        const QString told = MessageBox::lastShown().text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The price list database is busy"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Your changes are not undone yet."))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("press Cancel again in a moment to undo them, or OK to keep them.")));
+        EXPECT_FALSE(told.contains(QStringLiteral("not saved"))) << told.toStdString();
+        EXPECT_EQ(l->tableModel()->count(), 1);
+        other.exec("ROLLBACK");
+        l->cancelButton()->click();
+        EXPECT_FALSE(l->isVisible());
+    });
+    EXPECT_EQ(userItems("ProductCode = 'B-1'"), 0);
+}
+
 TEST_F(UserProductsWindowTest, WithAPasswordSetTheListOpensOnlyForThePassword)
 {
     openCreator();

@@ -54,8 +54,9 @@ TEST(ExportCells, FormulaLikeTextGetsOneApostropheAndReadsBackUnchanged)
 
 TEST(ExportCells, TheAutoOrderListWritesSafeCodesAndReadsBackTheOriginals)
 {
+    // Codes no longer than an item's (20 characters): longer ones are not read back.
     const QStringList codes = {QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("+SUM(A1:A9)"),
-                               QStringLiteral("@SUM(A1)"), QStringLiteral("=HYPERLINK(\"http://example.com\",\"x\")"),
+                               QStringLiteral("@SUM(A1)"), QStringLiteral("=HYPERLINK(\"h\",\"x\")"),
                                QStringLiteral("'=A1"), QStringLiteral("-12"), QStringLiteral("JH-SPEC")};
     QVector<AutoOrderRow> rows;
     for (const QString &code : codes) {
@@ -69,7 +70,7 @@ TEST(ExportCells, TheAutoOrderListWritesSafeCodesAndReadsBackTheOriginals)
               QByteArray("'=cmd|' /C calc'!A0,1,2,3\r\n"
                          "'+SUM(A1:A9),1,2,3\r\n"
                          "'@SUM(A1),1,2,3\r\n"
-                         "\"'=HYPERLINK(\"\"http://example.com\"\",\"\"x\"\")\",1,2,3\r\n"
+                         "\"'=HYPERLINK(\"\"h\"\",\"\"x\"\")\",1,2,3\r\n"
                          "''=A1,1,2,3\r\n"
                          "-12,1,2,3\r\n"
                          "JH-SPEC,1,2,3\r\n"));

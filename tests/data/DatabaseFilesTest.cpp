@@ -181,6 +181,48 @@ TEST_F(DatabaseFilesTest, TheLogIsKeptSmallAndCutBackWhenAConnectionCloses)
     EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM Filler")).toLongLong(), 1500);
 }
 
+// Counts the waits of a connection: the engine calls the handler with 0 at the start of each wait
+// and again for every retry; after two retries the wait gives up, without sleeping.
+int countWaits(void *waits, int retries)
+{
+    if (retries == 0)
+        ++*static_cast<int *>(waits);
+    return retries < 2 ? 1 : 0;
+}
+
+TEST_F(DatabaseFilesTest, OneActionWaitsForABusyFileOnceAndTheNextActionWaitsAgain)
+{
+    db::Connection other, mine;
+    other.open(db, databasePassword());
+    mine.open(db, databasePassword());
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    int waits = 0;
+    sqlite3_busy_handler(mine.handle(), &countWaits, &waits);
+    {
+        db::OneBusyWait action(mine);
+        for (int statement = 0; statement < 3; ++statement) {
+            try {
+                mine.exec(QStringLiteral("INSERT INTO Category (Category) VALUES ('Busy')"));
+                ADD_FAILURE() << "the file was not busy";
+            } catch (const db::DbError &e) {
+                EXPECT_TRUE(e.isBusy()) << e.message().toStdString();
+            }
+        }
+        EXPECT_TRUE(action.spent());
+        EXPECT_EQ(waits, 1) << "the second and third statements gave up at once";
+    }
+    // The action is over: the connection has its busy timeout again, and the next write waits for
+    // the file and goes through once the other program is done.
+    other.exec(QStringLiteral("ROLLBACK"));
+    sqlite3_busy_handler(mine.handle(), &countWaits, &waits);
+    {
+        db::OneBusyWait action(mine);
+        mine.exec(QStringLiteral("INSERT INTO Category (Category) VALUES ('Free')"));
+        EXPECT_FALSE(action.spent());
+    }
+    EXPECT_EQ(mine.scalar(QStringLiteral("SELECT count(*) FROM Category WHERE Category = 'Free'")).toLongLong(), 1);
+}
+
 TEST_F(DatabaseFilesTest, AFullDiskAtOpenIsNamedAndLeavesNoLogFilesBehind)
 {
     ASSERT_FALSE(besideFiles());

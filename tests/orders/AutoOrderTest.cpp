@@ -128,6 +128,21 @@ TEST(AutoOrderCsv, UnreadableLinesAreLeftOutAndCounted)
     EXPECT_TRUE(importReport(got).startsWith(QStringLiteral("3 line(s)")));
 }
 
+TEST(AutoOrderCsv, CodesLongerThanAnItemsCodeAreLeftOutAndCounted)
+{
+    // 20 characters is the longest code an item has; 21 and a code of 100,000 characters are
+    // left out, quoted or not, and the report says so.
+    const QString longest = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    const QByteArray data = longest.toLatin1() + ",1,2,3\r\n" + longest.toLatin1() + "U,4,5,6\r\n\"" +
+                            QByteArray(100000, 'X') + "\",1,1,1\r\nNP0410,2,2,2\r\n";
+    const AutoOrderImport got = parseAutoOrderCsv(data);
+    EXPECT_EQ(summary(got.rows), (QStringList{longest + QStringLiteral("=1/2/3"), QStringLiteral("NP0410=2/2/2")}));
+    EXPECT_EQ(got.longCodeLines, 2);
+    EXPECT_EQ(got.unreadableLines, 0);
+    EXPECT_EQ(importReport(got),
+              QStringLiteral("2 line(s) had a product code longer than 20 characters and were left out."));
+}
+
 TEST(AutoOrderCsv, BinaryAndUtf16FilesAreNotText)
 {
     EXPECT_FALSE(parseAutoOrderCsv(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)).isText);

@@ -225,6 +225,43 @@ TEST_F(AutoOrderWindow, BadImportsAndFailedExportsAreToldAndChangeNothing)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+TEST_F(AutoOrderWindow, OverLongCodesAndOverLargeFilesAreRefusedWithTheirReasons)
+{
+    storeList({{4, 10}});
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    const QStringList before{QStringLiteral("JH4590 3/3/4 10 4")};
+
+    // A file larger than any list is refused before it is read; the list stays as it was.
+    const QString huge = dir.path() + QStringLiteral("/huge.csv");
+    QFile h(huge);
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    h.write(QByteArray(kMaxAutoOrderFileBytes + 1, 'X'));
+    h.close();
+    kor::MessageBox::clearShown();
+    FileDialog::setNextFileName(huge);
+    QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    ASSERT_EQ(kor::MessageBox::shown().size(), 1);
+    EXPECT_EQ(kor::MessageBox::lastShown().icon, QMessageBox::Critical);
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("is larger than 4 MB")));
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("The list has not been changed.")));
+    EXPECT_EQ(shownRows(w), before);
+
+    // A code longer than any item's is left out and the report says why.
+    const QString longCode = dir.path() + QStringLiteral("/long.csv");
+    QFile l(longCode);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write("NP0410,1,1,1\r\n" + QByteArray(30000, 'Z') + ",2,2,2\r\n");
+    l.close();
+    kor::MessageBox::clearShown();
+    FileDialog::setNextFileName(longCode);
+    QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("NP0410 1/1/1 3 1")});
+    ASSERT_EQ(kor::MessageBox::shown().size(), 1);
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(
+        QStringLiteral("1 line(s) had a product code longer than 20 characters and were left out.")));
+}
+
 TEST_F(AutoOrderWindow, CreateMakesTheOrderStoresMatchedCodesAndOpensTheDetails)
 {
     storeList({{4, 10}, {1, 9}, {6, 2}});

@@ -156,6 +156,48 @@ TEST_F(OrderDocumentTest, TheHeaderTheFormBlockAndTheRunningText)
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QString(), QString()}));
 }
 
+TEST_F(OrderDocumentTest, OverLongStoredValuesAreCutToTheirCellsAndTheFormKeepsItsLines)
+{
+    // Values stored before the boxes had bounds: each stays on its own line of the form, cut
+    // where its cell ends, and the next line of the form follows straight after it.
+    const QString longWords = QStringLiteral("Accounts ") + QStringLiteral("Payable ").repeated(375);  // 3,009 characters
+    inputs.InvoiceTo = longWords + QStringLiteral("\r\n12 Mill Street");
+    inputs.Company = QString(500, QLatin1Char('C'));
+    inputs.OrderedBy = QStringLiteral("Pat ") + QString(3000, QLatin1Char('B'));
+    inputs.DeliveryInstructions = QStringLiteral("Gate ").repeated(600) + QStringLiteral("\r\nCall first");
+    const QString text = formText(inputs);
+    const QStringList lines = kortest::squeezedLines(text);
+    const auto lineOf = [&lines](const QString &start) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].trimmed().startsWith(start))
+                return i;
+        return -1;
+    };
+    // The next line with text (the layout may leave empty lines between the form's lines).
+    const auto next = [&lines](int i) {
+        do
+            ++i;
+        while (i < lines.size() && lines[i].isEmpty());
+        return i;
+    };
+    const int invoice = lineOf(QStringLiteral("Invoice to:"));
+    ASSERT_GE(invoice, 0) << text.toStdString();
+    EXPECT_TRUE(lines[invoice].contains(QStringLiteral("Accounts Payable"))) << lines[invoice].toStdString();
+    EXPECT_TRUE(lines[invoice].contains(QStringLiteral("... Deliver to: Yard 4"))) << lines[invoice].toStdString();
+    EXPECT_EQ(lineOf(QStringLiteral("12 Mill Street Log Lane")), next(invoice)) << text.toStdString();
+    const int orderNo = lineOf(QStringLiteral("Order No:"));
+    ASSERT_GE(orderNo, 0);
+    EXPECT_TRUE(lines[orderNo].contains(QStringLiteral("CCC..."))) << lines[orderNo].toStdString();
+    const QString orderedBy = lines.value(next(orderNo));
+    EXPECT_TRUE(orderedBy.startsWith(QStringLiteral("Ordered by: Pat BBB"))) << orderedBy.toStdString();
+    EXPECT_TRUE(orderedBy.contains(QStringLiteral("B... Phone No: 0400 111 222"))) << orderedBy.toStdString();
+    const int delivery = lineOf(QStringLiteral("Delivery"));
+    ASSERT_GE(delivery, 0);
+    EXPECT_TRUE(lines[delivery].endsWith(QStringLiteral("Gate..."))) << lines[delivery].toStdString();
+    EXPECT_EQ(lines.value(next(delivery)), QStringLiteral("Instructions: Call first"));
+    EXPECT_EQ(kortest::pdfPages(dir.file(QStringLiteral("form.pdf"))).size(), 1);
+}
+
 TEST_F(OrderDocumentTest, RulesUnderlinesTheTotalAndTheLogoWhereTheyBelong)
 {
     inputs.MarginLeft = 20;

@@ -9,12 +9,14 @@
 #include "gui/Dialogs.h"
 #include "orders/CurrentOrder.h"
 #include "output/frmOrderDetails.h"
+#include "output/OrderDetails.h"
 #include "output/OrderDetailsOutputs.h"
 #include "table/KorTableView.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -360,6 +362,53 @@ TEST_F(OrderDetailsWindow, SaveInputsStoresThemAndCloseDiscardsTheRest)
     EXPECT_EQ(offices()->currentText(), "Sydney");
     EXPECT_EQ(check("chkShowPrices")->isChecked(), showPrices);
     EXPECT_EQ(text("SELECT InvoiceTo FROM OrderDetails"), "O'Brien's Timber\r\nPO Box 1");
+}
+
+TEST_F(OrderDetailsWindow, TheBoxesHoldTheirLinesAndLengthsWhetherTypedPastedOrStored)
+{
+    // Stored before the boxes had bounds: a 3,000-character first line and six lines.
+    OrderDetailsInputs stored;
+    stored.InvoiceTo = QString(3000, QLatin1Char('I')) + QStringLiteral("\r\nb\r\nc\r\nd\r\ne\r\nf");
+    stored.OrderedBy = QString(100, QLatin1Char('O'));
+    stored.DelTel = QString(100, QLatin1Char('7'));
+    saveOrderDetails(stored);
+    open();
+    const QString thirty(30, QLatin1Char('I'));
+    EXPECT_EQ(lines("txtInvoiceTo")->toPlainText(), thirty + QStringLiteral("\nb\nc\nd"));
+    EXPECT_EQ(box("txtOrderedBy")->text(), QString(30, QLatin1Char('O')));
+    EXPECT_EQ(box("txtDelTel")->text(), QString(20, QLatin1Char('7')));
+
+    // Typed: a line stops at 30 characters, and a fifth line does not start.
+    retype(lines("txtInvoiceTo"), QStringLiteral("Accounts Payable Department Level 12"));
+    for (const char *line : {"2", "3", "4", "5"}) {
+        QTest::keyClick(lines("txtInvoiceTo"), Qt::Key_Return);
+        QTest::keyClicks(lines("txtInvoiceTo"), QString::fromLatin1(line));
+    }
+    EXPECT_EQ(lines("txtInvoiceTo")->toPlainText(), QStringLiteral("Accounts Payable Department Le\n2\n3\n45"));
+
+    // Pasted: six lines, the first of 3,000 characters, into the delivery address.
+    QGuiApplication::clipboard()->setText(QString(3000, QLatin1Char('P')) + QStringLiteral("\nq\nr\ns\nt\nu"));
+    retype(lines("txtDeliverTo"), QString());
+    QTest::keyClick(lines("txtDeliverTo"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(lines("txtDeliverTo")->toPlainText(), QString(30, QLatin1Char('P')) + QStringLiteral("\nq\nr\ns"));
+
+    // The instructions: two lines of 70 characters.
+    QGuiApplication::clipboard()->setText(QString(100, QLatin1Char('G')) + QStringLiteral("\nCall\nwait"));
+    retype(lines("txtInstructions"), QString());
+    QTest::keyClick(lines("txtInstructions"), Qt::Key_V, Qt::ControlModifier);
+    const QString instructions = QString(70, QLatin1Char('G')) + QStringLiteral("\nCall");
+    EXPECT_EQ(lines("txtInstructions")->toPlainText(), instructions);
+    // The deliver-by phrase is the window's own and is kept while the user types on.
+    check("chkDeliverBy")->setFocus();
+    QTest::keyClick(check("chkDeliverBy"), Qt::Key_Space);
+    const QString phrase = QStringLiteral(" Deliver goods by 09-Mar-2026.");
+    EXPECT_EQ(lines("txtInstructions")->toPlainText(), instructions + phrase);
+    lines("txtInstructions")->setFocus();
+    QTest::keyClick(lines("txtInstructions"), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(lines("txtInstructions"), QStringLiteral("X"));
+    EXPECT_EQ(lines("txtInstructions")->toPlainText(),
+              QStringLiteral("X") + QString(69, QLatin1Char('G')) + QStringLiteral("\nCall") + phrase);
+    EXPECT_EQ(window->inputs().DeliveryInstructions.size(), 70 + 2 + 4 + phrase.size());
 }
 
 TEST_F(OrderDetailsWindow, ANewInstallationTakesTheAddressesFromTheCompany)

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace kor;
 using namespace kor::stock;
 using namespace kortest;
@@ -341,6 +343,44 @@ TEST_F(StockControlTest, ABusyFileDuringUpdateKeepsTheEditsOnTheScreenAndSaysSo)
     EXPECT_DOUBLE_EQ(stored("StockOnHand", 4), 30);
 
     // Once the file is free the same Update stores them.
+    creator->cnnMain.setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
+    w->updateButton()->click();
+    EXPECT_DOUBLE_EQ(stored("StockOnHand", 4), 42);
+    EXPECT_FALSE(w->isDirty());
+    w->reject();
+}
+
+// Counts the waits of a connection: the engine calls the handler with 0 at the start of each
+// wait and again for every retry; after three retries the wait gives up, without sleeping.
+struct BusyWaits {
+    int waits = 0;
+    static int handler(void *self, int retries)
+    {
+        if (retries == 0)
+            ++static_cast<BusyWaits *>(self)->waits;
+        return retries < 3 ? 1 : 0;
+    }
+};
+
+TEST_F(StockControlTest, UpdateOnABusyFileWaitsOnceAndSaysTheChangesWereNotSaved)
+{
+    open();
+    auto w = openStock();
+    ASSERT_TRUE(typeStock(*w, 4, k(*w).delivered, QStringLiteral("12")));
+    db::Connection other;
+    openDatabase(other, dbPath);
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    BusyWaits counted;
+    sqlite3_busy_handler(creator->cnnMain.handle(), &BusyWaits::handler, &counted);
+    MessageBox::clearShown();
+    w->updateButton()->click();
+    EXPECT_EQ(counted.waits, 1) << "one Update waits for the file once";
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::lastShown().text, busyMessage());
+    EXPECT_TRUE(w->isDirty());
+    other.exec(QStringLiteral("ROLLBACK"));
+
+    // Afterwards the connection waits as before: the next Update stores the edits.
     creator->cnnMain.setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
     w->updateButton()->click();
     EXPECT_DOUBLE_EQ(stored("StockOnHand", 4), 42);
