@@ -132,7 +132,7 @@ std::optional<double> catalogPrice(const QVariant &value)
     default:
         return std::nullopt;  // bytes are no number
     }
-    if (!std::isfinite(price) || price < 0 || price > itemlimits::kMaxPrice)
+    if (!itemlimits::priceWithinLimits(price))
         return std::nullopt;
     return price;
 }

@@ -6,6 +6,8 @@
 // window types are given room for the longest the windows show in one cell. A price is at most
 // the largest amount a 10-character price box shows and takes back ("9999999.99").
 
+#include <cmath>
+
 namespace kor::itemlimits {
 
 constexpr int kArticleLength = 100;       // [Article&Size]
@@ -19,5 +21,8 @@ constexpr int kProductGroupLength = 20;   // ProductGroup (the manufacturer's gr
 constexpr int kProntoCodeLength = 20;     // ProntoCode
 
 constexpr double kMaxPrice = 9999999.99;
+
+// Whether a price may be stored: a finite number from 0 to kMaxPrice.
+inline bool priceWithinLimits(double price) { return std::isfinite(price) && price >= 0.0 && price <= kMaxPrice; }
 
 }  // namespace kor::itemlimits

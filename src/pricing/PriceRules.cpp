@@ -15,7 +15,7 @@ namespace kor {
 
 // ---------------------------------------------------------------- limits
 
-bool priceWithinLimits(double price) { return std::isfinite(price) && price >= 0.0 && price <= itemlimits::kMaxPrice; }
+bool priceWithinLimits(double price) { return itemlimits::priceWithinLimits(price); }
 
 QString priceLimitsText()
 {
