@@ -7,7 +7,6 @@
 #include "table/KorTableView.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -108,22 +107,24 @@ frmGridColor::frmGridColor(KorTableView *target, const TableStyle &defaults, QWi
 
     buildSample();
 
-    auto *buttons = new QDialogButtonBox(Qt::Horizontal, this);
+    // The buttons in a row of their own, in the order Tab visits them (a button box with two reset
+    // buttons made a Tab loop of those two).
+    auto *buttons = new QWidget(this);
     buttons->setObjectName(QStringLiteral("buttons"));
-    QPushButton *cmdOK = makeButton(this, "cmdOK", "&OK", "Accept all colours and fonts.");
+    QPushButton *cmdOK = makeButton(buttons, "cmdOK", "&OK", "Accept all colours and fonts.");
     QPushButton *cmdCancel = makeButton(
-        this, "cmdCancel", "&Cancel", "Do not accept any colours or fonts and reset these back to the initial values.");
-    QPushButton *cmdPreview = makeButton(this, "cmdPreview", "&Preview", "Preview the current values in the table.");
-    QPushButton *cmdReset = makeButton(this, "cmdReset", "&Reset",
+        buttons, "cmdCancel", "&Cancel", "Do not accept any colours or fonts and reset these back to the initial values.");
+    QPushButton *cmdPreview = makeButton(buttons, "cmdPreview", "&Preview", "Preview the current values in the table.");
+    QPushButton *cmdReset = makeButton(buttons, "cmdReset", "&Reset",
                                        "Reset colour and font values back to the initial value at the startup of this window.");
     QPushButton *cmdDefaults =
-        makeButton(this, "cmdDefaults", "&Defaults", "Reset all colours and fonts to their orginal values.");
+        makeButton(buttons, "cmdDefaults", "&Defaults", "Reset all colours and fonts to their orginal values.");
     cmdOK->setDefault(true);
-    buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(cmdPreview, QDialogButtonBox::ApplyRole);
-    buttons->addButton(cmdReset, QDialogButtonBox::ResetRole);
-    buttons->addButton(cmdDefaults, QDialogButtonBox::ResetRole);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    for (QPushButton *b : {cmdOK, cmdCancel, cmdPreview, cmdReset, cmdDefaults})
+        row->addWidget(b);
     connect(cmdOK, &QPushButton::clicked, this, &frmGridColor::OkClicked);
     connect(cmdCancel, &QPushButton::clicked, this, &frmGridColor::CancelClicked);
     connect(cmdPreview, &QPushButton::clicked, this, &frmGridColor::PreviewClicked);

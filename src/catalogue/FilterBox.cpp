@@ -1,6 +1,7 @@
 #include "catalogue/FilterBox.h"
 
 #include "data/Database.h"
+#include "gui/Gui.h"
 #include "table/KorTableView.h"
 
 #include <QAction>
@@ -33,16 +34,9 @@ FilterBox::FilterBox(KorTableView &table, QWidget *parent)
     layout->addWidget(label);
     layout->addWidget(txtFilter, 1);
 
-    focus_ = new QAction(this);
+    focus_ = setFocusShortcut(txtFilter, QKeySequence(QStringLiteral("Ctrl+Shift+F")));
     focus_->setObjectName(QStringLiteral("actionFilter"));
-    focus_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
-    focus_->setShortcutContext(Qt::WindowShortcut);
-    connect(focus_, &QAction::triggered, this, [this] {
-        prepare();
-        txtFilter->setFocus(Qt::ShortcutFocusReason);
-        txtFilter->selectAll();
-    });
-    addAction(focus_);
+    connect(focus_, &QAction::triggered, txtFilter, &QLineEdit::selectAll);
     connect(txtFilter, &QLineEdit::textChanged, this, &FilterBox::textChanged);
 }
 

@@ -148,7 +148,12 @@ void frmEditItem::Setup(bool adding, const UserItem &row)
         }
     }
     showBoxes();
-    txtBox[ArticleBox]->setFocus();
+    // The focus starts in the first required box still empty: the category and product lists of
+    // a new item, the article and size of one being edited.
+    QWidget *first = cboCategory->currentIndex() < 0  ? static_cast<QWidget *>(cboCategory)
+                     : cboProduct->currentIndex() < 0 ? static_cast<QWidget *>(cboProduct)
+                                                      : txtBox[ArticleBox];
+    first->setFocus();
 }
 
 void frmEditItem::showBoxes()

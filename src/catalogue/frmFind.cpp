@@ -3,6 +3,7 @@
 #include "catalogue/frmAlternativeNames.h"
 #include "data/Database.h"
 #include "gui/Dialogs.h"
+#include "gui/Gui.h"
 #include "table/KorTableView.h"
 
 #include <QGridLayout>
@@ -117,6 +118,7 @@ void ShowFind(KorTableView &grid, FindType type, QWidget *parent)
     if (!grid.tableModel())
         return;
     frmFind dlg(grid, type, parent);
+    placeClearOfTopRows(&dlg, grid, grid.rowHeightPixels());
     dlg.exec();
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/BusyPointer.h"
 #include "data/Database.h"
+#include "gui/Gui.h"
+#include "table/KorTableView.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -92,9 +94,10 @@ void frmRestrictTable::restrict(RestrictBy by)
     box->selectAll();
 }
 
-void ShowRestrictTable(KorTableModel &grid, QWidget *parent)
+void ShowRestrictTable(KorTableView &table, QWidget *parent)
 {
-    frmRestrictTable dlg(grid, parent);
+    frmRestrictTable dlg(*table.tableModel(), parent);
+    placeClearOfTopRows(&dlg, table, table.rowHeightPixels());
     dlg.exec();
 }
 

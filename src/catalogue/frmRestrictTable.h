@@ -13,6 +13,7 @@ class QPushButton;
 namespace kor {
 
 class KorTableModel;
+class KorTableView;
 
 class frmRestrictTable : public QDialog {
     Q_OBJECT
@@ -44,7 +45,7 @@ private:
     QPushButton *cmdClose = nullptr;
 };
 
-// The restrict window on a table, modal.
-void ShowRestrictTable(KorTableModel &grid, QWidget *parent);
+// The restrict window on a table's rows, modal, placed clear of the table's top rows.
+void ShowRestrictTable(KorTableView &table, QWidget *parent);
 
 }  // namespace kor

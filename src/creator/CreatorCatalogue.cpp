@@ -33,7 +33,7 @@ void frmOrderCreator::FindProduct(FindType type)
     reapplyFilter();
 }
 
-void frmOrderCreator::RestrictTable() { ShowRestrictTable(*model_, this); }
+void frmOrderCreator::RestrictTable() { ShowRestrictTable(*table_, this); }
 
 void frmOrderCreator::AlternativeNames()
 {

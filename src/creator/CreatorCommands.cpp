@@ -74,10 +74,10 @@ const std::vector<CommandSpec> &commandTable()
         {C::History, "actionHistory", "&Order", "&History", "", R::Always, nullptr, false, true},
         {C::AutoOrder, "actionAutoOrder", "&Order", "&Auto Order", "", R::Always, nullptr, false, false},
 
-        {C::FindById, "actionFindById", "&Find", "by &ID Number...", "Ctrl+F", R::IdNumbersShown, nullptr, false,
+        {C::FindById, "actionFindById", "F&ind", "by &ID Number...", "Ctrl+F", R::IdNumbersShown, nullptr, false,
          false},
-        {C::FindByCode, "actionFindByCode", "&Find", "by Product &Code...", "Ctrl+C", R::Always, nullptr, false, false},
-        {C::FindByName, "actionFindByName", "&Find", "by Product &Name...", "Ctrl+N", R::Always, nullptr, false, false},
+        {C::FindByCode, "actionFindByCode", "F&ind", "by Product &Code...", "Ctrl+C", R::Always, nullptr, false, false},
+        {C::FindByName, "actionFindByName", "F&ind", "by Product &Name...", "Ctrl+N", R::Always, nullptr, false, false},
 
         {C::ViewFavourites, "actionViewFavourites", "F&avourites", "&View List", "Ctrl+V", R::Always, nullptr, false,
          false},

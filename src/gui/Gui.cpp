@@ -4,6 +4,9 @@
 #include "data/Database.h"
 #include "gui/Dialogs.h"
 
+#include <QAbstractScrollArea>
+#include <algorithm>
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -68,6 +71,37 @@ void doEvents(int times)
 {
     for (int i = 0; i < times; ++i)
         QCoreApplication::processEvents();
+}
+
+void placeClearOfTopRows(QWidget *dialog, const QAbstractScrollArea &table, int topRowHeight)
+{
+    dialog->adjustSize();
+    const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
+    const QWidget *rows = table.viewport();
+    const QRect area(rows->mapToGlobal(QPoint(0, 0)), rows->size());
+    // Below the top rows (two of them: the found row and the one after it), at the lower right.
+    const int clearTop = area.top() + 2 * topRowHeight;
+    QPoint at(area.right() - size.width(), std::max(clearTop, area.bottom() - size.height()));
+    if (const QScreen *screen = rows->screen()) {
+        const QRect work = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), work.left(), std::max(work.left(), work.right() - size.width())));
+        at.setY(std::clamp(at.y(), work.top(), std::max(work.top(), work.bottom() - size.height())));
+    }
+    dialog->move(at);
+}
+
+QAction *setFocusShortcut(QWidget *input, const QKeySequence &key)
+{
+    auto *action = new QAction(input);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, input, [input] {
+        if (input->isVisible() && input->isEnabled())
+            input->setFocus(Qt::ShortcutFocusReason);
+    });
+    input->addAction(action);
+    input->setProperty("focusShortcut", key);
+    return action;
 }
 
 namespace {

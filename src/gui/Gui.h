@@ -6,6 +6,9 @@
 #include <QString>
 #include <functional>
 
+class QAbstractScrollArea;
+class QAction;
+class QKeySequence;
 class QWidget;
 
 namespace kor {
@@ -20,6 +23,16 @@ int twipsToPixelsY(int twips);
 void installGuiHooks();
 // Lets pending window events run `times` times.
 void doEvents(int times = 1);
+
+// Gives `input` a key that moves the focus to it from anywhere in its window (for a box whose
+// label has no room for a mnemonic of its own). The key is kept on the input, as the property
+// "focusShortcut", for whoever lists how a window is reached from the keyboard. Returns the
+// action that moves the focus (owned by `input`).
+QAction *setFocusShortcut(QWidget *input, const QKeySequence &key);
+
+// Moves `dialog` (sized as it will show) to the lower right of `table`'s rows, clear of the top
+// rows where a find or a restriction brings what it found, and within the screen's work area.
+void placeClearOfTopRows(QWidget *dialog, const QAbstractScrollArea &table, int topRowHeight);
 
 // Opens `filetoopen` in `filepath` with the desktop's associated program; a failure is reported
 // ("Unable to open file") and returns false.

@@ -134,6 +134,7 @@ Vizo::Vizo(QWidget *parent) : QWidget(parent)
     table_ = new QTableWidget(kRows, kColumns, this);
     table_->setObjectName(QStringLiteral("vsFlexGrdEntries"));
     table_->setAccessibleName(QStringLiteral("Launcher entries"));
+    table_->setTabKeyNavigation(false);  // the arrows move between entries; Tab leaves the table
     buildEntryTable();
 
     notice_ = new QLabel(QStringLiteral("Prices are exclusive of GST. Use the arrow keys and Enter, or click an entry."),

@@ -49,11 +49,11 @@ frmHistory::frmHistory(QWidget *parent) : QDialog(parent), model_(new KorTableMo
     model_->setLocale(QLocale());
 
     const history::Range start = history::defaultRange(Clock::today());
-    auto *lblFrom = new QLabel(QStringLiteral("From:"), this);
+    auto *lblFrom = new QLabel(QStringLiteral("&From:"), this);
     dtpFrom = newDatePicker(start.from, this);
     dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
     lblFrom->setBuddy(dtpFrom);
-    auto *lblTo = new QLabel(QStringLiteral("To:"), this);
+    auto *lblTo = new QLabel(QStringLiteral("&To:"), this);
     dtpTo = newDatePicker(start.to, this);
     dtpTo->setObjectName(QStringLiteral("dtpTo"));
     lblTo->setBuddy(dtpTo);

@@ -347,7 +347,7 @@ void frmOrderDetails::buildAddressList()
     });
 
     cmdAddAddress = button(QStringLiteral("&Add"), "cmdAddAddress", fraAddresses);
-    cmdDeleteAddress = button(QStringLiteral("&Delete"), "cmdDeleteAddress", fraAddresses);
+    cmdDeleteAddress = button(QStringLiteral("De&lete"), "cmdDeleteAddress", fraAddresses);
     connect(cmdAddAddress, &QPushButton::clicked, this, &frmOrderDetails::AddAddress);
     connect(cmdDeleteAddress, &QPushButton::clicked, this, &frmOrderDetails::DeleteAddress);
     auto *buttons = new QHBoxLayout;

@@ -78,7 +78,7 @@ void frmStockControl::buildWindow()
     layout->setContentsMargins(twipsToPixelsX(kTableLeftTwips), 6, twipsToPixelsX(kTableLeftTwips),
                                twipsToPixelsY(kButtonsAboveTwips));
     auto *top = new QHBoxLayout;
-    const char *captions[4] = {"&All Products", "Or&dered Products", "&Favourites", "Restrict Ta&ble"};
+    const char *captions[4] = {"&All Products", "Or&dered Products", "Fa&vourites", "Restrict Ta&ble"};
     for (int v = 0; v < 4; ++v) {
         auto *o = new QRadioButton(QString::fromLatin1(captions[v]), this);
         o->setObjectName(QStringLiteral("optView%1").arg(v));
@@ -274,7 +274,7 @@ void frmStockControl::ChooseView(StockView view)
     dirty_ = false;
     currentView_ = view;
     if (view == StockView::RestrictTable)
-        ShowRestrictTable(*model_, this);
+        ShowRestrictTable(*vsFlexStock, this);
     else
         loadView(view);
     if (showWarnings_)

@@ -497,8 +497,22 @@ bool KorTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *e
     return QTableView::edit(index, trigger, event);
 }
 
+bool KorTableView::focusNextPrevChild(bool next)
+{
+    if (!beforeEdit)
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 void KorTableView::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
     if (state() != QAbstractItemView::EditingState && keyHandler && keyHandler(event))
         return;
     // Typed characters start edits only through the owner's key handler.

@@ -135,6 +135,9 @@ signals:
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    // Tab moves between the cells of a table that can be edited; a read-only table (no beforeEdit)
+    // hands Tab on to the next input of its window. Ctrl+Tab and Ctrl+Shift+Tab leave any table.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,6 +1,7 @@
 // The start-up preferences window and the table colours window on two tables of their own (the
 // roles of the creator's product table and the order window's table), offscreen.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "appearance/StartupPreferences.h"
 #include "appearance/frmGridColor.h"
 #include "appearance/frmOrderPrefs.h"
@@ -164,7 +165,8 @@ TEST_F(AppearanceWindows, ColoursWindowOpensOnTheTargetsColoursAndTheSettingsFon
             EXPECT_EQ(p->toolTip(), QString::fromLatin1(b.tip));
         }
     }
-    const QStringList problems = kortest::accessibilityProblems(w.get());
+    QStringList problems = kortest::accessibilityProblems(w.get());
+    problems << kortest::keyboardProblems(w.get(), kortest::TabReach | kortest::SharedKeys);
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
     kortest::saveScreenshot(w.get(), QStringLiteral("frmGridColor"));
     w->reject();
@@ -399,7 +401,8 @@ TEST_F(AppearanceWindows, PreferencesWindowShowsTheSettingsInMemory)
     }
     EXPECT_EQ(button(w.get(), "cmdTableFormat")->text(), QStringLiteral("&Table Format"));
     EXPECT_EQ(button(w.get(), "cmdClose")->text(), QStringLiteral("&Close"));
-    const QStringList problems = kortest::accessibilityProblems(w.get());
+    QStringList problems = kortest::accessibilityProblems(w.get());
+    problems << kortest::keyboardProblems(w.get(), kortest::TabReach | kortest::SharedKeys);
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
     kortest::saveScreenshot(w.get(), QStringLiteral("frmOrderPrefs"));
     w->close();

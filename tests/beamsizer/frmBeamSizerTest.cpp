@@ -1,6 +1,7 @@
 // The beamsizer window under the offscreen platform: what it shows, its keys, printing and the
 // size table.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "beamsizer/frmBeamSizer.h"
 #include "TestSupport.h"
 
@@ -267,7 +268,8 @@ TEST_F(BeamSizerWindowTest, AnAccessibilityClientLearnsEveryControlAndTheResult)
     box(0)->setText("1200");
     button("cmdCompute")->click();
     ASSERT_FALSE(result().trimmed().isEmpty());
-    const QStringList after = kortest::accessibilityProblems(window.get());
+    QStringList after = kortest::accessibilityProblems(window.get());
+    after << kortest::keyboardProblems(window.get(), kortest::TabReach | kortest::SharedKeys);
     EXPECT_TRUE(after.isEmpty()) << qPrintable(after.join(QLatin1Char('\n')));
 }
 

@@ -4,6 +4,7 @@
 // The small price list in the creator's name sort: items 4, 5, 6 (Joist Hanger), 1, 2 (Korvo Nail
 // Plate), 3 (Stainless Nail Plate).
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "catalogue/FilterBox.h"
 #include "catalogue/frmAlternativeNames.h"
 #include "catalogue/frmFind.h"
@@ -51,6 +52,17 @@ protected:
             items.push_back(int(model->number(model->sourceRowOf(vr), col("ItemID"))));
         return items;
     }
+    // The window over the table leaves the table's row `viewRow` (the top row, where a find or a
+    // restriction brings what it found) in sight.
+    void expectRowInSight(const QWidget *window, int viewRow) const
+    {
+        const int top = table->rowViewportPosition(viewRow);
+        ASSERT_GE(top, 0);
+        const QRect shown(table->viewport()->mapToGlobal(QPoint(0, top)),
+                          QSize(table->viewport()->width(), table->rowHeight(viewRow)));
+        EXPECT_FALSE(window->frameGeometry().intersects(shown))
+            << "window at " << window->frameGeometry().y() << ", row at " << shown.y();
+    }
     void alternativeName(const char *productName, const char *alternative)
     {
         sql(QStringLiteral("INSERT INTO AlternativeName (ProductName, AlternativeName) VALUES (?1, ?2)"),
@@ -66,11 +78,13 @@ TEST_F(FindWindowsTest, FindByCodeHitsA120BeforeB12AndGoesOnFromTheRowAfterTheHi
     inWindow<frmFind>("actionFindByCode", [&](frmFind *f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Find Product by Code"));
         EXPECT_FALSE(f->alternativeNamesButton()->isVisible());
-        const QStringList problems = accessibilityProblems(f);
+        QStringList problems = accessibilityProblems(f);
+        problems << keyboardProblems(f, TabReach | SharedKeys);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         QTest::keyClicks(f->searchBox(), QStringLiteral("12"));
         QTest::keyClick(f->searchBox(), Qt::Key_Return);  // the default button
         EXPECT_EQ(currentCode(), QStringLiteral("A120"));
+        expectRowInSight(f, table->currentIndex().row());
         // The percentage column (ninth place) is hidden on the list basis: the next shown one.
         EXPECT_EQ(table->currentSourceColumn(), col("NoReqd"));
         EXPECT_EQ(f->findButton()->text(), QStringLiteral("&Find Again"));
@@ -136,13 +150,15 @@ TEST_F(FindWindowsTest, RestrictByCodeOrNameFromTheViewStripAndTheMenuEveryTime)
     bool ran = false;
     whenShown<frmRestrictTable>([&](frmRestrictTable *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Restrict the Products Table"));
-        const QStringList problems = accessibilityProblems(w);
+        QStringList problems = accessibilityProblems(w);
+        problems << keyboardProblems(w, TabReach | SharedKeys);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         w->findNameButton()->click();  // an empty name box leaves the table as it is
         EXPECT_EQ(model->shownRowCount(), 6);
         QTest::keyClicks(w->codeBox(), QStringLiteral("abc"));
         QTest::keyClick(w->codeBox(), Qt::Key_Return);  // Enter searches the box typed into
         EXPECT_EQ(shownItems(), (std::vector<int>{5, 2}));
+        expectRowInSight(w, 0);
         EXPECT_EQ(w->focusWidget(), w->codeBox());
         EXPECT_EQ(w->codeBox()->selectedText(), QStringLiteral("abc"));
         ran = true;
@@ -207,7 +223,8 @@ TEST_F(FindWindowsTest, AlternativeNamesAreAddedOnOkDeletedOnYesAndACancelledRow
     openCreator();
     inWindow<frmAlternativeNames>("actionAlternativeNames", [&](frmAlternativeNames *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Alternative Product Names"));
-        const QStringList problems = accessibilityProblems(w);
+        QStringList problems = accessibilityProblems(w);
+        problems << keyboardProblems(w, TabReach | SharedKeys);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         KorTableView *t = w->table();
         ASSERT_EQ(w->model()->count(), 1);

@@ -1,6 +1,7 @@
 // The user-defined products windows, opened from the creator's View menu and typed into as a user
 // would; the items are checked in the file, in the list and in the creator's table.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "catalogue/frmAddEdititems.h"
 #include "catalogue/frmEditItem.h"
 #include "CreatorTestBase.h"
@@ -134,6 +135,7 @@ TEST_F(UserProductsWindowTest, AnItemAddedAndKeptShowsInTheCreatorAndSavePriceCh
         EXPECT_EQ(w->box(DiscountBox)->text(), "0");
         EXPECT_EQ(w->box(retailMarkupBox(3))->text(), "0");
         EXPECT_EQ(w->categoryList()->currentIndex(), -1);
+        EXPECT_EQ(w->focusWidget(), w->categoryList());  // the first required box
         choose(w->categoryList(), "Nail Plates");
         choose(w->productList(), "Stainless Nail Plate");
         type(w, ArticleBox, "3\" nail, O'Brien's");
@@ -481,10 +483,12 @@ TEST_F(UserProductsWindowTest, BothWindowsNameTheirControlsForAssistiveTechnolog
     QStringList itemProblems;
     onItemWindows({[&itemProblems](Item *w) {
         itemProblems = accessibilityProblems(w);
+        itemProblems << keyboardProblems(w, TabReach | SharedKeys);
         saveScreenshot(w, "frmEditItem");
     }});
     onList([](List *l) {
-        const QStringList problems = accessibilityProblems(l);
+        QStringList problems = accessibilityProblems(l);
+        problems << keyboardProblems(l, TabReach | SharedKeys);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join('\n'));
         saveScreenshot(l, "frmAddEdititems");
         l->editButton()->click();

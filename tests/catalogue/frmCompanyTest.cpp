@@ -2,6 +2,7 @@
 // edit ends (and still there after the window closed), the address of several lines, values with
 // apostrophes, the warehouse pick list, the logo through the file dialog, and a refused write.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "catalogue/Company.h"
 #include "catalogue/frmCompany.h"
 #include "data/Database.h"
@@ -116,7 +117,9 @@ TEST_F(CompanyWindow, ShowsTheRecordAsAFormOfNineRows)
         rows += table()->rowHeight(r);
     EXPECT_EQ(table()->height(), rows + 2 * table()->frameWidth());
 
-    const QStringList problems = kortest::accessibilityProblems(&w);
+    QStringList problems = kortest::accessibilityProblems(&w);
+
+    problems << kortest::keyboardProblems(&w, kortest::TabReach | kortest::SharedKeys);
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join('\n'));
     kortest::saveScreenshot(&w, "frmCompany");
 }

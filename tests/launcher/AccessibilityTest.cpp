@@ -1,6 +1,7 @@
 // korlist as an accessibility client sees it: the launcher, then the sales order creator with its
 // order window and panels, opened through the launcher as a user opens them.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "creator/SliderPanels.h"
 #include "creator/frmOrderCreator.h"
 #include "data/Database.h"
@@ -40,6 +41,7 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         ASSERT_TRUE(launcher);
         kortest::pumpEvents();
         QStringList problems = kortest::accessibilityProblemsOfEveryWindow();
+        problems << kortest::keyboardProblems(launcher.get(), kortest::TabReach | kortest::SharedKeys);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
 
         launcher->setCreatorFactory([&]() -> QWidget * {
@@ -59,6 +61,8 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         ASSERT_TRUE(creator->isVisible());
         ASSERT_TRUE(creator->orderWindow() && creator->orderWindow()->isVisible());
         problems = kortest::accessibilityProblemsOfEveryWindow();
+        problems << kortest::keyboardProblems(creator->orderWindow(), kortest::TabReach | kortest::SharedKeys);
+        problems << kortest::keyboardProblems(creator, kortest::TabReach | kortest::SharedKeys);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
 
         // The quantity slider panel of the current row, with its figure and close box.

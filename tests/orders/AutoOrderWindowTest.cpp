@@ -2,6 +2,7 @@
 // editing, periods, OK and Cancel, export and import through the window, and Create turning the
 // list into the current order.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "data/Database.h"
 #include "gui/Dialogs.h"
 #include "orders/AutoOrder.h"
@@ -100,6 +101,7 @@ TEST_F(AutoOrderWindow, OpensWithTheStoredListSplitIntoMonthsForOneMonth)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Auto Order"));
     EXPECT_EQ(kortest::accessibilityProblems(&w), QStringList());
     kortest::pumpEvents();
+    EXPECT_EQ(kortest::keyboardProblems(&w), QStringList());
     // Six equal columns fill the table's width.
     const QHeaderView *header = w.table()->horizontalHeader();
     EXPECT_GE(header->length(), w.table()->viewport()->width() - 12);

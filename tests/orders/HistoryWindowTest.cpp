@@ -2,6 +2,7 @@
 // menu behind the prices password, and driven with the mouse and keys: the dates, the selection
 // total, deleting rows, sorting, moving a column, the export file and the printed PDF.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "CreatorTestBase.h"
 #include "data/Clock.h"
 #include "data/Settings.h"
@@ -137,6 +138,7 @@ TEST_F(HistoryWindowTest, OpensFromTheOrderMenuOnlyAfterThePassword)
         EXPECT_EQ(w->printButton()->toolTip(), "Print the table to the selected printer.");
         EXPECT_EQ(w->closeButton()->toolTip(), "Close this window.");
         problems = kortest::accessibilityProblems(w);
+        problems << kortest::keyboardProblems(w);
         kortest::saveScreenshot(w, QStringLiteral("frmHistory"));
         QTest::keyClick(w->table(), Qt::Key_Escape);
     });

@@ -1,6 +1,7 @@
 // "P&rint Window..." of the order window in the running creator: the company check, the order
 // listing in the preview window at 100 %, its "&Print" and "&Close".
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "catalogue/frmCompany.h"
 #include "CreatorTestBase.h"
 #include "gui/Dialogs.h"
@@ -55,7 +56,8 @@ TEST_F(OrderPrintWindowTest, ShowsTheListingAndPrintsIt)
         EXPECT_TRUE(texts.contains(QStringLiteral("Order Created")));
         EXPECT_TRUE(texts.contains(QStringLiteral("JH4590")));
         EXPECT_TRUE(texts.contains(QStringLiteral("JH-SPEC")));
-        const QStringList problems = kortest::accessibilityProblems(w);
+        QStringList problems = kortest::accessibilityProblems(w);
+        problems << kortest::keyboardProblems(w);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         kortest::saveScreenshot(w, QStringLiteral("frmOrderPrint"));
         // Both buttons from the keyboard.

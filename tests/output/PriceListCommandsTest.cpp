@@ -1,6 +1,7 @@
 // "&Print List..." and "Export &Discounts/Markups" in the running creator: the prices question and
 // the password, the rows the table shows, the columns-to-display window and the file it writes.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "CreatorTestBase.h"
 #include "OutputTestSupport.h"
 #include "data/Clock.h"
@@ -189,7 +190,8 @@ TEST_F(PriceListCommandsTest, TheColumnsWindowStartsAsDescribedAndNamesEveryInpu
         EXPECT_EQ(d->separatorBox()->maxLength(), 1);
         EXPECT_EQ(d->okButton()->text(), QStringLiteral("&OK"));
         EXPECT_EQ(d->cancelButton()->text(), QStringLiteral("&Cancel"));
-        const QStringList problems = accessibilityProblems(d);
+        QStringList problems = accessibilityProblems(d);
+        problems << keyboardProblems(d, TabReach | SharedKeys);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         saveScreenshot(d, QStringLiteral("frmColumns"));
 

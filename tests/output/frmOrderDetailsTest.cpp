@@ -3,6 +3,7 @@
 // taken from the company record, an office that is gone, the 20-character order number, the
 // company check before printing, and the outputs it hands on.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "DbFixture.h"
@@ -233,7 +234,8 @@ TEST_F(OrderDetailsWindow, AClickedAddressIsCopiedIntoDeliverTo)
     EXPECT_EQ(window->addressModel()->columnCount(), 4);  // the key is never shown
     // Two lines, so the row is higher than one line.
     EXPECT_GT(list->rowHeight(0), list->rowHeightPixels());
-    const QStringList problems = kortest::accessibilityProblems(window.get());
+    QStringList problems = kortest::accessibilityProblems(window.get());
+    problems << kortest::keyboardProblems(window.get(), kortest::TabReach | kortest::SharedKeys);
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join('\n'));
     kortest::saveScreenshot(window.get(), "frmOrderDetails-addresses");
 
@@ -427,7 +429,8 @@ TEST_F(OrderDetailsWindow, ANewInstallationTakesTheAddressesFromTheCompany)
     EXPECT_EQ(sharedConnection().scalar("SELECT COUNT(*) FROM OrderDetails").toInt(), 0);
     QTest::mouseClick(button("cmdSaveInputs"), Qt::LeftButton);
     EXPECT_EQ(text("SELECT InvoiceTo FROM OrderDetails"), "1 Mill Road\r\nTownsville");
-    const QStringList problems = kortest::accessibilityProblems(&w);
+    QStringList problems = kortest::accessibilityProblems(&w);
+    problems << kortest::keyboardProblems(&w, kortest::TabReach | kortest::SharedKeys);
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join('\n'));
     kortest::saveScreenshot(&w, "frmOrderDetails");
 }

@@ -2,6 +2,7 @@
 // table, Update, the "Save Changes" prompt, retrieving a saved order, the warnings, and what the
 // creator keeps, shows and undoes afterwards. Every item starts with 30 in stock.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "catalogue/FilterBox.h"
 #include "catalogue/frmFind.h"
 #include "catalogue/frmRestrictTable.h"
@@ -80,7 +81,8 @@ TEST_F(StockControlTest, DeliveredTwelveOnThirtyIsStoredAsFortyTwoAndTheCreatorS
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Stock Control"));
         EXPECT_TRUE(w->windowState().testFlag(Qt::WindowMaximized));
         EXPECT_FALSE(w->viewButton(StockView::OrderedProducts)->isEnabled());
-        const QStringList problems = accessibilityProblems(w);
+        QStringList problems = accessibilityProblems(w);
+        problems << keyboardProblems(w);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         ASSERT_TRUE(typeStock(*w, 4, k(*w).delivered, QStringLiteral("12")));
         EXPECT_EQ(stockCell(*w, 4, k(*w).newQuantity), QStringLiteral("42"));

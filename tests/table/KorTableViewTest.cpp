@@ -6,9 +6,13 @@
 #include "gui/Gui.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace kor;
@@ -129,6 +133,47 @@ TEST_F(TableViewTest, AStyleIsKeptAsStoredAndItsSystemColoursFollowTheApplicatio
     view.setMinimumRowHeight(0);
     EXPECT_LT(view.rowHeightPixels(), twipsToPixelsY(400));
     EXPECT_EQ(view.rowHeight(0), view.rowHeightPixels());
+}
+
+// A read-only table hands Tab on to the next input of its window; a table that can be edited
+// keeps Tab for its cells; Ctrl+Tab and Ctrl+Shift+Tab leave either.
+TEST(TableViewKeys, TabLeavesAReadOnlyTableAndCtrlTabLeavesAnyTable)
+{
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "read-only");
+        QWidget window;
+        KorTableModel model;
+        const int code = model.addColumn(QStringLiteral("Code"));
+        model.addColumn(QStringLiteral("Name"));
+        model.setText(model.appendRow(), code, QStringLiteral("TB150"));
+        auto *before = new QPushButton(QStringLiteral("&Before"), &window);
+        auto *view = new KorTableView(&window);
+        auto *after = new QPushButton(QStringLiteral("&After"), &window);
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(view), static_cast<QWidget *>(after)})
+            layout->addWidget(w);
+        view->setTableModel(&model);
+        if (editable)
+            view->beforeEdit = [](int, int) { return true; };
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+        ASSERT_TRUE(view->setCurrentCell(0, 0));
+
+        QTest::keyClick(view, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), editable ? static_cast<QWidget *>(view) : after);
+        if (editable) {
+            EXPECT_EQ(view->currentIndex().column(), 1);
+        }
+
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), before);
+    }
 }
 
 }  // namespace
