@@ -70,6 +70,15 @@ QString findNotFoundText(FindType type)
     return QString::fromLatin1(findTexts(type).notFound) + QStringLiteral("\n\nTry another entry or Close");
 }
 
+QString findHiddenText(FindType type)
+{
+    static const char *const what[] = {"ID Number", "Product Code", "Product Name"};
+    return QStringLiteral("The %1 you entered was found in a row the table does not show now: the view, "
+                          "Restrict Table or the Filter box hides it.\n\nShow all products and clear the filter to "
+                          "see it, or press Find Again for the next one.")
+        .arg(QString::fromLatin1(what[int(type)]));
+}
+
 int ProductFinder::search(int column, const QString &text) const
 {
     if (column < 0)
@@ -77,8 +86,6 @@ int ProductFinder::search(int column, const QString &text) const
     const QStringMatcher matcher(text, Qt::CaseInsensitive);
     const bool texts = model_.columnKind(column) == CellKind::Text;
     for (int r = nextRow_, rows = model_.count(); r < rows; ++r) {
-        if (model_.isRowHidden(r))
-            continue;
         const QString cell = texts ? model_.textColumn(column)[r] : model_.rawText(r, column);
         if (matcher.indexIn(cell) >= 0)
             return r;

@@ -50,9 +50,13 @@ QString findNotFoundText(FindType type);
 constexpr const char *kFindErrorCaption = "Find error";
 constexpr const char *kFoundText = "The found item is now in the top row of the table";
 
+// The message for a hit in a row that the table does not show and that could not be shown.
+QString findHiddenText(FindType type);
+
 // "&Find Now" and "&Find Again" on one table. The search goes on from the row after the last hit
-// until the text changes (restart). Rows the table does not show are passed over: a hit there
-// could not be brought into view.
+// until the text changes (restart). Every row is searched, shown or not: a product the table's
+// view, the restrict window or the filter box hides is still found, and the window either shows
+// its row or says that it is hidden.
 class ProductFinder {
 public:
     ProductFinder(const KorTableModel &model, FindType type) : model_(model), type_(type) {}

@@ -325,6 +325,24 @@ QString deleteQuestion(int rows, const QString &productCode)
     return QStringLiteral("Do you want to delete the selected %1 products.").arg(rows);
 }
 
+QStringList orderedCodesOfRows(const KorTableModel &list, const QVector<int> &rows)
+{
+    const int qty = list.colIndex(QStringLiteral("NoReqd"));
+    const int code = list.colIndex(QStringLiteral("ProductCode"));
+    QStringList codes;
+    for (int r : rows)
+        if (qty >= 0 && r >= 0 && r < list.count() && list.number(r, qty) != 0)
+            codes << (code >= 0 ? list.rawText(r, code) : QString());
+    return codes;
+}
+
+QString orderedItemsNotDeletedText(const QStringList &codes)
+{
+    return QStringLiteral("These products are on the current order and were not deleted:\n%1\n\n"
+                          "Remove them from the order first, then delete them.")
+        .arg(codes.join(QStringLiteral(", ")));
+}
+
 // ---------------------------------------------------------------- statements
 
 QVector<Choice> UserProductStore::categories()

@@ -146,6 +146,11 @@ UserItem userItemOfRow(const KorTableModel &list, int row);
 // The delete question: one row names its code, several give their count.
 QString deleteQuestion(int rows, const QString &productCode);
 constexpr const char *kDeleteCaption = "Delete?";
+// The codes of the listed rows whose items are on the current order (a quantity in NoReqd), in
+// row order. Such items are not deleted: the order would keep a line for an item that is gone.
+QStringList orderedCodesOfRows(const KorTableModel &list, const QVector<int> &rows);
+// Why the delete was refused, naming the ordered codes.
+QString orderedItemsNotDeletedText(const QStringList &codes);
 
 // ---- Statements ------------------------------------------------------------------------------
 

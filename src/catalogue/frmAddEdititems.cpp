@@ -226,6 +226,14 @@ void frmAddEdititems::DeleteItems()
     if (rows.isEmpty())
         return;
     std::sort(rows.begin(), rows.end());
+    // An item on the current order stays: its order line would outlive it, and a saved order
+    // would come back without it.
+    const QStringList ordered = orderedCodesOfRows(*model_, rows);
+    if (!ordered.isEmpty()) {
+        MessageBox::show(this, QMessageBox::Information, QString::fromLatin1(kDeleteCaption),
+                         orderedItemsNotDeletedText(ordered));
+        return;
+    }
     const int code = model_->colIndex(QStringLiteral("ProductCode"));
     const QString question = deleteQuestion(int(rows.size()), code >= 0 ? model_->rawText(rows.first(), code) : QString());
     if (MessageBox::show(this, QMessageBox::Question, QString::fromLatin1(kDeleteCaption), question,

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
+#include "table/KorTableModel.h"
 #include "table/KorTableView.h"
 
 #include <QGridLayout>
@@ -22,8 +23,8 @@ constexpr int kHitColumnPlace = 8;
 
 }  // namespace
 
-frmFind::frmFind(KorTableView &grid, FindType iFindType, QWidget *parent)
-    : QDialog(parent), grid_(grid), finder_(*grid.tableModel(), iFindType)
+frmFind::frmFind(KorTableView &grid, FindType iFindType, QWidget *parent, RevealRow reveal)
+    : QDialog(parent), grid_(grid), finder_(*grid.tableModel(), iFindType), reveal_(std::move(reveal))
 {
     const FindTexts &texts = findTexts(iFindType);
     setObjectName(QStringLiteral("frmFind"));
@@ -94,10 +95,23 @@ void frmFind::FindNow()
         txtFind->setFocus();
         return;
     }
+    cmdFind->setText(QStringLiteral("&Find Again"));
+    // A row the table hides is shown when its owner can lift what hides it, and said otherwise:
+    // a product that exists is never reported as not found.
+    QString lifted;
+    if (grid_.tableModel()->isRowHidden(result.row) && reveal_)
+        lifted = reveal_(result.row);
+    if (grid_.tableModel()->isRowHidden(result.row)) {
+        lblMessage->clear();
+        MessageBox::show(this, QMessageBox::Information, QString::fromLatin1(findTexts(finder_.type()).caption),
+                         findHiddenText(finder_.type()));
+        txtFind->setFocus();
+        return;
+    }
     grid_.setCurrentCell(result.row, currentColumnForHit());
     grid_.scrollRowToTop(result.row);
-    cmdFind->setText(QStringLiteral("&Find Again"));
-    lblMessage->setText(QString::fromLatin1(kFoundText));
+    lblMessage->setText(lifted.isEmpty() ? QString::fromLatin1(kFoundText)
+                                         : lifted + QLatin1Char(' ') + QString::fromLatin1(kFoundText));
 }
 
 int frmFind::currentColumnForHit() const
@@ -113,11 +127,11 @@ int frmFind::currentColumnForHit() const
 
 void frmFind::OpenAlternativeNames() { ShowAlternativeNames(this); }
 
-void ShowFind(KorTableView &grid, FindType type, QWidget *parent)
+void ShowFind(KorTableView &grid, FindType type, QWidget *parent, RevealRow reveal)
 {
     if (!grid.tableModel())
         return;
-    frmFind dlg(grid, type, parent);
+    frmFind dlg(grid, type, parent, std::move(reveal));
     placeClearOfTopRows(&dlg, grid, grid.rowHeightPixels());
     dlg.exec();
 }

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,11 +17,16 @@ namespace kor {
 
 class KorTableView;
 
+// Shows a source row that the table does not show (lifting what hides it); returns a sentence
+// saying what was lifted, empty when nothing was. Handed over by the window that owns the table.
+using RevealRow = std::function<QString(int row)>;
+
 class frmFind : public QDialog {
     Q_OBJECT
 public:
     // `grid` is the table to work on (it must outlive the window); `iFindType` the column searched.
-    frmFind(KorTableView &grid, FindType iFindType, QWidget *parent = nullptr);
+    // `reveal`, when given, shows a found row that the table hides.
+    frmFind(KorTableView &grid, FindType iFindType, QWidget *parent = nullptr, RevealRow reveal = {});
 
     QLineEdit *searchBox() const { return txtFind; }
     QPushButton *findButton() const { return cmdFind; }
@@ -37,6 +44,7 @@ private:
 
     KorTableView &grid_;
     ProductFinder finder_;
+    RevealRow reveal_;
     QLineEdit *txtFind = nullptr;
     QPushButton *cmdFind = nullptr;
     QPushButton *cmdClose = nullptr;
@@ -46,6 +54,6 @@ private:
 };
 
 // The find window on `grid`, modal.
-void ShowFind(KorTableView &grid, FindType type, QWidget *parent);
+void ShowFind(KorTableView &grid, FindType type, QWidget *parent, RevealRow reveal = {});
 
 }  // namespace kor

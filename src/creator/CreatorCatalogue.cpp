@@ -10,6 +10,7 @@
 #include "table/KorTableView.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 
 namespace kor {
 
@@ -28,9 +29,26 @@ void frmOrderCreator::reapplyFilter()
 
 void frmOrderCreator::FindProduct(FindType type)
 {
-    ShowFind(*table_, type, this);
+    ShowFind(*table_, type, this, [this](int row) { return revealRow(row); });
     // The find window may have opened the alternative names.
     reapplyFilter();
+}
+
+QString frmOrderCreator::revealRow(int row)
+{
+    QStringList lifted;
+    if (model_->isRowFilteredOut(row) && filterBox_) {
+        filterBox_->edit()->clear();
+        lifted << QStringLiteral("the filter was cleared");
+    }
+    if (model_->isRowHidden(row)) {
+        ShowProducts(ProductView::AllProducts);
+        lifted << QStringLiteral("all products are shown");
+    }
+    if (lifted.isEmpty())
+        return QString();
+    return QStringLiteral("The table hid the found item, so ") + lifted.join(QStringLiteral(" and ")) +
+           QLatin1Char('.');
 }
 
 void frmOrderCreator::RestrictTable() { ShowRestrictTable(*table_, this); }

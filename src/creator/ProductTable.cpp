@@ -1,5 +1,6 @@
 #include "creator/ProductTable.h"
 
+#include "data/NumericValue.h"
 #include "pricing/PriceBasis.h"
 
 #include <QHash>
@@ -182,8 +183,10 @@ QStringList displayOrder(int basis, const ColumnVisibility &v)
 
 QString stockDiffText(double stockOnHand, double minimumStock)
 {
-    const qint64 s = qint64(std::nearbyint(stockOnHand));
-    const qint64 m = qint64(std::nearbyint(minimumStock));
+    // Figures far beyond any stock are held, never converted past a whole number's range.
+    constexpr qint64 kLimit = qint64(1) << 50;
+    const qint64 s = wholeNumberWithin(std::nearbyint(stockOnHand), -kLimit, kLimit);
+    const qint64 m = wholeNumberWithin(std::nearbyint(minimumStock), -kLimit, kLimit);
     if (s == 0 && m == 0)
         return QString();
     return QString::number(s - m);

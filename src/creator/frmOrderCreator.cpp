@@ -862,10 +862,11 @@ void frmOrderCreator::UndoPriceChanges()
 
 // ---- The current order ---------------------------------------------------------------------------
 
-void frmOrderCreator::AddToTheOrder()
+void frmOrderCreator::AddToTheOrder() { AddRowToTheOrder(table_->currentSourceRow()); }
+
+void frmOrderCreator::AddRowToTheOrder(int row)
 {
-    const int row = table_->currentSourceRow();
-    if (row < 0)
+    if (row < 0 || row >= model_->count())
         return;
     const ProductColumns &k = columns();
     OrderRecord rec;

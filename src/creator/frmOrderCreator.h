@@ -102,6 +102,7 @@ public:
 
     // ---- Procedures other windows call ----------------------------------------------------
     void AddToTheOrder() override;
+    void AddRowToTheOrder(int row) override;
     int CreateNewOrder() override;
     void ShowProducts(ProductView view) override;
     void LoadTable();
@@ -124,6 +125,8 @@ public:
 
     // ---- Find, restrict, alternative names, stock control, the filter box --------------------
     void FindProduct(FindType type);
+    // Shows a row the table hides (clears the filter box, shows all products); says what it did.
+    QString revealRow(int row);
     // The restrict window on the product table (the restrict view).
     void RestrictTable();
     void AlternativeNames();

@@ -1,5 +1,7 @@
 #include "data/NumericValue.h"
 
+#include <cmath>
+
 namespace kor {
 
 double numericValue(const QString &text)
@@ -45,6 +47,17 @@ double numericValue(const QString &text)
     bool ok = false;
     const double v = num.toDouble(&ok);
     return ok ? v : 0.0;
+}
+
+qint64 wholeNumberWithin(double value, qint64 lo, qint64 hi)
+{
+    if (std::isnan(value))
+        value = 0;
+    if (value <= double(lo))
+        return lo;
+    if (value >= double(hi))
+        return hi;
+    return qint64(value);
 }
 
 }  // namespace kor

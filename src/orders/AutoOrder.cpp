@@ -4,9 +4,11 @@
 #include "data/NumericValue.h"
 #include "data/SpreadsheetText.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kor {
@@ -31,7 +33,21 @@ qint64 periodQuantity(double threeMonths, int storedValue)
     const float periods = float(storedValue) / 1000.0f;
     if (periods <= 0.0f)
         return 0;
-    return qint64(std::floor(threeMonths / double(periods) + 0.99));
+    constexpr qint64 kLimit = qint64(1) << 53;
+    return wholeNumberWithin(std::floor(threeMonths / double(periods) + 0.99), -kLimit, kLimit);
+}
+
+bool autoOrderQuantityFits(double value) { return value >= 0 && value <= kMaxAutoOrderQuantity; }
+
+QString autoOrderQuantityRefusedText(const QString &text)
+{
+    const double value = numericValue(text);
+    const QString reason = value < 0 ? QStringLiteral("a quantity cannot be below 0")
+                                     : QStringLiteral("it is larger than the largest quantity, %1")
+                                           .arg(quantityText(kMaxAutoOrderQuantity));
+    return QStringLiteral("\"%1\" cannot be kept: %2.\nA quantity is a number from 0 to %3; the cell has not been "
+                          "changed.")
+        .arg(text.trimmed(), reason, quantityText(kMaxAutoOrderQuantity));
 }
 
 std::array<qint64, 3> monthSplit(qint64 threeMonths)
@@ -41,6 +57,49 @@ std::array<qint64, 3> monthSplit(qint64 threeMonths)
 }
 
 double threeMonthsOf(const AutoOrderRow &row) { return row.months[0] + row.months[1] + row.months[2]; }
+
+QStringList mergeRepeatedCodes(QVector<AutoOrderRow> &rows, int periodStoredValue)
+{
+    QStringList repeated;
+    QHash<QString, int> firstOfCode;
+    QHash<qint64, int> firstOfItem;  // rows without a code
+    QVector<AutoOrderRow> merged;
+    merged.reserve(rows.size());
+    QVector<bool> grew;
+    for (const AutoOrderRow &row : rows) {
+        const QString code = row.productCode.toUpper();
+        int first = -1;
+        if (!code.isEmpty())
+            first = firstOfCode.value(code, -1);
+        else if (row.itemId != 0)
+            first = firstOfItem.value(row.itemId, -1);
+        if (first < 0) {
+            if (!code.isEmpty())
+                firstOfCode.insert(code, int(merged.size()));
+            else if (row.itemId != 0)
+                firstOfItem.insert(row.itemId, int(merged.size()));
+            merged.append(row);
+            grew.append(false);
+            continue;
+        }
+        AutoOrderRow &into = merged[first];
+        for (size_t m = 0; m < 3; ++m)
+            into.months[m] += row.months[m];
+        if (into.itemId == 0)
+            into.itemId = row.itemId;
+        if (!grew[first])
+            repeated << (into.productCode.isEmpty() ? QStringLiteral("ItemID %1").arg(into.itemId) : into.productCode);
+        grew[first] = true;
+    }
+    for (int i = 0; i < merged.size(); ++i) {
+        if (!grew[i])
+            continue;
+        merged[i].threeMonths = threeMonthsOf(merged[i]);
+        merged[i].periodQty = double(periodQuantity(merged[i].threeMonths, periodStoredValue));
+    }
+    rows = merged;
+    return repeated;
+}
 
 QString quantityText(double value)
 {
@@ -240,8 +299,15 @@ AutoOrderImport parseAutoOrderCsv(const QByteArray &data)
             ++result.unreadableLines;
             continue;
         }
+        if (!std::all_of(row.months.begin(), row.months.end(), autoOrderQuantityFits)) {
+            ++result.outOfRangeLines;
+            continue;
+        }
         result.rows.append(row);
     }
+    const int read = int(result.rows.size());
+    mergeRepeatedCodes(result.rows, autoOrderPeriods()[kDefaultAutoOrderPeriod].storedValue);
+    result.repeatedCodeLines = read - int(result.rows.size());
     return result;
 }
 
@@ -260,6 +326,14 @@ QString importReport(const AutoOrderImport &import)
         parts << QStringLiteral("%n line(s) had a product code longer than %1 characters and were left out.")
                      .arg(itemlimits::kProductCodeLength)
                      .replace(QStringLiteral("%n"), QString::number(import.longCodeLines));
+    if (import.outOfRangeLines > 0)
+        parts << QStringLiteral("%n line(s) had a quantity below 0 or larger than %1 and were left out.")
+                     .arg(quantityText(kMaxAutoOrderQuantity))
+                     .replace(QStringLiteral("%n"), QString::number(import.outOfRangeLines));
+    if (import.repeatedCodeLines > 0)
+        parts << QStringLiteral("%n line(s) repeated a product code listed before; their month quantities were "
+                                "added to that code's row.")
+                     .replace(QStringLiteral("%n"), QString::number(import.repeatedCodeLines));
     return parts.join(QLatin1Char('\n'));
 }
 

@@ -32,8 +32,15 @@ const std::array<AutoOrderPeriod, 7> &autoOrderPeriods();
 constexpr int kDefaultAutoOrderPeriod = 2;
 
 // The quantity to order for a period (`storedValue` as in AutoOrderPeriod) from a three-month
-// quantity.
+// quantity. Held within ±2^53 whatever the quantity.
 qint64 periodQuantity(double threeMonths, int storedValue);
+
+// The largest quantity a month or period cell holds: an order line's quantity.
+constexpr double kMaxAutoOrderQuantity = 32767;
+// Whether a typed or imported quantity fits a cell: a number from 0 to kMaxAutoOrderQuantity.
+bool autoOrderQuantityFits(double value);
+// What is wrong with the typed `text`, whose value does not fit a cell.
+QString autoOrderQuantityRefusedText(const QString &text);
 
 // A three-month quantity split into months: thirds rounded down, the third month taking the rest
 // (10 gives 3, 3, 4).
@@ -50,6 +57,12 @@ struct AutoOrderRow {
 
 // The three-month quantity from the months.
 double threeMonthsOf(const AutoOrderRow &row);
+
+// Makes the rows of one product code one row (case does not count; rows without a code are one
+// when they have the same item): the first keeps its place and item, its months are the sums of
+// all of them, and its three-month and period quantities (for `periodStoredValue`) follow from
+// those. Returns the codes that were listed more than once, in list order.
+QStringList mergeRepeatedCodes(QVector<AutoOrderRow> &rows, int periodStoredValue);
 // A cell number written back in plain decimal form ("12", "2.5", "0").
 QString quantityText(double value);
 
@@ -73,6 +86,8 @@ struct AutoOrderImport {
     int unreadableLines = 0;     // lines left out: no product code, or a quantity that is no number
     int extraFieldLines = 0;     // lines with more than four fields (the extra fields are ignored)
     int longCodeLines = 0;       // lines left out: a product code longer than a product code can be
+    int outOfRangeLines = 0;     // lines left out: a quantity below 0 or above kMaxAutoOrderQuantity
+    int repeatedCodeLines = 0;   // lines whose code an earlier line had: added to that line's row
 };
 
 // The largest file taken as a list of product codes and quantities. A price list's worth of lines
@@ -82,7 +97,8 @@ constexpr qint64 kMaxAutoOrderFileBytes = 4 * 1024 * 1024;
 // Reads the comma-separated form: UTF-8 (else Windows-1252), with or without a byte-order mark,
 // CRLF or LF, quoted fields, blank lines skipped, a missing last line break accepted. A line
 // without commas is a product code alone. A line whose code is longer than an item's product code
-// (itemlimits::kProductCodeLength) is left out and counted.
+// (itemlimits::kProductCodeLength) is left out and counted, and so is a line with a quantity that
+// does not fit a cell. A code listed again is merged into its first row (mergeRepeatedCodes).
 AutoOrderImport parseAutoOrderCsv(const QByteArray &data);
 
 // The message for the lines an import left out or cut short; empty when there was none.

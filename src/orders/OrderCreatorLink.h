@@ -25,6 +25,9 @@ public:
     virtual frmOrder *orderWindow() const = 0;
     // Builds an order record from the product table's current row and passes it to the order.
     virtual void AddToTheOrder() = 0;
+    // The same for a given product row, whether or not the table shows it (a view, the restrict
+    // window or the filter box may hide it): commands that look products up see every item.
+    virtual void AddRowToTheOrder(int row) = 0;
     // Empties the current order; 2 when its save prompt was answered Cancel.
     virtual int CreateNewOrder() = 0;
     virtual void ShowProducts(ProductView view) = 0;

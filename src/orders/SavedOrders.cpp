@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include <QLoggingCategory>
+#include <QStringList>
 
 Q_LOGGING_CATEGORY(korSavedOrders, "kor.savedorders")
 
@@ -192,6 +193,29 @@ QVector<OrderRecord> savedOrderRecords(qint32 orderId, db::Connection *conn)
         out.push_back(rec);
     }
     return out;
+}
+
+QVector<qint64> savedOrderMissingItems(qint32 orderId, db::Connection *conn)
+{
+    const db::ResultSet rs = OpenRecordset(
+        QStringLiteral("SELECT OrderRecord.ItemID FROM OrderRecord LEFT JOIN Item ON Item.ItemID = OrderRecord.ItemID "
+                       "WHERE OrderRecord.OrderID = ?1 AND Item.ItemID IS NULL ORDER BY OrderRecord.rowid"),
+        {orderId}, conn);
+    QVector<qint64> out;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << rs.at(r, 0).toLongLong();
+    return out;
+}
+
+QString missingItemsText(const QString &orderNo, const QVector<qint64> &itemIds)
+{
+    QStringList names;
+    for (qint64 id : itemIds)
+        names << QStringLiteral("item number %1").arg(id);
+    return QStringLiteral("%n line(s) of the order \"%1\" are for products that are no longer in the price list "
+                          "and were left out:\n%2")
+        .arg(orderNo, names.join(QStringLiteral(", ")))
+        .replace(QStringLiteral("%n"), QString::number(itemIds.size()));
 }
 
 void deleteSavedOrder(qint32 orderId, db::Connection *conn)

@@ -67,6 +67,11 @@ qint32 writeSavedOrder(const SaveOrderRequest &request, db::Connection *conn = n
 // The lines of a saved order as records for the order window, in the order the database
 // returns them: the items' current prices, the saved quantity. Row is left at -1.
 QVector<OrderRecord> savedOrderRecords(qint32 orderId, db::Connection *conn = nullptr);
+// The items of a saved order's lines that are no longer in the price list (deleted since the
+// order was saved), in line order. savedOrderRecords leaves them out.
+QVector<qint64> savedOrderMissingItems(qint32 orderId, db::Connection *conn = nullptr);
+// What the user is told when a retrieved order had such lines: the order number, the items.
+QString missingItemsText(const QString &orderNo, const QVector<qint64> &itemIds);
 
 // Deletes the [Order] row (its lines stay, as the program always did: keys are never reused,
 // so they can never attach to another order). Throws db::DbError when it fails.

@@ -238,8 +238,14 @@ void frmAutoOrder::cellEdited(int row, int col, const QString &text)
         model_->setText(row, ColCode, text.trimmed());
         return;
     }
-    // Numbers are read leniently: the leading number counts, anything else is 0.
-    model_->setNumber(row, col, numericValue(text));
+    // Numbers are read leniently: the leading number counts, anything else is 0. A number the
+    // order could not take (below 0, beyond a line's quantity, 1e300) is refused and said.
+    const double value = numericValue(text);
+    if (!autoOrderQuantityFits(value)) {
+        MessageBox::warning(this, QString::fromLatin1(kCaption), autoOrderQuantityRefusedText(text));
+        return;
+    }
+    model_->setNumber(row, col, value);
     if (isMonthColumn(col))
         recomputeRow(row);
 }
@@ -383,6 +389,17 @@ void frmAutoOrder::CreateOrder()
     if (creator_.CreateNewOrder() == 2)
         return;
 
+    // A code listed twice orders the sum of its rows, never only its last row.
+    QVector<AutoOrderRow> list = rows();
+    const QStringList repeated = mergeRepeatedCodes(list, periodValue());
+    if (!repeated.isEmpty()) {
+        model_->setRedraw(false);
+        model_->removeAllRows();
+        for (const AutoOrderRow &r : list)
+            setRow(model_->appendRow(), r);
+        model_->setRedraw(true);
+    }
+
     KorTableModel *products = creator_.productModel();
     KorTableView *productTable = creator_.productTable();
     if (!products || !productTable)
@@ -394,6 +411,7 @@ void frmAutoOrder::CreateOrder()
     QHash<QString, int> rowOfCode;
     QStringList missing;
     QStringList tooLarge;
+    QStringList negative;
     for (int r = 0; r < model_->count(); ++r) {
         const qint64 itemId = qint64(model_->number(r, ColItemId));
         const QString code = model_->rawText(r, ColCode);
@@ -416,20 +434,25 @@ void frmAutoOrder::CreateOrder()
             continue;
         }
         const double quantity = model_->number(r, ColPeriod);
-        if (quantity < 0 || quantity > kMaxQuantity) {
+        if (quantity < 0) {
+            negative << code;
+            continue;
+        }
+        if (quantity > kMaxQuantity) {
             tooLarge << code;
             continue;
         }
-        // An ordered product is shown, whatever the view hid.
+        // An ordered product is shown, whatever the view hid; the filter box may still leave it
+        // out of the table, but never out of the order.
         if (products->isRowHidden(found))
             products->setRowHidden(found, false);
         productTable->setCurrentCell(found, pQty);
         if (!creator_.setQuantity(found, int(std::lround(quantity))))
             return;  // the user was told; the list stays open to try again
-        creator_.AddToTheOrder();
+        creator_.AddRowToTheOrder(found);
     }
 
-    if (!missing.isEmpty() || !tooLarge.isEmpty()) {
+    if (!missing.isEmpty() || !tooLarge.isEmpty() || !negative.isEmpty() || !repeated.isEmpty()) {
         QStringList parts;
         if (!missing.isEmpty())
             parts << QStringLiteral("These products are no longer in the price list and were left out:\n") +
@@ -437,6 +460,13 @@ void frmAutoOrder::CreateOrder()
         if (!tooLarge.isEmpty())
             parts << QStringLiteral("These period quantities are larger than %1 and were left out:\n").arg(kMaxQuantity) +
                          tooLarge.join(QStringLiteral(", "));
+        if (!negative.isEmpty())
+            parts << QStringLiteral("These period quantities are below 0 and were left out:\n") +
+                         negative.join(QStringLiteral(", "));
+        if (!repeated.isEmpty())
+            parts << QStringLiteral("These product codes were listed more than once; each is ordered once, with "
+                                    "the month quantities of its rows added:\n") +
+                         repeated.join(QStringLiteral(", "));
         MessageBox::information(this, QString::fromLatin1(kCaption), parts.join(QStringLiteral("\n\n")));
     }
 

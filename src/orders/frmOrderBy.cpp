@@ -277,7 +277,7 @@ void frmOrderBy::processEdit(int row, int col, bool byEnter)
         if (productRow_ >= 0) {
             showProduct(productRow_);
             creator_.setQuantity(productRow_, d.quantity);
-            creator_.AddToTheOrder();
+            creator_.AddRowToTheOrder(productRow_);
         }
         toTypingRow();
         return;
@@ -294,7 +294,7 @@ bool frmOrderBy::askRemoval(int row)
     if (productRow_ >= 0) {
         showProduct(productRow_);
         creator_.setQuantity(productRow_, 0);
-        creator_.AddToTheOrder();
+        creator_.AddRowToTheOrder(productRow_);
     }
     return true;
 }

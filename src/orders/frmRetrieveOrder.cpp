@@ -263,7 +263,9 @@ void frmRetrieveOrder::loadOrder(qint32 orderId, const QString &orderNo)
     frmOrder *orderWindow = creator_.orderWindow();
     const int cCode = products ? products->colIndex(QStringLiteral("ProductCode")) : -1;
     const int cQty = products ? products->colIndex(QStringLiteral("NoReqd")) : -1;
+    QVector<qint64> missing;
     try {
+        missing = savedOrderMissingItems(orderId);
         const QVector<OrderRecord> records = savedOrderRecords(orderId);
         for (OrderRecord rec : records) {
             rec.Row = cCode >= 0 ? products->findRow(cCode, rec.ProductCode) : -1;
@@ -293,6 +295,11 @@ void frmRetrieveOrder::loadOrder(qint32 orderId, const QString &orderNo)
         creator_.productTable()->setCurrentCell(first, cQty);
         creator_.productTable()->scrollRowToTop(first);
     }
+    // Lines whose products were deleted since the order was saved are named, never dropped
+    // without a word.
+    if (!missing.isEmpty())
+        MessageBox::show(this, QMessageBox::Information, QStringLiteral("Retrieve Order"),
+                         missingItemsText(orderNo, missing));
 }
 
 void frmRetrieveOrder::DeleteOrder()

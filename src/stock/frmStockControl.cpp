@@ -294,13 +294,26 @@ void frmStockControl::RetrieveOrder()
     // quantities back beside an empty order window.
     renewLevel();
     retrievedOrder_ = orderId;
+    // The ordered view lists every item of the order: a filter typed for another view would
+    // leave some of them out.
+    filter_->edit()->clear();
     optView[size_t(StockView::OrderedProducts)]->setEnabled(true);
     selectViewButton(StockView::OrderedProducts);
     currentView_ = StockView::OrderedProducts;
     loadView(StockView::OrderedProducts);
 }
 
-void frmStockControl::Find() { ShowFind(*vsFlexStock, FindType::ProductCode, this); }
+void frmStockControl::Find()
+{
+    // A product the filter box hides is shown by clearing the box; one the restrict window hides
+    // is said to be there.
+    ShowFind(*vsFlexStock, FindType::ProductCode, this, [this](int row) {
+        if (!model_->isRowFilteredOut(row))
+            return QString();
+        filter_->edit()->clear();
+        return QStringLiteral("The table hid the found item, so the filter was cleared.");
+    });
+}
 
 void frmStockControl::ToggleMinimum()
 {

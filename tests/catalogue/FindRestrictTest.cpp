@@ -76,18 +76,20 @@ TEST_F(FindRestrictTest, FindByCodeHitsAnywhereInTheCodeAndGoesOnAfterTheHitUnti
     EXPECT_EQ(code(finder.findNext(QStringLiteral("b1"), none).row), QStringLiteral("B12"));  // any case
 }
 
-TEST_F(FindRestrictTest, FindByIdNumberAndByNameSearchTheirOwnColumnAndPassOverRowsNotShown)
+TEST_F(FindRestrictTest, FindByIdNumberAndByNameSearchTheirOwnColumnAndEveryRowShownOrNot)
 {
     fill({{"A1", "Joist Hanger"}, {"A2", "Nail Plate"}, {"A3", "Joist Hanger Wide"}});
     ProductFinder byId(m, FindType::IdNumber);
     EXPECT_EQ(code(byId.findNext(QStringLiteral("101"), {}).row), QStringLiteral("A2"));
+    // A row a view hides, or the filter leaves out, holds a product all the same.
     ProductFinder byName(m, FindType::ProductName);
     m.setRowHidden(0, true);
+    EXPECT_EQ(code(byName.findNext(QStringLiteral("hanger"), {}).row), QStringLiteral("A1"));
     EXPECT_EQ(code(byName.findNext(QStringLiteral("hanger"), {}).row), QStringLiteral("A3"));
     m.setRowHidden(0, false);
     m.setRowFilter([](int r) { return r != 2; });
     byName.restart();
-    EXPECT_EQ(code(byName.findNext(QStringLiteral("wide"), {}).row), QStringLiteral("(none)"));
+    EXPECT_EQ(code(byName.findNext(QStringLiteral("wide"), {}).row), QStringLiteral("A3"));
 }
 
 TEST_F(FindRestrictTest, ANameNotFoundIsLookedUpOnceAmongTheAlternativeNamesAndItsProductNameFound)

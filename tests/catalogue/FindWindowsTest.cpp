@@ -105,6 +105,42 @@ TEST_F(FindWindowsTest, FindByCodeHitsA120BeforeB12AndGoesOnFromTheRowAfterTheHi
     });
 }
 
+TEST_F(FindWindowsTest, FindShowsAProductTheFilterOrTheRestrictedViewHidesAndSaysWhatItLifted)
+{
+    openCreator();
+    QTest::keyClicks(creator->filterBox()->edit(), QStringLiteral("NP04"));
+    ASSERT_EQ(shownItems(), (std::vector<int>{1, 3}));
+    inWindow<frmFind>("actionFindByCode", [&](frmFind *f) {
+        QTest::keyClicks(f->searchBox(), QStringLiteral("JH45140"));
+        MessageBox::clearShown();
+        f->findButton()->click();
+        EXPECT_TRUE(MessageBox::shown().isEmpty());
+        EXPECT_EQ(currentCode(), QStringLiteral("JH45140"));
+        EXPECT_TRUE(creator->filterBox()->edit()->text().isEmpty());
+        EXPECT_EQ(model->shownRowCount(), 6);
+        EXPECT_EQ(f->messageLabel()->text(), QStringLiteral("The table hid the found item, so the filter was cleared. ") +
+                                                 QString::fromLatin1(kFoundText));
+    });
+
+    // The restricted view: all products are shown again, and the view's button says so.
+    whenShown<frmRestrictTable>([](frmRestrictTable *r) {
+        r->codeBox()->setText(QStringLiteral("NP"));
+        r->findCodeButton()->click();
+        r->closeButton()->click();
+    });
+    triggerAction(creator, "actionRestrictTable");
+    ASSERT_EQ(shownItems(), (std::vector<int>{1, 2, 3}));
+    inWindow<frmFind>("actionFindByName", [&](frmFind *f) {
+        QTest::keyClicks(f->searchBox(), QStringLiteral("hanger"));
+        f->findButton()->click();
+        EXPECT_EQ(currentCode(), QStringLiteral("JH4590"));
+        EXPECT_EQ(model->shownRowCount(), 6);
+        EXPECT_TRUE(f->messageLabel()->text().startsWith(
+            QStringLiteral("The table hid the found item, so all products are shown.")));
+    });
+    EXPECT_TRUE(creator->findChild<QAction *>(QStringLiteral("actionShowAllProducts"))->isChecked());
+}
+
 TEST_F(FindWindowsTest, FindByNameFallsBackOnTheAlternativeNamesForFiveLettersOrMore)
 {
     sql(QStringLiteral("UPDATE Product SET ProductName = 'O''Brien''s Hanger' WHERE ProductID = 3"));

@@ -394,6 +394,34 @@ TEST_F(UserProductsWindowTest, DeletingAsksWithTheCodeOrTheCountAndNoKeepsTheIte
     EXPECT_TRUE(available("actionSavePriceChanges"));
 }
 
+TEST_F(UserProductsWindowTest, AnItemOnTheCurrentOrderIsNotDeletedAndTheOrderKeepsItsLine)
+{
+    storedUserItem("D-1", 1);
+    storedUserItem("D-2", 1);
+    openCreator();
+    const int ordered = int(model->number(creatorRowOfCode("D-2"), col("ItemID")));
+    ASSERT_TRUE(typeInto(ordered, "NoReqd", QStringLiteral("4")));
+    ASSERT_EQ(creator->orderWindow()->lineModel()->count(), 1);
+    onList([this](List *l) {
+        KorTableView *t = l->table();
+        const int code = l->tableModel()->colIndex("ProductCode");
+        t->setCurrentCell(rowOfCode(l, "D-1"), code);
+        t->selectSourceRow(rowOfCode(l, "D-2"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        MessageBox::clearShown();
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        l->deleteButton()->click();
+        ASSERT_EQ(MessageBox::shown().size(), 1) << "refused before the question";
+        EXPECT_EQ(MessageBox::lastShown().text,
+                  "These products are on the current order and were not deleted:\nD-2\n\n"
+                  "Remove them from the order first, then delete them.");
+        EXPECT_EQ(l->tableModel()->count(), 2);
+        l->okButton()->click();
+    });
+    EXPECT_EQ(userItems(), 2);
+    EXPECT_GE(creatorRowOfCode("D-2"), 0);
+    EXPECT_EQ(creator->orderWindow()->lineModel()->count(), 1);
+}
+
 TEST_F(UserProductsWindowTest, AWriteThatFindsTheFileBusyIsReportedAndTheWindowKeepsWhatWasTyped)
 {
     openCreator();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kor;
 
 namespace {
@@ -35,6 +37,20 @@ TEST(AutoOrderArithmetic, PeriodQuantitiesRoundUpUnlessTheFractionIsTiny)
     };
     for (const Case &c : cases)
         EXPECT_EQ(periodQuantity(c.threeMonths, periodValue(c.period)), c.expected) << c.threeMonths << " " << c.period;
+}
+
+TEST(AutoOrderArithmetic, PeriodQuantitiesOfQuantitiesBeyondAnyOrderAreHeldNotOverflowed)
+{
+    // 2^53 is the largest whole number a double counts exactly; anything beyond is held there.
+    constexpr qint64 kHeld = qint64(1) << 53;
+    EXPECT_EQ(periodQuantity(1e300, 13000), kHeld);
+    EXPECT_EQ(periodQuantity(-1e300, 250), -kHeld);
+    EXPECT_EQ(periodQuantity(std::numeric_limits<double>::quiet_NaN(), 3000), 0);
+    EXPECT_TRUE(autoOrderQuantityFits(0));
+    EXPECT_TRUE(autoOrderQuantityFits(32767));
+    EXPECT_FALSE(autoOrderQuantityFits(32767.5));
+    EXPECT_FALSE(autoOrderQuantityFits(-0.5));
+    EXPECT_FALSE(autoOrderQuantityFits(std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST(AutoOrderArithmetic, PeriodListInOrderWithOneMonthFirstChosen)

@@ -3,6 +3,7 @@
 // list into the current order.
 #include "AccessibilityWalk.h"
 #include "KeyboardWalk.h"
+#include "catalogue/FilterBox.h"
 #include "data/Database.h"
 #include "gui/Dialogs.h"
 #include "orders/AutoOrder.h"
@@ -297,6 +298,124 @@ TEST_F(AutoOrderWindow, CreateMakesTheOrderStoresMatchedCodesAndOpensTheDetails)
     // The typed code was matched and is stored with its item; the zero row keeps its item too.
     EXPECT_EQ(storedList(), (QStringList{QStringLiteral("JH4590:10"), QStringLiteral("NP0410:9"),
                                          QStringLiteral("SSNP0410:30")}));
+}
+
+TEST_F(AutoOrderWindow, CreateOrdersEveryListedProductWhateverTheCreatorsFilterShows)
+{
+    // The filter shows NP0410 and SSNP0410 only; the list names products on both sides of it.
+    QTest::keyClicks(creator->filterBox()->edit(), QStringLiteral("NP04"));
+    const KorTableModel &products = *creator->productModel();
+    ASSERT_TRUE(products.isRowHidden(products.findRow(products.colIndex(QStringLiteral("ItemID")), 4.0)));
+    const QString path = dir.path() + QStringLiteral("/list.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("JH4590,3,3,3\r\nNP0410,3,3,3\r\nJH45140,3,3,3\r\nNP0615,3,3,3\r\nJH-SPEC,3,3,3\r\n");
+    f.close();
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    QTest::mouseClick(w.createButton(), Qt::LeftButton);
+    // Nine a quarter is three a month.
+    ASSERT_EQ(lineCount(), 5);
+    for (const char *code : {"JH4590", "NP0410", "JH45140", "NP0615", "JH-SPEC"}) {
+        const int l = lineOf(QString::fromLatin1(code));
+        ASSERT_GE(l, 0) << code;
+        EXPECT_EQ(line(l, "NoReqd"), QStringLiteral("3")) << code;
+    }
+    EXPECT_EQ(shownQuantity(5), QStringLiteral("3"));
+    EXPECT_TRUE(kor::MessageBox::shown().isEmpty());
+}
+
+TEST_F(AutoOrderWindow, RepeatedCodesAreMergedOnImportAndOnCreateWithTheirMonthsAdded)
+{
+    const QString path = dir.path() + QStringLiteral("/twice.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NP0410,3,3,3\r\nnp0410,0,0,0\r\nJH4590,3,3,4\r\nJH4590,1,1,1\r\n");
+    f.close();
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    // 9 a quarter orders 3 a month; 13 a quarter is 4.33, so 5.
+    EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("NP0410 3/3/3 9 3"), QStringLiteral("JH4590 4/4/5 13 5")}));
+    ASSERT_EQ(kor::MessageBox::shown().size(), 1);
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(
+        QStringLiteral("2 line(s) repeated a product code listed before; their month quantities were added")));
+
+    // A code typed again in the window is merged by Create: JH4590 gets 6 more in month 1, 19
+    // a quarter, 6.33 a month, so 7.
+    kor::MessageBox::clearShown();
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    typeCell(w, 2, frmAutoOrder::ColCode, QStringLiteral("jh4590"));
+    typeCell(w, 2, frmAutoOrder::ColMonth1, QStringLiteral("6"));
+    QTest::mouseClick(w.createButton(), Qt::LeftButton);
+    ASSERT_EQ(lineCount(), 2);
+    EXPECT_EQ(line(lineOf(QStringLiteral("NP0410")), "NoReqd"), QStringLiteral("3"));
+    EXPECT_EQ(line(lineOf(QStringLiteral("JH4590")), "NoReqd"), QStringLiteral("7"));
+    ASSERT_EQ(kor::MessageBox::shown().size(), 1);
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("listed more than once")));
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("JH4590")));
+    EXPECT_EQ(storedList(), (QStringList{QStringLiteral("NP0410:9"), QStringLiteral("JH4590:19")}));
+}
+
+TEST_F(AutoOrderWindow, QuantitiesBeyondWhatACellHoldsAreRefusedAndANegativeOneIsCalledSo)
+{
+    storeList({{4, 9}});
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    const struct {
+        int col;
+        const char *typed;
+        const char *reason;
+    } cases[] = {
+        {frmAutoOrder::ColMonth1, "1e300", "larger than the largest quantity, 32767"},
+        {frmAutoOrder::ColMonth2, "-3", "a quantity cannot be below 0"},
+        {frmAutoOrder::ColMonth3, "99999999999", "larger than the largest quantity, 32767"},
+        {frmAutoOrder::ColPeriod, "-1", "a quantity cannot be below 0"},
+        {frmAutoOrder::ColPeriod, "40000", "larger than the largest quantity, 32767"},
+    };
+    for (const auto &c : cases) {
+        kor::MessageBox::clearShown();
+        typeCell(w, 0, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 3/3/3 9 3")}) << c.typed;
+        ASSERT_EQ(kor::MessageBox::shown().size(), 1) << c.typed;
+        EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QString::fromLatin1(c.reason))) << c.typed;
+        EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("the cell has not been changed")));
+    }
+    // The largest quantity is taken.
+    typeCell(w, 0, frmAutoOrder::ColPeriod, QStringLiteral("32767"));
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 3/3/3 9 32767")});
+
+    // Imported quantities are held to the same bounds.
+    const QString path = dir.path() + QStringLiteral("/range.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NP0410,1,1,1\r\nNP0615,-3,0,0\r\nJH45140,1e300,0,0\r\n");
+    f.close();
+    kor::MessageBox::clearShown();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("NP0410 1/1/1 3 1")});
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(
+        QStringLiteral("2 line(s) had a quantity below 0 or larger than 32767 and were left out.")));
+}
+
+TEST_F(AutoOrderWindow, ANegativeStoredQuantityIsLeftOutOfCreateAsBelowZero)
+{
+    // A list stored before quantities were checked: -3 a quarter splits as -1 a month.
+    storeList({{4, -3}, {1, 9}});
+    frmAutoOrder w(sharedConnection(), *creator, creator);
+    w.show();
+    ASSERT_EQ(shownRows(w).first(), QStringLiteral("JH4590 -1/-1/-1 -3 -1"));
+    QTest::mouseClick(w.createButton(), Qt::LeftButton);
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_EQ(lineOf(QStringLiteral("JH4590")), -1);
+    ASSERT_EQ(kor::MessageBox::shown().size(), 1);
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(
+        QStringLiteral("These period quantities are below 0 and were left out:\nJH4590")));
+    EXPECT_FALSE(kor::MessageBox::lastShown().text.contains(QStringLiteral("larger than")));
 }
 
 TEST_F(AutoOrderWindow, CancelAtTheNewOrderPromptLeavesTheWindowOpenAndTheListUnsaved)

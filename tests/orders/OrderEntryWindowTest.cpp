@@ -1,6 +1,7 @@
 // The entry window driven as a user types: codes in any case, unknown codes, quantities, removal
 // with No and Yes, the ID-number mode, rows of the order already there, and the Delete button.
 // The order window and the product table are checked after each row.
+#include "catalogue/FilterBox.h"
 #include "data/Database.h"
 #include "gui/Dialogs.h"
 #include "orders/frmOrderBy.h"
@@ -89,6 +90,27 @@ TEST_F(OrderEntryWindow, ALowerCaseCodeFindsTheProductAndShowsTheCodeAsStored)
     EXPECT_EQ(lineCount(), 2);
     EXPECT_EQ(line(lineOf(QStringLiteral("JH4590")), "NoReqd"), QStringLiteral("8"));
     EXPECT_EQ(line(lineOf(QStringLiteral("SSNP0410")), "NoReqd"), QStringLiteral("2"));
+}
+
+TEST_F(OrderEntryWindow, AProductTheCreatorsFilterHidesIsOrderedAndRemovedAllTheSame)
+{
+    openCreator();
+    QTest::keyClicks(creator->filterBox()->edit(), QStringLiteral("NP04"));
+    ASSERT_TRUE(model->isRowHidden(rowOfItem(4)));
+    openEntry(EntryByCode);
+    type(QStringLiteral("jh4590"));
+    type(QStringLiteral("3"));
+    ASSERT_EQ(lineCount(), 1);
+    EXPECT_EQ(line(0, "ProductCode"), QStringLiteral("JH4590"));
+    EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("3"));
+    EXPECT_EQ(shownQuantity(4), QStringLiteral("3"));
+
+    // Removing it through the window takes its own line away.
+    et->setCurrentCell(0, entry->quantityColumn());
+    kor::MessageBox::setNextAnswer(QMessageBox::Yes);
+    type(QStringLiteral("0"));
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(shownQuantity(4), QStringLiteral("0"));
 }
 
 TEST_F(OrderEntryWindow, AnUnknownCodeIsReportedAndTheCellEmptied)

@@ -299,6 +299,24 @@ TEST_F(SavedOrderWindows, RetrievingAfterAPriceChangeShowsTheNewPrices)
     EXPECT_EQ(table->currentSourceRow(), model->sourceRowOf(0));
 }
 
+TEST_F(SavedOrderWindows, RetrievingAnOrderWhoseItemsAreGoneNamesThem)
+{
+    sql(QStringLiteral("INSERT INTO \"Order\" (OrderID, OrderNo, OrderDate) VALUES (7, 'PO-7', '2024-05-01 10:00:00')"));
+    sql(QStringLiteral("INSERT INTO OrderRecord (OrderID, ItemID, NoReq) VALUES (7, 4, 3), (7, 77, 2), (7, 78, 1)"));
+    openCreator();
+    frmRetrieveOrder w(*creator, false, creator);
+    w.show();
+    ASSERT_TRUE(w.selectOrder(7));
+    kor::MessageBox::clearShown();
+    w.retrieveButton()->click();
+    ASSERT_TRUE(w.retrieved());
+    EXPECT_EQ(lineCount(), 1);
+    ASSERT_EQ(kor::MessageBox::shown().size(), 1);
+    EXPECT_EQ(kor::MessageBox::lastShown().text,
+              QStringLiteral("2 line(s) of the order \"PO-7\" are for products that are no longer in the price list "
+                             "and were left out:\nitem number 77, item number 78"));
+}
+
 TEST_F(SavedOrderWindows, RetrievingWithUnsavedChangesAsksAndCancelLeavesEverything)
 {
     openCreator();

@@ -286,6 +286,43 @@ TEST_F(StockControlTest, UpdateOnARestrictedTableWithoutAnOrderShowsAllProductsA
     w->reject();
 }
 
+TEST_F(StockControlTest, ARetrievedOrderShowsAllItsItemsWhateverTheFilterHeldAndFindSaysWhatIsHidden)
+{
+    sql(QStringLiteral("INSERT INTO \"Order\" (OrderID, OrderNo, OrderDate) VALUES (7, 'PO-7', '2024-05-01 10:00:00')"));
+    sql(QStringLiteral("INSERT INTO OrderRecord (OrderID, ItemID, NoReq) VALUES (7, 4, 12), (7, 1, 3)"));
+    open();
+    auto w = openStock();
+    QTest::keyClicks(w->filterBox()->edit(), QStringLiteral("np04"));
+    whenShown<frmRetrieveOrder>([&](frmRetrieveOrder *r) {
+        ASSERT_TRUE(r->selectOrder(7));
+        r->retrieveButton()->click();
+    });
+    w->retrieveButton()->click();
+    ASSERT_EQ(w->retrievedOrder(), 7);
+    EXPECT_EQ(w->model()->shownRowCount(), 2) << "both ordered items, JH4590 too";
+    EXPECT_TRUE(w->filterBox()->edit()->text().isEmpty());
+
+    // A product the restrict window hid is said to be there, never "not found".
+    whenShown<frmRestrictTable>([](frmRestrictTable *r) {
+        r->codeBox()->setText(QStringLiteral("NP"));
+        r->findCodeButton()->click();
+        r->closeButton()->click();
+    });
+    QTest::mouseClick(w->viewButton(StockView::RestrictTable), Qt::LeftButton);
+    ASSERT_EQ(w->model()->shownRowCount(), 1);
+    MessageBox::clearShown();
+    whenShown<frmFind>([&](frmFind *f) {
+        f->searchBox()->setText(QStringLiteral("JH45"));
+        f->findButton()->click();
+        f->reject();
+    });
+    w->findButton()->click();
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(MessageBox::lastShown().text.startsWith(
+        QStringLiteral("The Product Code you entered was found in a row the table does not show now")));
+    w->reject();
+}
+
 struct AfterBookingCase {
     const char *name;
     const char *creatorCommand;
