@@ -415,6 +415,11 @@ void ReportPage::addText(double x, double top, const FontEntry &font, const QStr
 
 void ReportPage::emitRun(const QString &run)
 {
+    // Nothing printed, nothing to make room for: the break that ends a bold heading's line would
+    // otherwise give the next line the heading's height, and a smaller text below it would stand
+    // tight under the heading with its second line a heading's line lower.
+    if (run.isEmpty())
+        return;
     touchLine();
     QString rest = run;
     const double rightEdge = paper_.width() - right_;

@@ -316,6 +316,42 @@ TEST_F(OrderDocumentTest, TheHeadingRowIsSetInOneSizeWithEveryWordWhole)
     }
 }
 
+TEST_F(OrderDocumentTest, AddressBlocksAreEvenlySpaced)
+{
+    company.Address = QStringLiteral("12 Mill Street\r\nSawtown NSW 2000\r\nAustralia");
+    const ReportDocument doc = buildOrderForm(inputs, company, lines, options);
+    const KorvoOfficeRecord office = kortest::sampleOffice();
+    const QStringList officeLines = office.Address.split(QStringLiteral("\r\n"));
+    ASSERT_GE(officeLines.size(), 2);
+    struct Block {
+        QString name;
+        QStringList lines;
+    } blocks[] = {{company.Name, company.Address.split(QStringLiteral("\r\n"))}, {office.Office, officeLines}};
+    // The address's own line spacing: 10 points regular.
+    QFont regular(QStringLiteral("Arial"));
+    regular.setPixelSize(200);
+    regular.setHintingPreference(QFont::PreferNoHinting);
+    regular.setStyleStrategy(QFont::PreferOutline);
+    const double spacing = QFontMetricsF(regular).lineSpacing();
+    for (const Block &b : blocks) {
+        SCOPED_TRACE(b.name.toStdString());
+        double previous = baselineOf(doc, b.name);
+        ASSERT_GT(previous, 0);
+        std::vector<double> gaps;
+        for (const QString &line : b.lines) {
+            const double y = baselineOf(doc, line);
+            ASSERT_GT(y, previous) << line.toStdString();
+            gaps.push_back(y - previous);
+            previous = y;
+        }
+        // Below the bold name the first line stands a line of its own size lower, give or take
+        // the larger name's own depth; each further line one line lower.
+        for (size_t i = 1; i < gaps.size(); ++i)
+            EXPECT_NEAR(gaps[i], spacing, 0.5) << i;
+        EXPECT_NEAR(gaps[0], spacing, spacing * 0.2);
+    }
+}
+
 TEST_F(OrderDocumentTest, RulesUnderlinesTheTotalAndTheLogoWhereTheyBelong)
 {
     inputs.MarginLeft = 20;
