@@ -227,6 +227,9 @@ TEST_F(EmailTest, WhatArrivesMatchesWhatWasSent)
         EXPECT_EQ(r.recipients, QStringList{QStringLiteral("sales.north@korvo.example")});
         EXPECT_EQ(r.encrypted, c.expectEncrypted);
         EXPECT_EQ(r.authenticated, c.login);
+        // Plain SMTP greets with HELO; a login needs the extensions an EHLO greeting announces.
+        EXPECT_EQ(r.greeting, c.type == SmtpConnectionType::Smtp && !c.login ? QStringLiteral("HELO")
+                                                                             : QStringLiteral("EHLO"));
         EXPECT_EQ(r.header(QStringLiteral("Subject")), QStringList{m.subject});
         EXPECT_EQ(r.header(QStringLiteral("To")), QStringList{m.toAddress});
         EXPECT_EQ(r.body, QString(m.body).replace(QLatin1String("\r\n"), QLatin1String("\n")));
