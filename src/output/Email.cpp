@@ -858,6 +858,69 @@ void Email::fail(int number, const QString &description)
 {
     errNumber_ = number;
     errDescription_ = description;
+    errAdvice_.clear();
+}
+
+QString Email::adviceFor(int number, const QString &libraryText)
+{
+    // The server's reply code, where the library names it ("MAIL failed: 530").
+    static const QRegularExpression replyCode(QStringLiteral("(MAIL|RCPT|DATA|denied|response|message)[^0-9]*([2-5][0-9][0-9])\\b"));
+    const QRegularExpressionMatch m = replyCode.match(libraryText);
+    const int code = m.hasMatch() ? m.captured(2).toInt() : 0;
+    const QString command = m.hasMatch() ? m.captured(1) : QString();
+    const QString setup = QStringLiteral(" in the e-mail setup");
+    if (code == 530)
+        return QStringLiteral("The server requires an encrypted connection or a login. Choose \"ESMTP\" and, if the "
+                              "server gives you one, \"Require Authentication\" with your user name and password") +
+               setup + QLatin1Char('.');
+    if (code == 535 || number == CURLE_LOGIN_DENIED)
+        return QStringLiteral("The server refused the user name or password. Check them") + setup + QLatin1Char('.');
+    if (code == 552)
+        return QStringLiteral("The message is too large for the server.");
+    if (code >= 400 && code < 500)
+        return QStringLiteral("The server cannot take the message just now. Try again later.");
+    if (code >= 500 && command == QLatin1String("RCPT"))
+        return QStringLiteral("The server refused the recipient's address. Check the e-mail address.");
+    if (code >= 500 && command == QLatin1String("MAIL"))
+        return QStringLiteral("The server refused the sender's address. Check the sender's e-mail address") + setup +
+               QLatin1Char('.');
+    if (code >= 500)
+        return QStringLiteral("The server refused the message.");
+    switch (number) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("The server name could not be found. Check the SMTP server") + setup +
+               QStringLiteral(", and that this computer is connected to the network.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("The server could not be reached. Check the SMTP server and its port") + setup +
+               QStringLiteral(", and that this computer is connected to the network.");
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("The server closed the connection. Try again later; if it happens again, check the "
+                              "connection type (SMTP or ESMTP)") +
+               setup + QLatin1Char('.');
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("The server did not answer in time. Try again later.");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("The encrypted connection could not be set up. Check the connection type") + setup +
+               QLatin1Char('.');
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("The server's certificate could not be checked, so nothing was sent. Check the SMTP "
+                              "server's name") +
+               setup + QLatin1Char('.');
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("The server does not offer an encrypted connection. Check the connection type") +
+               setup + QLatin1Char('.');
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("The server answered in a way the program does not understand. Check that the SMTP "
+                              "server and its port") +
+               setup + QStringLiteral(" name a mail server.");
+    case CURLE_READ_ERROR:
+        return QStringLiteral("An attachment could not be read, so nothing was sent.");
+    default:
+        return QStringLiteral("The message could not be passed to the server.");
+    }
 }
 
 void Email::showState(const QString &text)
@@ -896,6 +959,7 @@ bool Email::run(const std::shared_ptr<Transfer> &transfer, const SmtpAccount &ac
     wasCancelled_ = false;
     errNumber_ = 0;
     errDescription_.clear();
+    errAdvice_.clear();
     debugText_.clear();
 
     const std::optional<SmtpServerAddress> server = parseSmtpServer(account.server);
@@ -1030,6 +1094,9 @@ bool Email::run(const std::shared_ptr<Transfer> &transfer, const SmtpAccount &ac
         else
             description = QString::fromUtf8(curl_easy_strerror(t.result));
         fail(t.result, t.masked(description));
+        // This program's own sentence needs no other; the library's text gets one in front.
+        if (description != unencryptedLoginText())
+            errAdvice_ = adviceFor(t.result, errDescription_);
         showState(QStringLiteral("Stopped: %1").arg(errDescription_));
         showDone();
         return false;
