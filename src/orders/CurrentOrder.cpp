@@ -4,6 +4,7 @@
 #include "pricing/PriceBasis.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace kor {
@@ -38,13 +39,39 @@ QString lineTotalText(double total) { return QString::number(total, 'g', 15); }
 
 QString orderNumberPanelText(const QString &number) { return QStringLiteral("Order no = ") + number; }
 
-OrderTotalTexts orderTotalTexts(float total, bool pricesHidden, bool anyPoa, const QLocale &locale)
+qint64 centsOf(double amount)
+{
+    if (std::isnan(amount))
+        return 0;
+    const double cents = std::round(amount * 100.0);
+    if (cents >= double(kMaxOrderCents))
+        return kMaxOrderCents;
+    if (cents <= -double(kMaxOrderCents))
+        return -kMaxOrderCents;
+    return qint64(cents);
+}
+
+qint64 addCents(qint64 a, qint64 b)
+{
+    // Both within +/- kMaxOrderCents, so the sum cannot overflow before it is held in bounds.
+    return std::clamp(std::clamp(a, -kMaxOrderCents, kMaxOrderCents) + std::clamp(b, -kMaxOrderCents, kMaxOrderCents),
+                      -kMaxOrderCents, kMaxOrderCents);
+}
+
+QString centsCurrencyText(qint64 cents, const QLocale &locale)
+{
+    // Below 2^53 every whole number of cents is exact as a double, and so is its currency text to
+    // the cent.
+    return locale.toCurrencyString(double(cents) / 100.0);
+}
+
+OrderTotalTexts orderTotalTexts(qint64 totalCents, bool pricesHidden, bool anyPoa, const QLocale &locale)
 {
     if (pricesHidden)
         return {QStringLiteral("Order total = $????.??"), QStringLiteral("Total Price = $????.??")};
     if (anyPoa)
         return {QStringLiteral("Order total = POA"), QStringLiteral("Total Price = POA")};
-    const QString amount = locale.toCurrencyString(double(total));
+    const QString amount = centsCurrencyText(totalCents, locale);
     return {QStringLiteral("Order total = ") + amount, QStringLiteral("Total Price = ") + amount};
 }
 
@@ -217,7 +244,7 @@ void OrderLines::AddRecToOrder(const OrderRecord &rec)
 
 void OrderLines::UpdateOrderTotal()
 {
-    float total = 0;
+    qint64 total = 0;
     anyPoa_ = false;
     const int total_c = col(QStringLiteral("TotalPrice"));
     const int qty_c = col(QStringLiteral("NoReqd"));
@@ -230,9 +257,10 @@ void OrderLines::UpdateOrderTotal()
         }
         const QString t = lineTotalText(numericValue(p4) * numericValue(model_.rawText(r, qty_c)));
         model_.setText(r, total_c, t);
-        total += float(numericValue(t));
+        // Each line counts with the cents its total shows.
+        total = addCents(total, centsOf(numericValue(t)));
     }
-    currentOrder().sngOrderTotal = total;
+    currentOrder().orderTotalCents = total;
     texts_ = orderTotalTexts(total, pricesHidden_, anyPoa_, locale_);
     if (totalsChanged)
         totalsChanged(texts_);

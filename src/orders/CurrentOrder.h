@@ -31,7 +31,10 @@ struct OrderRecord {
 struct CurrentOrderState {
     qint32 lCurrentOrderID = 0;  // saved order it is; 0 = never saved
     bool bOrderChanged = false;
-    float sngOrderTotal = 0;
+    // Sum of the numeric line totals in whole cents. Money is summed in cents, never in single
+    // precision: above $262,144 a float steps by more than a cent. Nothing stored (the saved
+    // orders, the order file) carries the total, so nothing depends on a float here.
+    qint64 orderTotalCents = 0;
     QString orderNumber;         // shown as "Order no = " + number
 };
 CurrentOrderState &currentOrder();
@@ -55,11 +58,19 @@ QString lineTotalText(double total);
 // "Order no = " + number.
 QString orderNumberPanelText(const QString &number);
 
+// An amount as whole cents, halves away from zero (what its currency text shows), held within
+// +/- kMaxOrderCents. Sums of cents go through addCents, which holds them within the same bounds.
+constexpr qint64 kMaxOrderCents = 1'000'000'000'000'000;  // ten trillion dollars
+qint64 centsOf(double amount);
+qint64 addCents(qint64 a, qint64 b);
+// An amount of cents in the regional currency format.
+QString centsCurrencyText(qint64 cents, const QLocale &locale = QLocale());
+
 struct OrderTotalTexts {
     QString creatorPanel;  // "Order total = ..."
     QString orderWindow;   // "Total Price = ..."
 };
-OrderTotalTexts orderTotalTexts(float total, bool pricesHidden, bool anyPoa, const QLocale &locale = QLocale());
+OrderTotalTexts orderTotalTexts(qint64 totalCents, bool pricesHidden, bool anyPoa, const QLocale &locale = QLocale());
 
 // Prices are hidden in the order window when the governing display option of the basis is 0.
 bool orderPricesHidden(int basis, int tradePrices, int retailPrices);

@@ -81,6 +81,13 @@ public:
     // The result of the last send or test: 0 and empty on success.
     int errNumber() const { return errNumber_; }
     QString errDescription() const { return errDescription_; }
+    // What the user can do about the last failure, in a sentence or two ("The server closed the
+    // connection. ..."), to lead the message above the number and the mail library's own text.
+    // Empty when errDescription() is already such a sentence (written by this program).
+    QString errAdvice() const { return errAdvice_; }
+    // The advice for a failure of the mail library: its number and its text (which may carry the
+    // server's reply code, as in "MAIL failed: 530").
+    static QString adviceFor(int number, const QString &libraryText);
     // Whether the last send or test ended because cancel() was called.
     bool wasCancelled() const { return wasCancelled_; }
     // The trace collected while debug was on, one message a line. Logins are masked.
@@ -127,6 +134,7 @@ private:
     bool debugOn_ = false;
     int errNumber_ = 0;
     QString errDescription_;
+    QString errAdvice_;
     QString debugText_;
     QString statusText_;
 };

@@ -129,16 +129,19 @@ bool AttachmentFolder::remove()
     return false;
 }
 
-QString sendErrorText(int number, const QString &description, const QString &debugText)
+QString sendErrorText(int number, const QString &description, const QString &debugText, const QString &advice)
 {
-    return QStringLiteral("Error sending the message!\n%1: %2\n\nDEBUG MESSAGES:\n==============\n%3")
+    const QString lead = advice.isEmpty() ? QString() : advice + QLatin1Char('\n');
+    return QStringLiteral("Error sending the message!\n%1%2: %3\n\nDEBUG MESSAGES:\n==============\n%4")
+        .arg(lead)
         .arg(number)
         .arg(description, debugText);
 }
 
-QString testErrorText(int number, const QString &description)
+QString testErrorText(int number, const QString &description, const QString &advice)
 {
-    return QStringLiteral("Error connecting to the server!\n%1: %2").arg(number).arg(description);
+    const QString lead = advice.isEmpty() ? QString() : advice + QLatin1Char('\n');
+    return QStringLiteral("Error connecting to the server!\n%1%2: %3").arg(lead).arg(number).arg(description);
 }
 
 QString attachmentsMissingText()

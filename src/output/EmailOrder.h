@@ -94,8 +94,10 @@ private:
 
 // ---- Texts ----------------------------------------------------------------------------
 
-QString sendErrorText(int number, const QString &description, const QString &debugText);
-QString testErrorText(int number, const QString &description);
+// The advice (Email::errAdvice) leads, when there is one; the number and the description follow.
+QString sendErrorText(int number, const QString &description, const QString &debugText,
+                      const QString &advice = QString());
+QString testErrorText(int number, const QString &description, const QString &advice = QString());
 QString attachmentsMissingText();
 
 // ---- Setup -----------------------------------------------------------------------------

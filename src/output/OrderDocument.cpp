@@ -3,10 +3,12 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/NumericValue.h"
+#include "orders/CurrentOrder.h"
 #include "table/KorTableModel.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef KORLIST_VERSION_MAJOR
@@ -31,8 +33,9 @@ constexpr double kRightLabel = 4850;
 constexpr double kRightValue = 6100;
 constexpr double kUnderlineBelow = 250;
 constexpr double kMarginTwipsPerMm = 56;  // the order form's own millimetre
-// No value cell of the form shows more characters than this, whatever the font.
+// No value cell of the form shows more characters than this, whatever the font, nor more lines.
 constexpr qsizetype kCellCharacters = 400;
+constexpr int kFormValueLines = 4;
 
 QDateTime nowOr(const QDateTime &when) { return when.isValid() ? when : Clock::now(); }
 
@@ -140,7 +143,11 @@ QStringList orderTableCells(const OrderOutputLine &line, const OrderTableColumns
             if (listAmount == 0) {
                 cells << QStringLiteral("N/A");
             } else {
-                const double discount = 100.0 - numericValue(line.TotalPrice) * 100.0 / listAmount;
+                // Rounded to the hundredth shown first: a discount of nothing, computed from a
+                // total and a list amount that differ in their last binary digit, would otherwise
+                // read "-0.00%". Adding 0.0 turns a negative zero into zero.
+                const double discount =
+                    std::round((100.0 - numericValue(line.TotalPrice) * 100.0 / listAmount) * 100.0) / 100.0 + 0.0;
                 QLocale plain = locale;
                 plain.setNumberOptions(QLocale::OmitGroupSeparator);
                 cells << plain.toString(discount, 'f', 2) + QLatin1Char('%');
@@ -150,6 +157,13 @@ QStringList orderTableCells(const OrderOutputLine &line, const OrderTableColumns
     if (c.prices)
         cells << (poa ? kPoa : locale.toCurrencyString(numericValue(line.TotalPrice)));
     return cells;
+}
+
+QString orderDocumentTotalText(const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options)
+{
+    const bool anyPoa = std::any_of(lines.begin(), lines.end(), [](const OrderOutputLine &l) { return l.poa(); });
+    return QStringLiteral("Total price = ") +
+           (anyPoa ? kPoa : centsCurrencyText(options.orderTotalCents, options.locale));
 }
 
 static void addLineTable(ReportPage &page, const std::vector<OrderOutputLine> &lines, const OrderTableColumns &columns,
@@ -238,23 +252,69 @@ QString formValue(ReportPage &page, const QString &value, double width)
     return text.left(fits).trimmed() + cut;
 }
 
+QStringList formValueLines(ReportPage &page, const QString &value, double width, int maxLines)
+{
+    QString text = value.left(kCellCharacters + 1);
+    text.replace(lineBreak(), QStringLiteral(" "));
+    QStringList lines = page.wrapText(text.trimmed(), width);
+    const bool cut = text.size() > kCellCharacters || lines.size() > maxLines;
+    if (lines.size() > maxLines)
+        lines.resize(maxLines);
+    if (cut && !lines.isEmpty())
+        lines.last() = formValue(page, lines.last() + QStringLiteral("..."), width);
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
 namespace {
 
-// One label and its value on the current line of the form block, the value underlined. A value
-// stands on its one line: where it would pass the end of its underline it is cut and ends in
-// "...", so whatever the inputs hold (also values stored before the boxes were bounded) the form
-// keeps its lines.
-void formCell(ReportPage &page, double left, double labelX, const QString &label, double valueX, const QString &value,
-              double underlineFrom, double underlineTo)
+// One label and its value in a row of the form block: the label at labelX (on the row's first
+// line), the value from valueX to underlineTo, each of its lines underlined.
+struct FormCell {
+    double labelX;
+    QString label;
+    double valueX;
+    QString value;
+    double underlineTo;
+};
+
+// A row of the form block, its cells side by side. Each value stays inside its own column: it
+// wraps there, and the row is as deep as its deepest value; a value takes at most
+// kFormValueLines lines (more is cut and ends in "..."), so whatever the inputs hold (also values
+// stored before the boxes were bounded) the form keeps its shape. The row's last line is left
+// open, as a text is.
+void formRow(ReportPage &page, double left, const std::vector<FormCell> &cells)
 {
-    page.setFontBold(true);
-    page.setCurrentX(left + labelX);
-    page.text(label);
-    const double y = page.currentY();
+    const double rightEdge = page.pageWidth() - page.marginRight();
+    std::vector<QStringList> values;
+    int depth = 1;
     page.setFontBold(false);
-    page.setCurrentX(left + valueX);
-    page.text(formValue(page, value, underlineTo - valueX));
-    page.drawLine(left + underlineFrom, y + kUnderlineBelow, left + underlineTo, y + kUnderlineBelow);
+    for (const FormCell &cell : cells) {
+        // Nothing passes the right margin, wherever the margins put the column's end.
+        const double end = std::min(left + cell.underlineTo, rightEdge);
+        values.push_back(formValueLines(page, cell.value, end - (left + cell.valueX), kFormValueLines));
+        depth = std::max(depth, int(values.back().size()));
+    }
+    for (int line = 0; line < depth; ++line) {
+        if (line > 0)
+            page.paragraph();
+        const double y = page.currentY();
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const FormCell &cell = cells[c];
+            if (line == 0) {
+                page.setFontBold(true);
+                page.setCurrentX(left + cell.labelX);
+                page.text(cell.label);
+                page.setFontBold(false);
+            }
+            if (line >= values[c].size())
+                continue;
+            page.setCurrentX(left + cell.valueX);
+            page.text(values[c][line]);
+            page.drawLine(left + cell.valueX, y + kUnderlineBelow, left + cell.underlineTo, y + kUnderlineBelow);
+        }
+    }
 }
 
 void formBlock(ReportPage &page, const OrderDetailsInputs &inputs)
@@ -264,27 +324,29 @@ void formBlock(ReportPage &page, const OrderDetailsInputs &inputs)
     const QStringList invoice = addressLines(inputs.InvoiceTo, 4);
     const QStringList delivery = addressLines(inputs.DeliverTo, 4);
     for (int i = 0; i < 4; ++i) {
-        formCell(page, L, 0, i == 0 ? QStringLiteral("Invoice to: ") : QString(), kLeftValue, invoice[i], kLeftValue,
-                 kLeftValueEnd);
-        formCell(page, L, kRightLabel, i == 0 ? QStringLiteral("Deliver to: ") : QString(), kRightValue, delivery[i],
-                 kRightValue, kRuleRight);
+        formRow(page, L,
+                {{0, i == 0 ? QStringLiteral("Invoice to: ") : QString(), kLeftValue, invoice[i], kLeftValueEnd},
+                 {kRightLabel, i == 0 ? QStringLiteral("Deliver to: ") : QString(), kRightValue, delivery[i],
+                  kRuleRight}});
         page.paragraph();
     }
     page.paragraph();
-    formCell(page, L, 0, QStringLiteral("Order No:"), kLeftValue, inputs.OrderNo, kLeftValue, kLeftValueEnd);
-    formCell(page, L, kRightLabel, QStringLiteral("Company:"), kRightValue, inputs.Company, kRightValue, kRuleRight);
+    formRow(page, L,
+            {{0, QStringLiteral("Order No:"), kLeftValue, inputs.OrderNo, kLeftValueEnd},
+             {kRightLabel, QStringLiteral("Company:"), kRightValue, inputs.Company, kRuleRight}});
     page.paragraph();
-    formCell(page, L, 0, QStringLiteral("Ordered by:"), kLeftValue, inputs.OrderedBy, kLeftValue, kLeftValueEnd);
-    formCell(page, L, kRightLabel, QStringLiteral("Phone No:"), kRightValue, inputs.Telephone, kRightValue, kRuleRight);
+    formRow(page, L,
+            {{0, QStringLiteral("Ordered by:"), kLeftValue, inputs.OrderedBy, kLeftValueEnd},
+             {kRightLabel, QStringLiteral("Phone No:"), kRightValue, inputs.Telephone, kRuleRight}});
     page.paragraph();
     page.paragraph();
-    formCell(page, L, 0, QStringLiteral("Signature:"), kLeftValue, QString(), kLeftValue, kLeftValueEnd);
+    formRow(page, L, {{0, QStringLiteral("Signature:"), kLeftValue, QString(), kLeftValueEnd}});
     page.paragraph();
     page.paragraph();
     const auto [first, rest] = splitInstructions(inputs.DeliveryInstructions);
-    formCell(page, L, 0, QStringLiteral("Delivery"), kLeftValue, first, kLeftValue, kRuleRight);
+    formRow(page, L, {{0, QStringLiteral("Delivery"), kLeftValue, first, kRuleRight}});
     page.paragraph();
-    formCell(page, L, 0, QStringLiteral("Instructions:"), kLeftValue, rest, kLeftValue, kRuleRight);
+    formRow(page, L, {{0, QStringLiteral("Instructions:"), kLeftValue, rest, kRuleRight}});
     page.paragraph();
     page.paragraph();
 }
@@ -357,7 +419,7 @@ ReportDocument buildOrderForm(const OrderDetailsInputs &inputs, const CompanyRec
         page.setFont(kFont, 8, true);
         page.text(QStringLiteral("\n "));
         page.setFont(kFont, 12, true);
-        const QString total = QStringLiteral("Total price = ") + locale.toCurrencyString(double(options.orderTotal));
+        const QString total = orderDocumentTotalText(lines, options);
         page.setCurrentX(L + kRuleRight - page.textWidth(total));
         page.text(total);
     }
@@ -387,7 +449,7 @@ ReportDocument buildOrderListing(const std::vector<OrderOutputLine> &lines, cons
     page.setFont(kFont, 10, false);
     page.paragraph();
     if (columns.prices)
-        page.paragraph(QStringLiteral("Total price = ") + locale.toCurrencyString(double(options.orderTotal)));
+        page.paragraph(orderDocumentTotalText(lines, options));
     return page.EndDoc();
 }
 

@@ -42,7 +42,7 @@ struct OrderDocumentOptions {
     bool pricesAllowed = true;
     QString pricesAsAt;         // the settings' prices-as-at date, DD-MMM-YYYY
     QString version = korlistVersion();
-    float orderTotal = 0;       // the current order's total
+    qint64 orderTotalCents = 0;  // the current order's total, in cents
     QDateTime now;              // the date and time printed; empty: the program clock
     QLocale locale;             // currency and the short date
 };
@@ -68,6 +68,10 @@ OrderTableLayout orderTableLayout(const OrderTableColumns &columns, bool listing
 // priced on application), line total ("POA").
 QStringList orderTableCells(const OrderOutputLine &line, const OrderTableColumns &columns, const QLocale &locale);
 
+// "Total price = " and the order's total; "POA" when a line is priced on application, as the
+// order window says it.
+QString orderDocumentTotalText(const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options);
+
 // The three or four lines cut from an address box at its line breaks: the box's first pieces,
 // empty values when it has fewer.
 QStringList addressLines(const QString &text, int count);
@@ -78,6 +82,10 @@ std::pair<QString, QString> splitInstructions(const QString &text);
 // A value as its cell on the form shows it, `width` twips wide in the page's current font: on one
 // line (line breaks become spaces), cut and ended with "..." where it would not fit.
 QString formValue(ReportPage &page, const QString &value, double width);
+// A value as its cell on the form shows it when the cell may take `maxLines` lines: wrapped
+// inside `width` twips (line breaks become spaces); where it needs more lines, the last one is
+// cut and ends with "...". At least one line, perhaps empty.
+QStringList formValueLines(ReportPage &page, const QString &value, double width, int maxLines);
 
 // The logo at the top right of the order form: the company's picture when "Logo" is ticked and
 // the file loads, else the built-in brand logo.

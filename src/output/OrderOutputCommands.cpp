@@ -59,7 +59,7 @@ OrderOutputData currentOrderOutput(const OrderDetailsInputs &inputs, const KorTa
     data.options.showIdNumbers = settings().IDVisible == 0;
     data.options.pricesAllowed = pricesAllowed;
     data.options.pricesAsAt = settings().PricesUpdatedOn;
-    data.options.orderTotal = currentOrder().sngOrderTotal;
+    data.options.orderTotalCents = currentOrder().orderTotalCents;
     data.options.now = Clock::now();
     return data;
 }

@@ -415,6 +415,11 @@ void ReportPage::addText(double x, double top, const FontEntry &font, const QStr
 
 void ReportPage::emitRun(const QString &run)
 {
+    // Nothing printed, nothing to make room for: the break that ends a bold heading's line would
+    // otherwise give the next line the heading's height, and a smaller text below it would stand
+    // tight under the heading with its second line a heading's line lower.
+    if (run.isEmpty())
+        return;
     touchLine();
     QString rest = run;
     const double rightEdge = paper_.width() - right_;
@@ -631,6 +636,100 @@ void ReportPage::drawRow(const std::vector<Cell> &cells, double top, double heig
     drawLine(left_, top + height, x, top + height);
 }
 
+std::vector<double> ReportPage::tableColumnWidths() const
+{
+    std::vector<double> widths;
+    for (const Column &c : columns_)
+        widths.push_back(c.width);
+    return widths;
+}
+
+QStringList ReportPage::wrapText(const QString &text, double width)
+{
+    FontEntry &f = fontEntries_[size_t(fontIndex())];
+    return wrapCell(text, [&f](const QString &t) { return f.width(t); }, f.metrics, width, true);
+}
+
+namespace {
+
+// The widest word of a text (words split at spaces and line breaks), measured by `measure`.
+template <class Measure>
+double widestWord(const QString &text, Measure &&measure)
+{
+    double widest = 0;
+    for (const QString &word : normalisedBreaks(text).split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts))
+        widest = std::max(widest, measure(word));
+    return widest;
+}
+
+}  // namespace
+
+void ReportPage::fitColumnsToHeading(const QStringList &firstRow)
+{
+    const bool bold = fontBold_;
+    FontEntry &body = fontEntries_[size_t(fontIndex())];
+    setFontBold(true);
+    headingFont_ = fontIndex();
+    setFontBold(bold);
+    FontEntry &head = fontEntries_[size_t(headingFont_)];
+    const size_t n = columns_.size();
+    // What each column needs: its widest heading word, and room for the first row's words.
+    std::vector<double> headingNeed(n), need(n);
+    double deficit = 0, slack = 0;
+    for (size_t c = 0; c < n; ++c) {
+        // One twip over, so a word exactly as wide as its column's room is not measured out of it.
+        headingNeed[c] = widestWord(heading_.value(qsizetype(c)), [&head](const QString &t) { return head.width(t); }) +
+                         2 * kCellPadX + 1;
+        const double rowNeed =
+            widestWord(firstRow.value(qsizetype(c)), [&body](const QString &t) { return body.width(t); }) + 2 * kCellPadX;
+        need[c] = std::max(headingNeed[c], rowNeed);
+        if (headingNeed[c] > columns_[c].width)
+            deficit += headingNeed[c] - columns_[c].width;
+        else
+            slack += std::max(0.0, columns_[c].width - need[c]);
+    }
+    if (deficit <= 0)
+        return;
+    // The columns too narrow for their headings grow by what the others can spare, in proportion
+    // to what each can spare; the table keeps its width.
+    const double given = std::min(deficit, slack);
+    const double share = slack > 0 ? given / slack : 0;
+    const double growth = given / deficit;
+    for (size_t c = 0; c < n; ++c) {
+        Column &col = columns_[c];
+        if (headingNeed[c] > col.width)
+            col.width += (headingNeed[c] - col.width) * growth;
+        else
+            col.width -= std::max(0.0, col.width - need[c]) * share;
+    }
+    if (given >= deficit)
+        return;
+    // Not room enough: the whole heading row in the one size at which every heading word fits.
+    double points = fontPoints_;
+    for (size_t c = 0; c < n; ++c) {
+        const double word = headingNeed[c] - 2 * kCellPadX;
+        const double room = columns_[c].width - 2 * kCellPadX;
+        if (word > room && word > 0 && room > 0)
+            points = std::min(points, std::floor(fontPoints_ * room / word * 2) / 2);
+    }
+    headingFont_ = fontEntryFor(fontName_, std::max(kSmallestCellPoints, points), true);
+}
+
+std::vector<ReportPage::Cell> ReportPage::layHeading()
+{
+    if (headingFont_ < 0)
+        return layCells(heading_);
+    FontEntry &f = fontEntries_[size_t(headingFont_)];
+    std::vector<Cell> cells;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const double room = columns_[c].width - 2 * kCellPadX;
+        cells.push_back({wrapCell(heading_.value(qsizetype(c)), [&f](const QString &t) { return f.width(t); }, f.metrics,
+                                  room, true),
+                         headingFont_});
+    }
+    return cells;
+}
+
 void ReportPage::placeTableHeading()
 {
     segmentTop_ = y_;
@@ -642,14 +741,11 @@ void ReportPage::placeTableHeading()
     if (heading_.isEmpty())
         return;
     // Headings: bold, centred over their columns, on a grey band.
-    const bool bold = fontBold_;
-    setFontBold(true);
-    const std::vector<Cell> cells = layCells(heading_);
+    const std::vector<Cell> cells = layHeading();
     const double h = rowHeight(cells);
     page().operations.emplace_back(ReportDocument::Fill{QRectF(left_, y_, width, h), kHeadingBack});
     drawRow(cells, y_, h, true);
     y_ += h;
-    setFontBold(bold);
 }
 
 void ReportPage::closeTableSegment()
@@ -679,11 +775,16 @@ void ReportPage::addTableRow(const QString &format, const QStringList &heading, 
         columns_ = parseFormat(format);
     }
     fontIndex();
+    if (first) {
+        heading_ = heading;
+        headingFont_ = -1;
+        if (!heading_.isEmpty())
+            fitColumnsToHeading(rowCells);
+    }
     const std::vector<Cell> cells = layCells(rowCells);
     const double h = rowHeight(cells);
     const double bottomEdge = paper_.height() - bottom_;
     if (first) {
-        heading_ = heading;
         // The heading and the first row stay together.
         if (y_ > top_ && y_ + 2 * h > bottomEdge)
             newPage();
@@ -716,6 +817,7 @@ void ReportPage::endTable()
     columns_.clear();
     formatText_.clear();
     heading_.clear();
+    headingFont_ = -1;
     x_ = left_;
     lineHeight_ = 0;
     lineStarted_ = false;

@@ -186,7 +186,10 @@ public:
     // and the width), its heading ("|" between headings; empty: no heading row) and its cells.
     // The heading of the first row is the table's heading, printed above the rows and again at the
     // top of each further page. Cells wrap inside their column; a word wider than its column is
-    // set in a smaller size.
+    // set in a smaller size. The heading row is set in one size: where a heading word does not fit
+    // its column, the column grows (the "+" of its format) by the room the other columns do not
+    // need for their headings and the first row's words, so the table keeps its width; only when
+    // that room is not enough is the whole heading row set smaller, in one size.
     void startTable();
     void addTableRow(const QString &format, const QString &heading, const QString &row);
     // The same with the cells given one by one, for cell texts that may hold a "|".
@@ -196,6 +199,12 @@ public:
     void endTable();
     // The columns of a format string; a malformed column is logged and gets 1440 twips.
     static std::vector<Column> parseFormat(const QString &format);
+    // The widths of the open table's columns as laid out (after the heading was fitted), twips.
+    std::vector<double> tableColumnWidths() const;
+
+    // The lines of a text inside `width` twips in the current font: its own line breaks, then
+    // words moved to the next line where they do not fit; a word wider than the width is cut.
+    QStringList wrapText(const QString &text, double width);
 
 private:
     struct FontEntry;
@@ -215,6 +224,8 @@ private:
     void placeTableHeading();
     void closeTableSegment();
     std::vector<Cell> layCells(const QStringList &texts);
+    void fitColumnsToHeading(const QStringList &firstRow);
+    std::vector<Cell> layHeading();
     double rowHeight(const std::vector<Cell> &cells) const;
     void drawRow(const std::vector<Cell> &cells, double top, double height, bool centred);
     void addRunningText();
@@ -241,6 +252,7 @@ private:
     std::vector<Column> columns_;
     QString formatText_;
     QStringList heading_;
+    int headingFont_ = -1;  // the one font entry of the heading row
     double segmentTop_ = 0;
     bool segmentHasRows_ = false;
     QColor rowBack_;

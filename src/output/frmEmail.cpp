@@ -291,7 +291,8 @@ bool frmEmail::sendMessage(const OrderAttachments &attachments)
         MessageBox::information(this, QStringLiteral("Sending Cancelled"), Email::cancelledText());
     else
         MessageBox::critical(this, QStringLiteral("Error!"),
-                             sendErrorText(email.errNumber(), email.errDescription(), email.debugText()));
+                             sendErrorText(email.errNumber(), email.errDescription(), email.debugText(),
+                                           email.errAdvice()));
     fraProgress->hide();
     return ok;
 }

@@ -57,7 +57,7 @@ OrderDocumentOptions currentListingOptions(bool pricesHidden)
     options.showIdNumbers = settings().IDVisible == 0;
     options.pricesAllowed = !pricesHidden;
     options.pricesAsAt = settings().PricesUpdatedOn;
-    options.orderTotal = currentOrder().sngOrderTotal;
+    options.orderTotalCents = currentOrder().orderTotalCents;
     options.now = Clock::now();
     return options;
 }

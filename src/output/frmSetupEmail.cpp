@@ -240,7 +240,8 @@ void frmSetupEmail::TestClicked()
                                          : QStringLiteral("Server name is valid."));
         txtSenderName->setFocus();
     } else {
-        MessageBox::critical(this, QStringLiteral("Error!!!"), testErrorText(email.errNumber(), email.errDescription()));
+        MessageBox::critical(this, QStringLiteral("Error!!!"),
+                             testErrorText(email.errNumber(), email.errDescription(), email.errAdvice()));
         selectBox(txtServer);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kor;
 
 namespace {
@@ -52,7 +54,7 @@ class TotalTexts : public ::testing::TestWithParam<TotalsCase> {};
 TEST_P(TotalTexts, FollowThePricesAndPoaRules)
 {
     const TotalsCase c = GetParam();
-    const OrderTotalTexts t = orderTotalTexts(24.5f, c.hidden, c.poa, QLocale(QLocale::English, QLocale::Australia));
+    const OrderTotalTexts t = orderTotalTexts(2450, c.hidden, c.poa, QLocale(QLocale::English, QLocale::Australia));
     EXPECT_EQ(t.creatorPanel, QString::fromUtf8(c.panel));
     EXPECT_EQ(t.orderWindow, QString::fromUtf8(c.box));
 }
@@ -100,8 +102,34 @@ TEST_F(OrderLinesTest, AQuantityChangeKeepsThePriceCapturedFirst)
     EXPECT_EQ(cell(0, "NoReqd"), QStringLiteral("3"));
     EXPECT_EQ(cell(0, "Price"), QStringLiteral("2"));
     EXPECT_EQ(cell(0, "TotalPrice"), QStringLiteral("6"));
-    EXPECT_FLOAT_EQ(currentOrder().sngOrderTotal, 6.0f);
+    EXPECT_EQ(currentOrder().orderTotalCents, 600);
     EXPECT_EQ(lines.totalTexts().creatorPanel, QStringLiteral("Order total = $6.00"));
+}
+
+TEST_F(OrderLinesTest, TheTotalIsSummedInWholeCents)
+{
+    // $300,000.00 and one cent: in single precision the sum steps by 3.125 cents up there and
+    // the cent is lost. 0.1 x 3 is 0.30000000000000004 as a double; it counts as 30 cents.
+    lines.AddRecToOrder(record("BEAM300K", 300000.0f, 250000.0f, 1, 1));
+    lines.AddRecToOrder(record("WASHER", 0.01f, 0.01f, 1, 2));
+    EXPECT_EQ(currentOrder().orderTotalCents, 30000001);
+    EXPECT_EQ(lines.totalTexts().orderWindow, QStringLiteral("Total Price = $300,000.01"));
+    lines.AddRecToOrder(record("PIN", 0.1f, 0.05f, 3, 3));
+    EXPECT_EQ(currentOrder().orderTotalCents, 30000031);
+    EXPECT_EQ(lines.totalTexts().creatorPanel, QStringLiteral("Order total = $300,000.31"));
+}
+
+TEST(OrderCents, RoundHalvesAwayFromZeroAndStayInBounds)
+{
+    const std::pair<double, qint64> cases[] = {
+        {647.0999999999999, 64710}, {0.005, 1}, {-0.005, -1}, {1e300, kMaxOrderCents}, {-1e300, -kMaxOrderCents},
+        {std::nan(""), 0},
+    };
+    for (const auto &[amount, cents] : cases)
+        EXPECT_EQ(centsOf(amount), cents) << amount;
+    EXPECT_EQ(addCents(kMaxOrderCents, 5), kMaxOrderCents);
+    EXPECT_EQ(addCents(-kMaxOrderCents, -5), -kMaxOrderCents);
+    EXPECT_EQ(addCents(150, -200), -50);
 }
 
 TEST_F(OrderLinesTest, QuantityZeroForAProductWithoutALineChangesNothing)
@@ -131,7 +159,7 @@ TEST_F(OrderLinesTest, ListPriceZeroMakesEveryPricePoa)
     for (const char *k : {"Price", "CostPrice", "Retail1Price", "Retail5Price", "TotalPrice"})
         EXPECT_EQ(cell(1, k), QStringLiteral("POA")) << k;
     EXPECT_EQ(lines.totalTexts().creatorPanel, QStringLiteral("Order total = POA"));
-    EXPECT_FLOAT_EQ(currentOrder().sngOrderTotal, 4.0f);
+    EXPECT_EQ(currentOrder().orderTotalCents, 400);
 }
 
 TEST_F(OrderLinesTest, BasisChangeMovesTheColumnAndRecomputesTotals)

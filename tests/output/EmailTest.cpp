@@ -227,6 +227,9 @@ TEST_F(EmailTest, WhatArrivesMatchesWhatWasSent)
         EXPECT_EQ(r.recipients, QStringList{QStringLiteral("sales.north@korvo.example")});
         EXPECT_EQ(r.encrypted, c.expectEncrypted);
         EXPECT_EQ(r.authenticated, c.login);
+        // Plain SMTP greets with HELO; a login needs the extensions an EHLO greeting announces.
+        EXPECT_EQ(r.greeting, c.type == SmtpConnectionType::Smtp && !c.login ? QStringLiteral("HELO")
+                                                                             : QStringLiteral("EHLO"));
         EXPECT_EQ(r.header(QStringLiteral("Subject")), QStringList{m.subject});
         EXPECT_EQ(r.header(QStringLiteral("To")), QStringList{m.toAddress});
         EXPECT_EQ(r.body, QString(m.body).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -425,18 +428,24 @@ TEST_F(EmailTest, FailuresSayWhyAndNeverShowThePassword)
         bool trustCertificate;
         int errNumber;
         QString description;  // empty: only checked not to be empty
+        const char *advice;   // how the advice begins; empty: no advice (the description is one)
     } cases[] = {
-        {"wrong password", {loginServer.server(), kUser, wrong, SmtpConnectionType::Smtp}, true, false, 67, {}},
-        {"unreachable server", {unreachable, kUser, kPassword, SmtpConnectionType::Esmtp}, true, false, 7, {}},
+        {"wrong password", {loginServer.server(), kUser, wrong, SmtpConnectionType::Smtp}, true, false, 67, {},
+         "The server refused the user name or password."},
+        {"unreachable server", {unreachable, kUser, kPassword, SmtpConnectionType::Esmtp}, true, false, 7, {},
+         "The server could not be reached."},
         {"server text that is no server", {QStringLiteral("mail server:x"), {}, {}, SmtpConnectionType::Smtp}, true,
-         false, 3, Email::invalidServerText(QStringLiteral("mail server:x"))},
+         false, 3, Email::invalidServerText(QStringLiteral("mail server:x")), ""},
         {"login over a connection that stays unencrypted",
          {loginServer.server(), kUser, kPassword, SmtpConnectionType::Esmtp}, false, false, 64,
-         Email::unencryptedLoginText()},
+         Email::unencryptedLoginText(), ""},
         {"certificate nobody trusts", {tlsServer.server(), kUser, kPassword, SmtpConnectionType::Esmtp}, false, false,
-         60, {}},
+         60, {}, "The server's certificate could not be checked"},
         {"no login to a server that asks for one", {loginServer.server(), {}, {}, SmtpConnectionType::Smtp}, true,
-         false, 55, {}},
+         false, 55, {}, "The server requires an encrypted connection or a login."},
+        {"no login to a server that asks for one, over ESMTP",
+         {loginServer.server(), {}, {}, SmtpConnectionType::Esmtp}, true, false, 55, {},
+         "The server requires an encrypted connection or a login."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,6 +464,11 @@ TEST_F(EmailTest, FailuresSayWhyAndNeverShowThePassword)
         if (c.errNumber != 3) {
             EXPECT_FALSE(email.debugText().isEmpty());
         }
+        if (*c.advice) {
+            EXPECT_TRUE(email.errAdvice().startsWith(QString::fromLatin1(c.advice))) << qPrintable(email.errAdvice());
+        } else {
+            EXPECT_TRUE(email.errAdvice().isEmpty()) << qPrintable(email.errAdvice());
+        }
         expectNoPassword(email.debugText());
         expectNoPassword(email.errDescription());
         EXPECT_FALSE(email.debugText().contains(wrong));
@@ -466,6 +480,33 @@ TEST_F(EmailTest, FailuresSayWhyAndNeverShowThePassword)
     }
     EXPECT_TRUE(loginServer.received().isEmpty());
     EXPECT_TRUE(tlsServer.received().isEmpty());
+}
+
+// The sentence that leads a failure of the mail library, from its number and its text.
+TEST(EmailAdvice, ASentenceTheUserCanActOn)
+{
+    const struct {
+        int number;
+        const char *text;
+        const char *begins;
+    } cases[] = {
+        {56, "response reading failed (errno: 115)", "The server closed the connection."},
+        {52, "Server returned nothing (no headers, no data)", "The server closed the connection."},
+        {55, "MAIL failed: 530", "The server requires an encrypted connection or a login."},
+        {55, "MAIL failed: 553", "The server refused the sender's address."},
+        {55, "RCPT failed: 550", "The server refused the recipient's address."},
+        {55, "RCPT failed: 451", "The server cannot take the message just now."},
+        {55, "DATA failed: 552", "The message is too large for the server."},
+        {67, "Login denied", "The server refused the user name or password."},
+        {6, "Could not resolve host: mail.example", "The server name could not be found."},
+        {7, "Failed to connect to 127.0.0.1 port 1: Connection refused", "The server could not be reached."},
+        {28, "Operation timed out", "The server did not answer in time."},
+        {8, "Got unexpected smtp-server response: 421", "The server cannot take the message just now."},
+        {99, "something new", "The message could not be passed to the server."},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(Email::adviceFor(c.number, QString::fromLatin1(c.text)).startsWith(QString::fromLatin1(c.begins)))
+            << c.text << " -> " << qPrintable(Email::adviceFor(c.number, QString::fromLatin1(c.text)));
 }
 
 TEST_F(EmailTest, TestServerConnectsAndLogsIn)

@@ -336,12 +336,14 @@ TEST_F(EmailWindows, AFailedSendShowsTheErrorAndTheTraceAndLeavesNoFile)
         const char *name;
         QString server;
         QString password;
-        QString prefix;
+        QString prefix;  // the first line and the advice
+        QString number;  // the number and the library's text, on a line below the advice
     } cases[] = {
         {"unreachable server", QStringLiteral("127.0.0.1:%1").arg(kortest::unusedLoopbackPort()), kPassword,
-         QStringLiteral("Error sending the message!\n7: ")},
+         QStringLiteral("Error sending the message!\nThe server could not be reached. "), QStringLiteral("\n7: ")},
         {"wrong password", loginServer.server(), QStringLiteral("Wr0ng-Pa55word"),
-         QStringLiteral("Error sending the message!\n67: ")},
+         QStringLiteral("Error sending the message!\nThe server refused the user name or password. "),
+         QStringLiteral("\n67: ")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,6 +356,7 @@ TEST_F(EmailWindows, AFailedSendShowsTheErrorAndTheTraceAndLeavesNoFile)
         const ShownMessage shown = MessageBox::lastShown();
         EXPECT_EQ(shown.caption, QStringLiteral("Error!"));
         EXPECT_TRUE(shown.text.startsWith(c.prefix)) << qPrintable(shown.text);
+        EXPECT_GT(shown.text.indexOf(c.number), c.prefix.size() - 1) << qPrintable(shown.text);
         const int debugAt = shown.text.indexOf(QLatin1String("\n\nDEBUG MESSAGES:\n==============\n"));
         ASSERT_GT(debugAt, 0);
         EXPECT_FALSE(shown.text.mid(debugAt + 33).trimmed().isEmpty()) << "the trace follows";
@@ -603,7 +606,10 @@ TEST_F(EmailWindows, SetupTestConnects)
     s.passwordBox()->setText(QStringLiteral("Wr0ng-Pa55word"));
     QTest::mouseClick(s.testButton(), Qt::LeftButton);
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Error!!!"));
-    EXPECT_TRUE(MessageBox::lastShown().text.startsWith(QStringLiteral("Error connecting to the server!\n67: ")))
+    EXPECT_TRUE(MessageBox::lastShown().text.startsWith(
+        QStringLiteral("Error connecting to the server!\nThe server refused the user name or password. ")))
+        << qPrintable(MessageBox::lastShown().text);
+    EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral(".\n67: ")))
         << qPrintable(MessageBox::lastShown().text);
     EXPECT_FALSE(MessageBox::lastShown().text.contains(QStringLiteral("Wr0ng-Pa55word")));
     EXPECT_EQ(QApplication::focusWidget(), s.serverBox());

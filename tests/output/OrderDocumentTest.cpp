@@ -4,10 +4,13 @@
 // rules stand on the page.
 #include "OutputTestSupport.h"
 #include "TestSupport.h"
+#include "data/NumericValue.h"
+#include "orders/CurrentOrder.h"
 #include "output/OrderDocument.h"
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace kor;
@@ -22,7 +25,7 @@ protected:
         options.pricesAllowed = true;
         options.pricesAsAt = QStringLiteral("01-Jan-2005");
         options.version = QStringLiteral("1.0.0");
-        options.orderTotal = 11.4f;
+        options.orderTotalCents = 1140;
         options.now = QDateTime(QDate(2005, 3, 3), QTime(9, 5));
         // NP0410: 12 at 0.50 list, 5.40 in the basis (10 % off); JH-SPEC priced on application.
         lines = {kortest::pricedLine(QStringLiteral("NP0410"), QStringLiteral("12"), QStringLiteral("0.5"),
@@ -95,7 +98,9 @@ TEST_F(OrderDocumentTest, TheSixLayoutsOfTheForm)
         EXPECT_EQ(text.contains(QStringLiteral("1001")), c.id);
         EXPECT_EQ(text.contains(QStringLiteral("Discount")), c.discounts);
         EXPECT_EQ(text.contains(QStringLiteral("N/A")), c.discounts);
-        EXPECT_EQ(text.contains(QStringLiteral("Total price = $11.40")), c.prices);
+        // JH-SPEC is priced on application: the total says so, as the order window's does.
+        EXPECT_EQ(text.contains(QStringLiteral("Total price = POA")), c.prices);
+        EXPECT_FALSE(text.contains(QStringLiteral("Total price = $")));
         EXPECT_EQ(text.contains(QLatin1Char('$')), c.prices);
         EXPECT_TRUE(text.contains(QStringLiteral("Product")));
     }
@@ -156,10 +161,11 @@ TEST_F(OrderDocumentTest, TheHeaderTheFormBlockAndTheRunningText)
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QString(), QString()}));
 }
 
-TEST_F(OrderDocumentTest, OverLongStoredValuesAreCutToTheirCellsAndTheFormKeepsItsLines)
+TEST_F(OrderDocumentTest, OverLongStoredValuesWrapInTheirCellsUpToFourLinesAndTheFormKeepsItsShape)
 {
-    // Values stored before the boxes had bounds: each stays on its own line of the form, cut
-    // where its cell ends, and the next line of the form follows straight after it.
+    // Values stored before the boxes had bounds: each wraps inside its own cell to at most four
+    // lines, the fourth cut where its cell ends, and the next row of the form follows straight
+    // after them.
     const QString longWords = QStringLiteral("Accounts ") + QStringLiteral("Payable ").repeated(375);  // 3,009 characters
     inputs.InvoiceTo = longWords + QStringLiteral("\r\n12 Mill Street");
     inputs.Company = QString(500, QLatin1Char('C'));
@@ -173,29 +179,177 @@ TEST_F(OrderDocumentTest, OverLongStoredValuesAreCutToTheirCellsAndTheFormKeepsI
                 return i;
         return -1;
     };
-    // The next line with text (the layout may leave empty lines between the form's lines).
-    const auto next = [&lines](int i) {
-        do
-            ++i;
-        while (i < lines.size() && lines[i].isEmpty());
-        return i;
+    // The k-th line with text after line i (the layout may leave empty lines between the form's
+    // lines).
+    const auto after = [&lines](int i, int k) {
+        for (; k > 0; --k) {
+            do
+                ++i;
+            while (i < lines.size() && lines[i].isEmpty());
+        }
+        return lines.value(i);
     };
     const int invoice = lineOf(QStringLiteral("Invoice to:"));
     ASSERT_GE(invoice, 0) << text.toStdString();
     EXPECT_TRUE(lines[invoice].contains(QStringLiteral("Accounts Payable"))) << lines[invoice].toStdString();
-    EXPECT_TRUE(lines[invoice].contains(QStringLiteral("... Deliver to: Yard 4"))) << lines[invoice].toStdString();
-    EXPECT_EQ(lineOf(QStringLiteral("12 Mill Street Log Lane")), next(invoice)) << text.toStdString();
+    EXPECT_TRUE(lines[invoice].contains(QStringLiteral("Deliver to: Yard 4"))) << lines[invoice].toStdString();
+    EXPECT_TRUE(after(invoice, 3).endsWith(QStringLiteral("Payable..."))) << text.toStdString();
+    EXPECT_EQ(after(invoice, 4), QStringLiteral("12 Mill Street Log Lane")) << text.toStdString();
     const int orderNo = lineOf(QStringLiteral("Order No:"));
     ASSERT_GE(orderNo, 0);
-    EXPECT_TRUE(lines[orderNo].contains(QStringLiteral("CCC..."))) << lines[orderNo].toStdString();
-    const QString orderedBy = lines.value(next(orderNo));
-    EXPECT_TRUE(orderedBy.startsWith(QStringLiteral("Ordered by: Pat BBB"))) << orderedBy.toStdString();
-    EXPECT_TRUE(orderedBy.contains(QStringLiteral("B... Phone No: 0400 111 222"))) << orderedBy.toStdString();
+    EXPECT_TRUE(lines[orderNo].contains(QStringLiteral("Company: CCC"))) << lines[orderNo].toStdString();
+    EXPECT_TRUE(after(orderNo, 3).endsWith(QStringLiteral("CCC..."))) << text.toStdString();
+    const QString orderedBy = after(orderNo, 4);
+    EXPECT_EQ(orderedBy, QStringLiteral("Ordered by: Pat Phone No: 0400 111 222")) << text.toStdString();
+    EXPECT_TRUE(after(lineOf(QStringLiteral("Ordered by:")), 3).endsWith(QStringLiteral("BBB..."))) << text.toStdString();
     const int delivery = lineOf(QStringLiteral("Delivery"));
     ASSERT_GE(delivery, 0);
-    EXPECT_TRUE(lines[delivery].endsWith(QStringLiteral("Gate..."))) << lines[delivery].toStdString();
-    EXPECT_EQ(lines.value(next(delivery)), QStringLiteral("Instructions: Call first"));
+    EXPECT_TRUE(after(delivery, 3).endsWith(QStringLiteral("Gate..."))) << text.toStdString();
+    EXPECT_EQ(after(delivery, 4), QStringLiteral("Instructions: Call first"));
     EXPECT_EQ(kortest::pdfPages(dir.file(QStringLiteral("form.pdf"))).size(), 1);
+}
+
+// The texts of page 1 drawn at x (within half a twip) with their baselines in [from, to), top
+// to bottom, and where each ends.
+struct PlacedText {
+    QString text;
+    double right;
+};
+std::vector<PlacedText> textsAt(const ReportDocument &doc, double x, double from, double to)
+{
+    std::vector<std::pair<double, PlacedText>> found;
+    for (const auto &op : doc.pages()[0].operations)
+        if (const auto *t = std::get_if<ReportDocument::Text>(&op);
+            t && std::abs(t->x - x) < 0.5 && t->baseline >= from && t->baseline < to)
+            found.push_back({t->baseline, {t->text, t->x + QFontMetricsF(doc.fonts()[size_t(t->font)]).horizontalAdvance(t->text)}});
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<PlacedText> out;
+    for (const auto &f : found)
+        out.push_back(f.second);
+    return out;
+}
+double baselineOf(const ReportDocument &doc, const QString &text)
+{
+    for (const auto &op : doc.pages()[0].operations)
+        if (const auto *t = std::get_if<ReportDocument::Text>(&op); t && t->text == text)
+            return t->baseline;
+    return -1;
+}
+
+TEST_F(OrderDocumentTest, LongValuesWrapInsideTheirOwnColumn)
+{
+    // As long as the boxes let them be: a company of 50 characters and a first instruction line
+    // of 70 in capitals. Neither fits its underline on one line at 11 points.
+    inputs.Company = QStringLiteral("Timber Trusses and Engineered Roof Systems Pty Ltd");
+    inputs.DeliveryInstructions =
+        QStringLiteral("DELIVER TO THE REAR GATE BESIDE THE BLUE MACHINERY SHED AND RING AHEAD\r\nSecond line");
+    ASSERT_EQ(inputs.Company.size(), 50);
+    inputs.MarginLeft = 20;
+    const double L = 20 * 56;
+    const ReportDocument doc = buildOrderForm(inputs, company, lines, options);
+    struct Cell {
+        const char *label, *nextLabel;
+        double valueX, end;
+        QString value;
+    } cells[] = {
+        {"Company:", "Phone No:", 6100, 9100, inputs.Company},
+        {"Delivery", "Instructions:", 1380, 9100, splitInstructions(inputs.DeliveryInstructions).first},
+    };
+    for (const Cell &c : cells) {
+        SCOPED_TRACE(c.label);
+        const double from = baselineOf(doc, QString::fromLatin1(c.label));
+        const double to = baselineOf(doc, QString::fromLatin1(c.nextLabel));
+        ASSERT_GT(from, 0);
+        ASSERT_GT(to, from);
+        const std::vector<PlacedText> parts = textsAt(doc, L + c.valueX, from, to);
+        ASSERT_GE(parts.size(), 2u) << "the value wraps";
+        QStringList joined;
+        for (const PlacedText &p : parts) {
+            EXPECT_LE(p.right, L + c.end + 0.5) << p.text.toStdString();
+            joined << p.text;
+        }
+        EXPECT_EQ(joined.join(QLatin1Char(' ')), c.value);
+    }
+    // Nothing of the values went back under the labels at the left margin.
+    for (const auto &op : doc.pages()[0].operations)
+        if (const auto *t = std::get_if<ReportDocument::Text>(&op); t && std::abs(t->x - L) < 0.5) {
+            EXPECT_FALSE(t->text.contains(QStringLiteral("Systems")) || t->text.contains(QStringLiteral("AHEAD")))
+                << t->text.toStdString();
+        }
+}
+
+TEST_F(OrderDocumentTest, TheHeadingRowIsSetInOneSizeWithEveryWordWhole)
+{
+    inputs.ShowPrices = true;
+    inputs.ShowDiscounts = true;
+    options.showIdNumbers = true;
+    for (const bool listing : {false, true}) {
+        SCOPED_TRACE(listing ? "listing" : "form");
+        const ReportDocument doc = listing ? buildOrderListing(lines, options) : buildOrderForm(inputs, company, lines, options);
+        QRectF band;
+        for (const auto &op : doc.pages()[0].operations)
+            if (const auto *f = std::get_if<ReportDocument::Fill>(&op)) {
+                band = f->rect;
+                break;
+            }
+        ASSERT_FALSE(band.isEmpty());
+        std::set<int> sizes;
+        QStringList words;
+        double right = 0;
+        for (const auto &op : doc.pages()[0].operations)
+            if (const auto *t = std::get_if<ReportDocument::Text>(&op); t && band.contains(QPointF(t->x + 1, t->baseline))) {
+                const QFont &font = doc.fonts()[size_t(t->font)];
+                sizes.insert(font.pixelSize());
+                EXPECT_TRUE(font.bold());
+                words << t->text.split(QLatin1Char(' '));
+                right = std::max(right, t->x + QFontMetricsF(font).horizontalAdvance(t->text));
+            }
+        // The table's own size: 11 points on the form, 10 in the listing (20 twips a point).
+        EXPECT_EQ(sizes, (std::set<int>{listing ? 200 : 220}));
+        for (const char *w : {"ID", "Number", "Product", "Code", "Quantity", "Pack", "Packed", "Form", "List", "Price", "Discount"})
+            if (listing ? qstrcmp(w, "Pack") != 0 : qstrcmp(w, "Packed") != 0) {
+                EXPECT_TRUE(words.contains(QString::fromLatin1(w))) << w << " in " << words.join(QLatin1Char('|')).toStdString();
+            }
+        // The table kept its width: 160 mm.
+        EXPECT_LE(right, band.left() + 160 * kTwipsPerMm + 0.5);
+        EXPECT_NEAR(band.width(), 160 * kTwipsPerMm, 0.5);
+    }
+}
+
+TEST_F(OrderDocumentTest, AddressBlocksAreEvenlySpaced)
+{
+    company.Address = QStringLiteral("12 Mill Street\r\nSawtown NSW 2000\r\nAustralia");
+    const ReportDocument doc = buildOrderForm(inputs, company, lines, options);
+    const KorvoOfficeRecord office = kortest::sampleOffice();
+    const QStringList officeLines = office.Address.split(QStringLiteral("\r\n"));
+    ASSERT_GE(officeLines.size(), 2);
+    struct Block {
+        QString name;
+        QStringList lines;
+    } blocks[] = {{company.Name, company.Address.split(QStringLiteral("\r\n"))}, {office.Office, officeLines}};
+    // The address's own line spacing: 10 points regular.
+    QFont regular(QStringLiteral("Arial"));
+    regular.setPixelSize(200);
+    regular.setHintingPreference(QFont::PreferNoHinting);
+    regular.setStyleStrategy(QFont::PreferOutline);
+    const double spacing = QFontMetricsF(regular).lineSpacing();
+    for (const Block &b : blocks) {
+        SCOPED_TRACE(b.name.toStdString());
+        double previous = baselineOf(doc, b.name);
+        ASSERT_GT(previous, 0);
+        std::vector<double> gaps;
+        for (const QString &line : b.lines) {
+            const double y = baselineOf(doc, line);
+            ASSERT_GT(y, previous) << line.toStdString();
+            gaps.push_back(y - previous);
+            previous = y;
+        }
+        // Below the bold name the first line stands a line of its own size lower, give or take
+        // the larger name's own depth; each further line one line lower.
+        for (size_t i = 1; i < gaps.size(); ++i)
+            EXPECT_NEAR(gaps[i], spacing, 0.5) << i;
+        EXPECT_NEAR(gaps[0], spacing, spacing * 0.2);
+    }
 }
 
 TEST_F(OrderDocumentTest, RulesUnderlinesTheTotalAndTheLogoWhereTheyBelong)
@@ -314,6 +468,51 @@ TEST_F(OrderDocumentTest, ALongOrderRunsOverPagesWithTheHeadingOnEach)
     EXPECT_TRUE(pages.last().contains(QStringLiteral("Total price = $11.40")));
 }
 
+TEST_F(OrderDocumentTest, DiscountCellsRoundToTheHundredthShownAndNeverReadMinusZero)
+{
+    // 30NS315 at 107.85 list: the line keeps "107.85" and 6 of it total "647.1", while 107.85 x 6
+    // is 647.0999999999999 as a double.
+    const QString list30 = linePriceText(107.85f);
+    const QString total30 = lineTotalText(numericValue(list30) * 6);
+    ASSERT_EQ(total30, QStringLiteral("647.1"));
+    struct Case {
+        QString qty, list, total, discount;
+    } cases[] = {
+        {QStringLiteral("6"), list30, total30, QStringLiteral("0.00%")},
+        {QStringLiteral("12"), QStringLiteral("0.5"), QStringLiteral("5.4"), QStringLiteral("10.00%")},
+        {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("6.6"), QStringLiteral("-10.00%")},
+        // A mark-up below half a hundredth of a percent rounds to nothing, not to "-0.00%".
+        {QStringLiteral("1"), QStringLiteral("1000"), QStringLiteral("1000.04"), QStringLiteral("0.00%")},
+    };
+    OrderTableColumns columns;
+    columns.prices = columns.discounts = true;
+    const QLocale au(QLocale::English, QLocale::Australia);
+    for (const Case &c : cases) {
+        const OrderOutputLine line = kortest::pricedLine(QStringLiteral("30NS315"), c.qty, c.list, c.total);
+        EXPECT_EQ(orderTableCells(line, columns, au).value(5), c.discount) << c.list.toStdString();
+    }
+    lines = {kortest::pricedLine(QStringLiteral("30NS315"), QStringLiteral("6"), list30, total30)};
+    options.orderTotalCents = 64710;
+    const QString listing = listingText();
+    EXPECT_TRUE(kortest::hasRow(listing, {QStringLiteral("$647.10"), QStringLiteral("0.00%"), QStringLiteral("$647.10")}))
+        << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral("-0.00%")));
+    inputs.ShowDiscounts = true;
+    EXPECT_FALSE(formText(inputs).contains(QStringLiteral("-0.00%")));
+}
+
+TEST_F(OrderDocumentTest, TheTotalSaysWhatTheOrderWindowSays)
+{
+    options.locale = QLocale(QLocale::English, QLocale::Australia);
+    options.orderTotalCents = 30000001;
+    const std::vector<OrderOutputLine> priced{kortest::pricedLine(QStringLiteral("BEAM"), QStringLiteral("1"),
+                                                                  QStringLiteral("300000.01"), QStringLiteral("300000.01"))};
+    EXPECT_EQ(orderDocumentTotalText(priced, options), QStringLiteral("Total price = $300,000.01"));
+    // A line priced on application: the order window reads "Total Price = POA", and so do the
+    // documents, whatever the other lines add up to.
+    EXPECT_EQ(orderDocumentTotalText(lines, options), QStringLiteral("Total price = POA"));
+}
+
 TEST_F(OrderDocumentTest, TheListing)
 {
     struct Case {
@@ -336,7 +535,8 @@ TEST_F(OrderDocumentTest, TheListing)
         EXPECT_TRUE(kortest::hasRow(text, {QStringLiteral("Order Created")}));
         EXPECT_TRUE(text.contains(QStringLiteral("Packed")));
         EXPECT_FALSE(text.contains(QStringLiteral("Pack Quantity")));
-        EXPECT_EQ(text.contains(QStringLiteral("Total price = $11.40")), c.prices);
+        EXPECT_EQ(text.contains(QStringLiteral("Total price = POA")), c.prices);
+        EXPECT_FALSE(text.contains(QStringLiteral("Total price = $")));
         EXPECT_EQ(text.contains(QStringLiteral("Discount")), c.prices);
         EXPECT_EQ(text.contains(QStringLiteral("ID Number")), c.id);
     }
@@ -360,7 +560,7 @@ TEST_F(OrderDocumentTest, APictureOfTheFirstPage)
                                         QStringLiteral("5.4"), QStringLiteral("1003")));
     lines.push_back(kortest::pricedLine(QStringLiteral("JH45140"), QStringLiteral("20"), QStringLiteral("2.5"),
                                         QStringLiteral("45"), QStringLiteral("1005")));
-    options.orderTotal = 61.8f;
+    options.orderTotalCents = 6180;
     const QImage page = buildOrderForm(inputs, company, lines, options).pageImage(0, 60);
     EXPECT_EQ(page.size(), QSize(496, 702));
     const QByteArray folder = qgetenv("KOR_SCREENSHOT_DIR");

@@ -80,7 +80,7 @@ protected:
                       kortest::pricedLine(QStringLiteral("JH4590"), QStringLiteral("3"), QStringLiteral("2"),
                                           QStringLiteral("6"))};
         data.options.now = Clock::now();
-        data.options.orderTotal = 12;
+        data.options.orderTotalCents = 1200;
     }
     void TearDown() override
     {

@@ -101,6 +101,7 @@ QList<ReceivedMail> SmtpTestServer::received() const
             m.recipients << r.toString();
         m.encrypted = o.value(QStringLiteral("encrypted")).toBool();
         m.authenticated = o.value(QStringLiteral("authenticated")).toBool();
+        m.greeting = o.value(QStringLiteral("greeting")).toString();
         for (const QJsonValue &h : o.value(QStringLiteral("headers")).toArray())
             m.headers.append({h.toArray().at(0).toString(), h.toArray().at(1).toString()});
         m.body = o.value(QStringLiteral("body")).toString();

@@ -31,6 +31,7 @@ struct ReceivedMail {
     QStringList recipients;
     bool encrypted = false;
     bool authenticated = false;
+    QString greeting;  // "HELO" or "EHLO": how the client greeted the server
     QList<QPair<QString, QString>> headers;
     QString body;  // line ends as "\n"
     QList<ReceivedAttachment> attachments;

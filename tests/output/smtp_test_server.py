@@ -51,6 +51,7 @@ class SavingHandler:
             "recipients": list(envelope.rcpt_tos),
             "encrypted": session.ssl is not None,
             "authenticated": bool(session.authenticated),
+            "greeting": "EHLO" if session.extended_smtp else "HELO",
             "headers": [[name, str(value)] for name, value in message.items()],
             "body": body.get_content() if body is not None else None,
             "attachments": attachments,
