@@ -28,7 +28,11 @@ arch=$(dpkg --print-architecture)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-stage=$work/korlist
+# Laid out as dpkg-shlibdeps and dpkg-gencontrol expect it: debian/control, debian/changelog and
+# the package's files in debian/korlist.
+mkdir "$work/debian"
+cp "$debian/control" "$debian/changelog" "$work/debian/"
+stage=$work/debian/korlist
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
 
 # As Debian's own packages are: stripped programs, compressed manual pages and changelog.
@@ -45,16 +49,16 @@ find "$stage" -type d -exec chmod 755 {} +
 find "$stage" -type f -exec chmod 644 {} +
 chmod 755 "$stage"/usr/bin/*
 
-# dpkg-shlibdeps and dpkg-gencontrol read debian/control and debian/changelog from where they run.
-mkdir "$work/debian"
-cp "$debian/control" "$debian/changelog" "$work/debian/"
+install -d "$stage/DEBIAN"
 (
   cd "$work"
-  dpkg-shlibdeps -Tdebian/substvars -e korlist/usr/bin/korlist -e korlist/usr/bin/catalogsync \
-    -e korlist/usr/bin/beamsizer
+  dpkg-shlibdeps -Tdebian/substvars debian/korlist/usr/bin/korlist debian/korlist/usr/bin/catalogsync \
+    debian/korlist/usr/bin/beamsizer
   echo "misc:Depends=" >>debian/substvars
-  dpkg-gencontrol -pkorlist -Pkorlist -Tdebian/substvars -fdebian/files
+  dpkg-gencontrol -pkorlist -Pdebian/korlist -Tdebian/substvars -fdebian/files
 )
+(cd "$stage" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
+chmod 644 "$stage/DEBIAN/md5sums"
 deb=$out/korlist_${version}_${arch}.deb
 dpkg-deb --root-owner-group --build "$stage" "$deb" >/dev/null
 echo "$deb"

@@ -36,7 +36,7 @@ deb=$(bash "$src/scripts/package.sh" "$build" "$tmp/out" | tail -n 1)
 dpkg-deb --info "$deb"
 
 echo "== lintian"
-lintian --fail-on error,warning --no-tag-display-limit "$deb" || fail "lintian"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian"
 
 echo "== unpacking"
 pkgroot=$tmp/root
