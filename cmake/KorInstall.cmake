@@ -1,28 +1,37 @@
-# cmake --install: the three programs go into one program folder with everything they read from
-# it (pictures, documents, the demo price list and update database), because each program finds
-# its files beside its executable. Desktop entries and the icon go where desktops look for them.
+# cmake --install: the layout of an installed program. The three programs go into bin; what they
+# only read (the shipped price list and update database, the documents, the pictures) into
+# share/korlist, where an installed program finds it from its own folder ("../share/korlist").
+# Nothing the programs write is installed: each user's price list, location file and outputs are
+# made in that user's own folders on the first start. Desktop entries, the icon at the theme's
+# sizes, the AppStream metainfo and the manual pages go where desktops and man look for them.
+# korpwcode, the manufacturer's tool, is not installed.
 include(GNUInstallDirs)
-set(KOR_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/korlist)
+set(KOR_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/korlist)
 
-install(TARGETS korlist catalogsync beamsizer RUNTIME DESTINATION ${KOR_INSTALL_PROGRAM_DIR})
-install(DIRECTORY ${KOR_BIN_DIR}/pictures DESTINATION ${KOR_INSTALL_PROGRAM_DIR})
+install(TARGETS korlist catalogsync beamsizer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${KOR_BIN_DIR}/pictures DESTINATION ${KOR_INSTALL_DATA_DIR})
 install(FILES
-  ${KOR_BIN_DIR}/KorList.db
+  ${KOR_DIST_DB}
   ${KOR_BIN_DIR}/KorProducts.db
   ${KOR_BIN_DIR}/ProductGuide.pdf
   ${KOR_BIN_DIR}/TradePriceList.pdf
   ${KOR_BIN_DIR}/OfficeContacts.pdf
   ${KOR_BIN_DIR}/CreatorHelp.pdf
-  DESTINATION ${KOR_INSTALL_PROGRAM_DIR})
+  DESTINATION ${KOR_INSTALL_DATA_DIR})
 
-# The entries name the program folder under the prefix given at install time (--prefix).
-install(CODE "
-  set(KOR_INSTALL_PROGRAM_DIR_FULL \"\${CMAKE_INSTALL_PREFIX}/${KOR_INSTALL_PROGRAM_DIR}\")
-  foreach(program korlist catalogsync beamsizer)
-    configure_file(\"${CMAKE_SOURCE_DIR}/assets/desktop/\${program}.desktop.in\"
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/\${program}.desktop\" @ONLY)
-    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/\${program}.desktop\")
-  endforeach()
-")
-install(FILES ${KOR_BIN_DIR}/pictures/korlist.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES
+  ${CMAKE_SOURCE_DIR}/assets/desktop/com.korvo.korlist.desktop
+  ${CMAKE_SOURCE_DIR}/assets/desktop/com.korvo.catalogsync.desktop
+  ${CMAKE_SOURCE_DIR}/assets/desktop/com.korvo.beamsizer.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size IN LISTS KOR_ICON_SIZES)
+  install(FILES ${KOR_ICON_DIR}/${size}x${size}/korlist.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/assets/metainfo/com.korvo.korlist.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES
+  ${CMAKE_SOURCE_DIR}/assets/man/korlist.1
+  ${CMAKE_SOURCE_DIR}/assets/man/catalogsync.1
+  ${CMAKE_SOURCE_DIR}/assets/man/beamsizer.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

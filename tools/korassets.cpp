@@ -11,6 +11,8 @@
 //       The sales offices' contact details of the price-list database.
 //   korassets help TEMPLATE.html OUT.pdf
 //       The sales order creator's help document.
+//   korassets icons OUTDIR
+//       The program's icon at the desktop theme's usual sizes: OUTDIR/<n>x<n>/korlist.png.
 //   korassets printlogo OUT.png
 //       The logo for printed documents: four times the launcher's size, its resolution set so
 //       that it prints 2250 twips (about 40 mm) wide.
@@ -35,6 +37,7 @@ int usage()
                  "       korassets pricelist KorList.db OUT.pdf\n"
                  "       korassets contacts KorList.db OUT.pdf\n"
                  "       korassets help TEMPLATE.html OUT.pdf\n"
+                 "       korassets icons OUTDIR\n"
                  "       korassets printlogo OUT.png\n");
     return 2;
 }
@@ -54,6 +57,20 @@ int pictures(const QStringList &args)
         ok = korassets::drawSlide(i).save(dir.filePath(QStringLiteral("slide%1.png").arg(i))) && ok;
     if (!ok)
         std::fprintf(stderr, "korassets: cannot write the pictures into %s\n", qPrintable(args[0]));
+    return ok ? 0 : 1;
+}
+
+int icons(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    bool ok = true;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QDir dir(QStringLiteral("%1/%2x%2").arg(args[0]).arg(size));
+        ok = dir.mkpath(QStringLiteral(".")) && korassets::drawIcon(size).save(dir.filePath(QStringLiteral("korlist.png"))) && ok;
+    }
+    if (!ok)
+        std::fprintf(stderr, "korassets: cannot write the icons into %s\n", qPrintable(args[0]));
     return ok ? 0 : 1;
 }
 
@@ -85,6 +102,8 @@ int main(int argc, char **argv)
     const QString cmd = args.takeFirst();
     if (cmd == QLatin1String("pictures"))
         return pictures(args);
+    if (cmd == QLatin1String("icons"))
+        return icons(args);
     if (cmd == QLatin1String("printlogo"))
         return printLogo(args);
     QString error;

@@ -2,6 +2,9 @@
 #include "beamsizer/frmBeamSizer.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -11,5 +14,11 @@ int main(int argc, char **argv)
 
     beamsizer::frmBeamSizer window;
     window.show();
+    // Start-up checks end the program as soon as its window has been shown.
+    if (qEnvironmentVariableIsSet("KORLIST_QUIT_WHEN_SHOWN")) {
+        std::printf("window shown: %s\n", qPrintable(window.windowTitle()));
+        std::fflush(stdout);
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    }
     return app.exec();
 }

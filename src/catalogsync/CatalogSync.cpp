@@ -186,12 +186,16 @@ CatalogSync::~CatalogSync() = default;
 
 QString CatalogSync::defaultUpdateDatabasePath()
 {
-    return QDir(programFolder()).filePath(QString::fromLatin1(kUpdateDatabaseFileName));
+    // Shipped with the program and only read.
+    return QDir(dataFolder()).filePath(QString::fromLatin1(kUpdateDatabaseFileName));
 }
 
 QString CatalogSync::defaultPriceListPath()
 {
-    return QDir(programFolder()).filePath(QString::fromLatin1(kDatabaseFileName));
+    // Where the price list program keeps its price list: beside the programs in their build, the
+    // user's own copy otherwise.
+    const QString folder = writesBesideProgram() ? programFolder() : korlistDataFolder();
+    return QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName));
 }
 
 void CatalogSync::setUpdateDatabasePath(const QString &path)

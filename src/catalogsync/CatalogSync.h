@@ -103,7 +103,8 @@ public:
     CatalogSync(const CatalogSync &) = delete;
     CatalogSync &operator=(const CatalogSync &) = delete;
 
-    // The default paths: KorProducts.db and KorList.db in the program's folder.
+    // The default paths: KorProducts.db among the shipped files (dataFolder), KorList.db where the
+    // price list program keeps it (beside the programs in their build, the user's own copy otherwise).
     static QString defaultUpdateDatabasePath();
     static QString defaultPriceListPath();
 

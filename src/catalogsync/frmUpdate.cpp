@@ -8,6 +8,7 @@
 #include <climits>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,8 +110,11 @@ void frmUpdate::Browse()
 {
     if (running_)
         return;
+    // The dialog starts in the folder of the price list in use.
+    const QFileInfo current(sync_.priceListPath());
+    const QString start = current.absoluteDir().exists() ? current.absolutePath() : documentsFolder();
     const QString chosen = FileDialog::getOpenFileName(
-        this, QStringLiteral("Select the Price List database"), programFolder(),
+        this, QStringLiteral("Select the Price List database"), start,
         QStringLiteral("Korvo Price List Database (%1);;All Files (*)").arg(QString::fromLatin1(kDatabaseFileName)));
     if (chosen.isEmpty())
         return;

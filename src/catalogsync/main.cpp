@@ -1,9 +1,12 @@
 // catalogsync: brings a customer's price-list database up to date with the catalogue shipped as
-// KorProducts.db beside the program. Started by the price list program; reads no command line.
+// KorProducts.db with the program. Started by the price list program; reads no command line.
 #include "catalogsync/frmUpdate.h"
 #include "gui/Gui.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -14,5 +17,11 @@ int main(int argc, char **argv)
 
     kor::sync::frmUpdate window;
     window.show();
+    // Start-up checks end the program as soon as its window has been shown.
+    if (qEnvironmentVariableIsSet("KORLIST_QUIT_WHEN_SHOWN")) {
+        std::printf("window shown: %s\n", qPrintable(window.windowTitle()));
+        std::fflush(stdout);
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    }
     return app.exec();
 }

@@ -254,7 +254,7 @@ bool frmCompany::tableKey(QKeyEvent *e)
 
 void frmCompany::BrowseLogo()
 {
-    const QString path = FileDialog::getOpenFileName(this, QStringLiteral("Open"), programFolder(),
+    const QString path = FileDialog::getOpenFileName(this, QStringLiteral("Open"), documentsFolder(),
                                                      QString::fromLatin1(kLogoFilter));
     if (path.isEmpty())
         return;

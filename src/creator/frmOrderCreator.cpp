@@ -174,7 +174,7 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::DeleteFromFavourites: return [this] { DeleteFromFavourites(); };
     case Command::ClearFavourites: return [this] { ClearFavouritesList(); };
     case Command::ArrangeWindows: return [this] { ArrangeWindows(); };
-    case Command::Help: return [this] { OpenFile(this, QStringLiteral("CreatorHelp.pdf"), programFolder(), QString()); };
+    case Command::Help: return [this] { OpenFile(this, QStringLiteral("CreatorHelp.pdf"), dataFolder(), QString()); };
     default: return [] {};  // a window of a later version
     }
 }

@@ -415,7 +415,7 @@ void frmPricesUpdate::reject()
 void frmPricesUpdate::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        kor::OpenFile(this, QStringLiteral("korlist.hlp"), programFolder(), QString());
+        kor::OpenFile(this, QStringLiteral("korlist.hlp"), dataFolder(), QString());
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

@@ -66,17 +66,45 @@ QString programFolder()
 
 void setProgramFolder(const QString &folder) { g_programFolder = folder; }
 
+static QString installedDataFolder() { return QDir(programFolder()).absoluteFilePath(QStringLiteral("../share/korlist")); }
+
+bool runsInstalled() { return QFileInfo(installedDataFolder()).isDir(); }
+
+QString dataFolder() { return runsInstalled() ? QDir::cleanPath(installedDataFolder()) : programFolder(); }
+
+bool writesBesideProgram()
+{
+    if (runsInstalled())
+        return false;
+    const QFileInfo info(programFolder());
+    return info.isDir() && info.isWritable();
+}
+
+QString korlistDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Korvo/korlist");
+}
+
 QString writableFolder()
 {
-    const QString folder = programFolder();
-    const QFileInfo info(folder);
-    if (info.isDir() && info.isWritable())
-        return folder;
+    if (writesBesideProgram())
+        return programFolder();
     QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (appData.isEmpty())
         appData = QDir::homePath() + QStringLiteral("/.korlist");
-    QDir().mkpath(appData);
+    if (!QDir().mkpath(appData))
+        qCWarning(korDb) << "the folder for the program's own files cannot be made:" << appData;
     return appData;
+}
+
+QString documentsFolder()
+{
+    if (writesBesideProgram())
+        return programFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return writableFolder();
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -176,7 +204,36 @@ bool isPriceListFile(const QString &path)
 
 QString locationFilePath() { return QDir(writableFolder()).filePath(QString::fromLatin1(kLocationFileName)); }
 
-QString defaultDatabaseFile() { return QDir(programFolder()).filePath(QString::fromLatin1(kDatabaseFileName)); }
+QString defaultDatabaseFile() { return QDir(writableFolder()).filePath(QString::fromLatin1(kDatabaseFileName)); }
+
+QString shippedDatabaseFile() { return QDir(dataFolder()).filePath(QString::fromLatin1(kDatabaseFileName)); }
+
+// Why a program run from its build keeps its files elsewhere; an installed program needs no reason.
+static QString notBesideProgramText()
+{
+    if (runsInstalled())
+        return QString();
+    return QStringLiteral("The program folder cannot be written (\"%1\"), so the price list and the program's "
+                          "other files are kept in your own folder.\n\n")
+        .arg(QDir::toNativeSeparators(programFolder()));
+}
+
+QString ownCopyText(const QString &copy)
+{
+    return notBesideProgramText() +
+           QStringLiteral("Your price list is kept in:\n\"%1\"\n\nIt began as a copy of the price list that came "
+                          "with the program, and it keeps your prices and orders. The program opens it from now on "
+                          "without asking.\n\nDo you want to choose another price list file instead?")
+               .arg(QDir::toNativeSeparators(copy));
+}
+
+QString copyFailedText(const QString &copy, const QString &reason)
+{
+    return notBesideProgramText() +
+           QStringLiteral("The price list that came with the program could not be copied to:\n\"%1\"\n(%2)\n\n"
+                          "Please select the database location...")
+               .arg(QDir::toNativeSeparators(copy), reason);
+}
 
 QString databasePassword()
 {
@@ -338,11 +395,58 @@ static QString dialogFilter()
     return QStringLiteral("Price List Database (%1) (%1)").arg(name);
 }
 
+// The first start of a user who cannot keep the price list beside the program: their own copy
+// of the shipped price list (or the copy an earlier start made) is recorded and used.
+static bool locateOwnCopy(StartupUi &ui, const QString &title)
+{
+    const QString copy = defaultDatabaseFile();
+    if (!QFileInfo(copy).isFile()) {
+        // Never over an existing file: an earlier copy holds the user's prices and orders.
+        QString reason;
+        QFile shipped(shippedDatabaseFile());
+        QByteArray bytes;
+        if (!shipped.open(QIODevice::ReadOnly)) {
+            reason = shipped.errorString();
+        } else {
+            bytes = shipped.readAll();
+            if (shipped.error() != QFileDevice::NoError)
+                reason = shipped.errorString();
+        }
+        if (reason.isEmpty() && bytes.isEmpty())
+            reason = QStringLiteral("the price list that came with the program is empty");
+        if (reason.isEmpty() && !writeWholeFile(copy, bytes, &reason) && reason.isEmpty())
+            reason = QStringLiteral("the copy could not be written");
+        if (!reason.isEmpty()) {
+            qCWarning(korDb) << "the shipped price list was not copied to" << copy << reason;
+            ui.showMessage(programTitle(), copyFailedText(copy, reason), true);
+            const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), writableFolder());
+            if (!chosen)
+                return false;
+            setDatabasePath(*chosen);
+            writeLocationFile(*chosen);
+            return true;
+        }
+        qCInfo(korDb) << "the shipped price list was copied to" << copy;
+    }
+    setDatabasePath(copy);
+    writeLocationFile(copy);
+    if (ui.askYesNo(programTitle(), ownCopyText(copy))) {
+        const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), writableFolder());
+        if (chosen) {
+            setDatabasePath(*chosen);
+            writeLocationFile(*chosen);
+        }
+    }
+    return true;
+}
+
 bool LocateDatabase(StartupUi &ui)
 {
     const QString title = QStringLiteral("Find the location of Price List database");
     QFile loc(locationFilePath());
     if (!loc.exists()) {
+        if (!writesBesideProgram())
+            return locateOwnCopy(ui, title);
         const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), programFolder());
         if (!chosen)
             return false;
@@ -364,7 +468,7 @@ bool LocateDatabase(StartupUi &ui)
                                   "database location...")
                        .arg(firstLine),
                    false);
-    const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), programFolder());
+    const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), writableFolder());
     if (!chosen) {
         setDatabasePath(QString());
         return true;

@@ -18,9 +18,27 @@ QString programTitle();
 // The program's folder: the folder of the executable (tests may point it elsewhere).
 QString programFolder();
 void setProgramFolder(const QString &folder);
-// Where the program writes its own files (location file, temporary attachments): the program's
-// folder when it is writable, otherwise the user's application-data folder.
+// The folder of the files shipped with the program (documents, pictures, help, the shipped price
+// list and update database), which the programs only read. An installed program keeps them in
+// "../share/korlist" beside its "bin" folder; a program run from its build finds them beside itself.
+QString dataFolder();
+// Whether the program runs from an installation (its shipped files in "../share/korlist"). An
+// installed program never writes beside itself, whoever runs it.
+bool runsInstalled();
+// Whether the program writes its files beside itself: run from its build, in a folder this user
+// may write to.
+bool writesBesideProgram();
+// The user's own data folder of the price list program (its QStandardPaths::AppDataLocation,
+// "<data home>/Korvo/korlist"), as the companion programs find it too.
+QString korlistDataFolder();
+// Where the program writes its own files (location file, temporary attachments, the user's copy
+// of the price list): the program's folder when it writes beside itself, otherwise the user's
+// application-data folder.
 QString writableFolder();
+// Where the files the user saves (PDFs, order files, exports) go by default and where the save
+// and open dialogs start: the program's folder when it writes beside itself, otherwise the
+// user's documents folder (the application-data folder when there is none).
+QString documentsFolder();
 // Writes `bytes` to `path` whole or not at all: the file is written beside its place, flushed and
 // synced to the disk, and moved in only then, so a failed write (a full disk, a quota, a size
 // limit, an I/O error) leaves no new file, an earlier one as it was and no temporary behind. The
@@ -33,8 +51,17 @@ QString writableFolder();
 bool isPriceListFile(const QString &path);
 // "db_location.txt" in the writable folder.
 QString locationFilePath();
-// "KorList.db" in the program's folder.
+// "KorList.db" in the writable folder: beside the program in its build, the user's own copy when
+// installed.
 QString defaultDatabaseFile();
+// "KorList.db" among the shipped files (dataFolder).
+QString shippedDatabaseFile();
+// What a user is told once, on the first start that copied the shipped price list (or found
+// their earlier copy) into their own folder `copy`, with the question whether to choose another
+// file instead.
+QString ownCopyText(const QString &copy);
+// The copy could not be made; `reason` is the system's words.
+QString copyFailedText(const QString &copy, const QString &reason);
 
 constexpr const char *kDatabaseFileName = "KorList.db";
 constexpr const char *kUpdateDatabaseFileName = "KorProducts.db";
@@ -89,6 +116,9 @@ OpenOutcome OpenDatabase(StartupUi &ui);
 void CloseDatabase();
 QString alreadyOpenText(const QString &path);
 // Sets the database path from the location file or the dialog. False: end the program at once.
+// When the program does not write beside itself and there is no location file yet, the user's
+// own copy of the shipped price list is made (or an earlier one found) in the writable folder,
+// recorded and used; the user is told where it is kept and may choose another file instead.
 bool LocateDatabase(StartupUi &ui);
 // Compacts the file into path + ".new" and puts the copy in its place. Any failure leaves the old
 // file as it was. Returns whether the file was replaced.

@@ -100,7 +100,7 @@ Vizo::Vizo(QWidget *parent) : QWidget(parent)
     logo_->setObjectName(QStringLiteral("imgLogo"));
     logo_->setAccessibleName(QStringLiteral("Korvo logo"));
     logo_->setAlignment(Qt::AlignCenter);
-    const QPixmap logo(QDir(kor::programFolder()).filePath(QStringLiteral("pictures/logo.png")));
+    const QPixmap logo(QDir(kor::dataFolder()).filePath(QStringLiteral("pictures/logo.png")));
     if (!logo.isNull())
         logo_->setPixmap(logo);
     else {
@@ -285,7 +285,7 @@ bool Vizo::slideshowRunning() const { return slideshow_->isActive(); }
 
 void Vizo::showPicture(int index)
 {
-    const QPixmap pic(QDir(kor::programFolder()).filePath(QStringLiteral("pictures/slide%1.png").arg(index)));
+    const QPixmap pic(QDir(kor::dataFolder()).filePath(QStringLiteral("pictures/slide%1.png").arg(index)));
     if (!pic.isNull()) {
         picture_->setPixmap(pic.scaled(picture_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         picture_->setAccessibleDescription(QString());
@@ -324,7 +324,7 @@ void Vizo::startProgram(const QString &program)
         error = QStringLiteral("53: File not found: %1").arg(path);
     } else {
         qint64 pid = 0;
-        ok = QProcess::startDetached(path, {}, kor::programFolder(), &pid);
+        ok = QProcess::startDetached(path, {}, kor::writableFolder(), &pid);
         if (!ok)
             error = QStringLiteral("5: Cannot start the program %1").arg(path);
     }
@@ -382,7 +382,7 @@ void Vizo::activateCell(int row, int column)
 {
     const QTableWidgetItem *item = table_->item(row, column);
     const QString text = item ? item->text() : QString();
-    const QString folder = kor::programFolder();
+    const QString folder = kor::dataFolder();
     switch (row) {
     case 0:
         kor::OpenFile(this, QStringLiteral("ProductGuide.pdf"), folder, QString());

@@ -1,11 +1,29 @@
 // korlist: the price-list and sales-order program.
 #include "creator/frmOrderCreator.h"
+#include "gui/Dialogs.h"
 #include "gui/Gui.h"
 #include "launcher/Startup.h"
 #include "launcher/Vizo.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// An unattended run (KORLIST_TEST_MODE, the installed package's check): every message takes its
+// default answer without waiting for anyone and is written to standard output, and file dialogs
+// are cancelled.
+void printShownMessages()
+{
+    for (const kor::ShownMessage &m : kor::MessageBox::shown())
+        std::printf("message: %s\n%s\n", qPrintable(m.caption), qPrintable(m.text));
+    kor::MessageBox::clearShown();
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -14,8 +32,17 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Korvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korvo Timber Connectors Price List"));
     kor::installGuiHooks();
+    const bool unattended = qEnvironmentVariableIsSet("KORLIST_TEST_MODE");
+    if (unattended)
+        kor::MessageBox::setTestMode(true);
 
     std::unique_ptr<Vizo> launcher = kor::runStartProcedure();
+    if (unattended) {
+        printShownMessages();
+        if (launcher && launcher->isVisible())
+            std::printf("launcher shown: %s\n", qPrintable(launcher->windowTitle()));
+        std::fflush(stdout);
+    }
     if (!launcher)
         return 0;
     // "Sales Order Creator" opens the creator; closing it brings the launcher back.

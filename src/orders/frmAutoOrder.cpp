@@ -284,7 +284,7 @@ void frmAutoOrder::removeSelectedRows()
 void frmAutoOrder::ExportList()
 {
     const QString path = FileDialog::getSaveFileName(this, QStringLiteral("Export the auto order list"),
-                                                     writableFolder(), QString::fromLatin1(kCsvFilter));
+                                                     documentsFolder(), QString::fromLatin1(kCsvFilter));
     if (path.isEmpty())
         return;
     BusyPointer busy;
@@ -298,7 +298,7 @@ void frmAutoOrder::ExportList()
 void frmAutoOrder::ImportList()
 {
     const QString path = FileDialog::getOpenFileName(this, QStringLiteral("Import the auto order list"),
-                                                     writableFolder(), QString::fromLatin1(kCsvFilter));
+                                                     documentsFolder(), QString::fromLatin1(kCsvFilter));
     if (path.isEmpty())
         return;
     if (isPriceListFile(path)) {

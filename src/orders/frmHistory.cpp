@@ -262,7 +262,7 @@ void frmHistory::DeleteSelected()
 void frmHistory::ExportTable()
 {
     const QString path = FileDialog::getSaveFileName(this, QStringLiteral("Export the table to '.csv' file"),
-                                                     writableFolder() + QStringLiteral("/*.csv"),
+                                                     documentsFolder() + QStringLiteral("/*.csv"),
                                                      QStringLiteral("Comma Separated Text File (*.csv)"));
     if (path.isEmpty())
         return;

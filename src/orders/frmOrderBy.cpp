@@ -167,7 +167,7 @@ void frmOrderBy::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        kor::OpenFile(this, QStringLiteral("CreatorHelp.pdf"), programFolder(), QString());
+        kor::OpenFile(this, QStringLiteral("CreatorHelp.pdf"), dataFolder(), QString());
         return;
     }
     QDialog::keyPressEvent(event);

@@ -115,7 +115,7 @@ QString CreateProntoFile(const OrderDetailsInputs &inputs, const std::vector<Ord
                          const CompanyRecord &company, const QString &fileName, QString *error)
 {
     const QString path = fileName.isEmpty()
-                             ? QDir(writableFolder()).filePath(
+                             ? QDir(documentsFolder()).filePath(
                                    orderFileNameFor(orderOutputFileName(company.Code, inputs.OrderNo)))
                              : fileName;
     QByteArray bytes;

@@ -118,7 +118,7 @@ QString writeOrderFile(const OrderOutputData &data, const QString &path, QString
         return {};
     }
     const QString target =
-        path.isEmpty() ? QDir(writableFolder()).filePath(orderFileNameFor(
+        path.isEmpty() ? QDir(documentsFolder()).filePath(orderFileNameFor(
                              orderOutputFileName(data.company.Code, data.inputs.OrderNo, timeOf(data))))
                        : path;
     return CreateProntoFile(data.inputs, data.lines, data.company, target, error);
@@ -166,7 +166,7 @@ SaveOrderResult SaveOrderToPdf(const OrderOutputData &data, OrderOutputUi &ui)
         result.outcome = OutputOutcome::NoLines;
         return result;
     }
-    const QString proposed = QDir(writableFolder()).filePath(
+    const QString proposed = QDir(documentsFolder()).filePath(
         orderOutputFileName(data.company.Code, data.inputs.OrderNo, timeOf(data)));
     const QString path = ui.askPdfFileName(QString::fromLatin1(kSavePdfCaption), proposed,
                                            QString::fromLatin1(kPdfFilter));

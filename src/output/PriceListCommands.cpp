@@ -77,7 +77,7 @@ bool runDiscountExport(const std::vector<PriceListRow> &rows, const ExportChoice
         MessageBox::warning(parent, caption, QString::fromLatin1(kExportNoColumnsText));
         return false;
     }
-    const QString path = FileDialog::getSaveFileName(parent, caption, writableFolder(),
+    const QString path = FileDialog::getSaveFileName(parent, caption, documentsFolder(),
                                                      QStringLiteral("Text files (*.txt);;All files (*.*)"));
     if (path.isEmpty())
         return false;
