@@ -72,7 +72,7 @@ kor::OrderDocumentOptions options()
 {
     kor::OrderDocumentOptions o;
     o.pricesAsAt = QStringLiteral("01-Jan-2005");
-    o.orderTotal = 12345.6f;
+    o.orderTotalCents = 1234560;
     o.now = QDateTime(QDate(2005, 3, 3), QTime(9, 5));
     return o;
 }
