@@ -6,6 +6,8 @@
 # with a pinned locale and time zone.
 include(GoogleTest)
 
+# OFF: one CTest entry per executable (all its tests in one process), as a quicker full run.
+option(KOR_TEST_EACH_CASE "Register every GoogleTest case as a CTest entry of its own" ON)
 set(KOR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC")
 
 function(kor_add_test name)
@@ -14,6 +16,12 @@ function(kor_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock kortestsupport)
   target_compile_definitions(${name} PRIVATE KOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KOR_BIN_DIR="${KOR_BIN_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT KOR_TEST_EACH_CASE)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KOR_TEST_ENVIRONMENT}" LABELS ${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    return()
+  endif()
   # Tests named DISABLED_ are run only by other tests of their executable (as a second program);
   # they are left out of the list.
   gtest_discover_tests(${name}
