@@ -27,6 +27,7 @@ function(kor_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
+    NO_PRETTY_VALUES
     TEST_PREFIX "${name}."
     TEST_FILTER "-*.DISABLED_*:DISABLED_*"
     TEST_LIST ${name}_TESTS
