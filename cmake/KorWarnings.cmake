@@ -1,6 +1,8 @@
 # Warnings are set on each of the project's own targets, not as global flags, so that they follow
 # the targets and nothing else. With KOR_WERROR every warning fails the build.
-set(KOR_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+# Format strings are checked in full; one that is not a literal and has no arguments is an error
+# whatever KOR_WERROR says.
+set(KOR_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wformat=2 -Werror=format-security)
 if(KOR_UNITY)
   # In a batch every source is an included file, so a test fixture in an anonymous namespace
   # looks to the compiler like a header type used from outside its file.

@@ -47,7 +47,7 @@ protected:
     void pressAlt(Qt::Key key)
     {
         QTest::keyClick(window.get(), key, Qt::AltModifier);
-        QTest::qWait(200);
+        kortest::waitForButtonClicks(window.get());
     }
 
     QPushButton *button(const char *name) const

@@ -7,6 +7,7 @@
 #include "DbFixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -424,8 +425,10 @@ TEST(KilledRun, LeavesThePriceListUnchangedAndUsable)
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=CatalogSyncChild.DISABLED_RunsUntilKilled", "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForStarted());
-    // Wait for the child to reach the middle of the merge (or to end, which would be a failure).
-    while (!QFile::exists(c.folder() + "/paused") && child.state() == QProcess::Running)
+    // Wait for the child to reach the middle of the merge (or to end, or to take longer than two
+    // minutes, which would be a failure).
+    const QDeadlineTimer deadline(120000);
+    while (!QFile::exists(c.folder() + "/paused") && child.state() == QProcess::Running && !deadline.hasExpired())
         QThread::msleep(20);
     ASSERT_TRUE(QFile::exists(c.folder() + "/paused")) << child.readAllStandardOutput().toStdString();
     EXPECT_TRUE(QFile::exists(c.listPath + "-wal"));

@@ -3,10 +3,12 @@
 #include "AccessibilityWalk.h"
 #include "catalogsync/frmUpdate.h"
 #include "SyncFixture.h"
+#include "TestSupport.h"
 
 #include "data/Database.h"
 #include "gui/Dialogs.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -54,14 +56,17 @@ protected:
         return window->findChild<T *>(QString::fromLatin1(name));
     }
 
-    // Runs `fn` at the first turn of the event loop once a run shows its progress.
-    void duringRun(std::function<void()> fn)
+    // Runs `fn` at the first turn of the event loop once a run shows its progress; a run that has
+    // not shown it within 30 seconds fails the test.
+    void duringRun(std::function<void()> fn, QDeadlineTimer deadline = QDeadlineTimer(30000))
     {
-        QTimer::singleShot(0, window.get(), [this, fn] {
+        QTimer::singleShot(0, window.get(), [this, fn, deadline] {
             if (window->isRunning() && child<QProgressBar>("prgUpdate")->isVisible())
                 fn();
+            else if (deadline.hasExpired())
+                ADD_FAILURE() << "no run showed its progress";
             else
-                duringRun(fn);
+                duringRun(fn, deadline);
         });
     }
 
@@ -69,16 +74,11 @@ protected:
     void pressAlt(Qt::Key key)
     {
         QTest::keyClick(window.get(), key, Qt::AltModifier);
-        QTest::qWait(200);
+        kortest::waitForButtonClicks(window.get());
     }
 
     // Saves a picture of the window when KOR_SCREENSHOT_DIR names a folder.
-    void snapshot(const char *name) const
-    {
-        const QString dir = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            window->grab().save(dir + "/" + name + ".png");
-    }
+    void snapshot(const char *name) const { kortest::saveScreenshot(window.get(), QString::fromLatin1(name)); }
 
     Catalogue c;
     std::unique_ptr<frmUpdate> window;

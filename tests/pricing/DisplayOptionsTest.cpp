@@ -78,7 +78,7 @@ TEST_F(DisplayOptions, ShowsFramesOptionsAndTheValuesInMemory)
               QStringLiteral("Select display options. Press F1 key for Help.  Click Close to save"));
     EXPECT_EQ(button("cmdChangePwd")->text(), QStringLiteral("Change &Password"));
     EXPECT_EQ(button("cmdClose")->text(), QStringLiteral("&Close"));
-    window->grab().save(QStringLiteral("/tmp/korlist-frmPricesDisplayOptions.png"));
+    kortest::saveScreenshot(window.get(), QStringLiteral("frmPricesDisplayOptions"));
 }
 
 TEST_F(DisplayOptions, CloseStoresSavesAndAppliesTheChoices)
@@ -89,8 +89,8 @@ TEST_F(DisplayOptions, CloseStoresSavesAndAppliesTheChoices)
     window->retailOption(0)->click();
     window->startupPricesBox()->click();
     QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
-    QTest::qWait(200);  // the mnemonic's animated click
-    EXPECT_FALSE(window->isVisible());
+    // The button shows its press for a moment before it closes the window.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 5000));
     EXPECT_EQ(applied.count(), 1);
     EXPECT_EQ(settings().TradePrices, 2);
     EXPECT_EQ(settings().RetailPrices, 0);
@@ -155,8 +155,7 @@ TEST_F(DisplayOptions, ChangePasswordOpensTheChangeWindow)
         d->okButton()->click();
     });
     QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
-    QTest::qWait(200);
-    kortest::pumpEvents();
+    kortest::waitForButtonClicks(window.get());
     EXPECT_TRUE(opened);
     EXPECT_TRUE(pricesPassword(settings()) == QStringLiteral("New1")) << "the prices-update password differs";
     EXPECT_TRUE(window->isVisible());

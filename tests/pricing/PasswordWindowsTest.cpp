@@ -104,7 +104,7 @@ TEST_F(PasswordWindows, PromptLooksAsSpecifiedAndEnterIsOk)
         EXPECT_EQ(child<QPushButton>(d, "cmdCancel")->text(), QStringLiteral("&Cancel"));
         EXPECT_EQ(child<QPushButton>(d, "cmdForgotten")->text(), QStringLiteral("?&??"));
         EXPECT_EQ(d->size(), d->minimumSize());  // fixed size
-        d->grab().save(QStringLiteral("/tmp/korlist-frmGetPassword.png"));
+        kortest::saveScreenshot(d, QStringLiteral("frmGetPassword"));
         QTest::keyClicks(d->passwordBox(), QStringLiteral("Korvo7xxxxxx"));
         EXPECT_TRUE(d->passwordBox()->text() == QStringLiteral("Korvo7xxxx")) << "not cut to 10 characters";
         d->passwordBox()->setText(QStringLiteral("Korvo7"));
@@ -261,7 +261,7 @@ TEST_F(ResetWindow, ShowsTheStepsAndTheInputs)
     // Centred on the screen.
     const QPoint centre = window->screen()->availableGeometry().center();
     EXPECT_LE((window->frameGeometry().center() - centre).manhattanLength(), 4);
-    window->grab().save(QStringLiteral("/tmp/korlist-frmNewPassword.png"));
+    kortest::saveScreenshot(window.get(), QStringLiteral("frmNewPassword"));
 }
 
 TEST_F(ResetWindow, CodeIssuedThisMonthBecomesTheStoredPassword)
@@ -342,7 +342,7 @@ TEST_F(ChangePassword, LabelsBoxesAndEnterMovesOn)
         EXPECT_EQ(box->echoMode(), QLineEdit::Password);
         EXPECT_EQ(box->maxLength(), 10);
     }
-    window->grab().save(QStringLiteral("/tmp/korlist-frmChangePwd.png"));
+    kortest::saveScreenshot(window.get(), QStringLiteral("frmChangePwd"));
 
     window->currentBox()->setFocus();
     QTest::keyClicks(window->currentBox(), QStringLiteral("Old1"));

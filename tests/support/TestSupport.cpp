@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -117,6 +119,25 @@ void pressAlt(QWidget *widget, Qt::Key key)
     if (!QTest::qWaitForWindowActive(window, 5000))
         ADD_FAILURE() << "the window " << qPrintable(window->objectName()) << " did not become active";
     QTest::keyClick(widget, key, Qt::AltModifier);
+}
+
+bool waitForButtonClicks(QWidget *window)
+{
+    QList<QPointer<QAbstractButton>> held;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->isDown())
+            held << b;
+    const bool released = QTest::qWaitFor(
+        [&held] {
+            for (const QPointer<QAbstractButton> &b : held)
+                if (b && b->isDown())
+                    return false;
+            return true;
+        },
+        5000);
+    if (!released)
+        ADD_FAILURE() << "a button pressed in " << qPrintable(window->objectName()) << " was not released";
+    return released;
 }
 
 QString readTextFile(const QString &path)

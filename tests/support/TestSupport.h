@@ -85,6 +85,11 @@ bool cancelDialogWaits();
 // underlined letter reaches it: a window that has only just opened may not be active yet.
 void pressAlt(QWidget *widget, Qt::Key key);
 
+// Waits until every button of `window` that a mnemonic or Space holds down has been released and
+// clicked (a button shows its press for a moment before it acts); false (with a test failure)
+// when one is still down after five seconds.
+bool waitForButtonClicks(QWidget *window);
+
 template <class T>
 void onDialog(std::function<void(T *)> act)
 {

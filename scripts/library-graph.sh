@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Prints the graph of the project's own libraries and programs as CMake links them: CMake's
+# `--graphviz` output of a configure without tests and benchmarks, with Qt, system and other
+# imported libraries left out, as one line per target, lowest first:
+#   level  target  [kind]  -> the targets it links directly
+# A target's level is one more than the highest level among what it links (0: links nothing of
+# the project's own). docs/ARCHITECTURE.md holds this output between two marker lines;
+#   library-graph.sh --update   writes it there
+#   library-graph.sh --check    fails when the committed graph differs from what CMake says now
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+doc=$root/docs/ARCHITECTURE.md
+begin='<!-- library-graph: begin (scripts/library-graph.sh --update) -->'
+end='<!-- library-graph: end -->'
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Only targets and their link edges: no per-target files, no external libraries.
+cat > "$work/CMakeGraphVizOptions.cmake" <<'EOF'
+set(GRAPHVIZ_EXTERNAL_LIBS FALSE)
+set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)
+set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)
+set(GRAPHVIZ_CUSTOM_TARGETS FALSE)
+EOF
+cmake -S "$root" -B "$work" -DKOR_BUILD_TESTS=OFF -DKOR_BUILD_BENCH=OFF --graphviz="$work/graph.dot" >/dev/null
+
+render() {
+  python3 - "$work/graph.dot" <<'EOF'
+import re, sys
+kinds = {"egg": "program", "octagon": "static", "doubleoctagon": "shared", "tripleoctagon": "module",
+         "pentagon": "interface", "hexagon": "object"}
+names, shapes, edges = {}, {}, {}
+for line in open(sys.argv[1]):
+    m = re.match(r'\s*"(node\d+)" \[ label = "([^"]+)", shape = (\w+) \];', line)
+    if m:
+        names[m[1]], shapes[m[1]] = m[2], m[3]
+        continue
+    m = re.match(r'\s*"(node\d+)" -> "(node\d+)"', line)
+    if m:
+        edges.setdefault(m[1], set()).add(m[2])
+# The project's own targets: no imported ones (Qt6::Widgets, PkgConfig::SQLCIPHER, CURL::libcurl)
+# and not the object libraries Qt makes of a target's compiled-in resources.
+own = {n for n in names
+       if shapes[n] in kinds and "::" not in names[n] and not re.search(r"_resources_\d+$", names[n])}
+deps = {names[n]: sorted(names[d] for d in edges.get(n, ()) if d in own) for n in own}
+kind = {names[n]: kinds[shapes[n]] for n in own}
+level = {}
+def depth(t, seen=()):
+    if t in seen:
+        sys.exit("library-graph: the targets link in a cycle: " + " -> ".join(seen + (t,)))
+    if t not in level:
+        level[t] = 1 + max((depth(d, seen + (t,)) for d in deps[t]), default=-1)
+    return level[t]
+for t in deps:
+    depth(t)
+width = max(len(t) for t in deps) + len(" [program]")
+for t in sorted(deps, key=lambda t: (level[t], t)):
+    tag = "" if kind[t] == "static" else " [" + kind[t] + "]"
+    line = f"{level[t]:2}  {(t + tag).ljust(width)}"
+    if deps[t]:
+        line += " -> "
+    indent, first = " " * len(line), True
+    for i, d in enumerate(deps[t]):
+        item = d + ("," if i + 1 < len(deps[t]) else "")
+        if not first and len(line) + 1 + len(item) > 110:
+            print(line)
+            line, first = indent, True
+        line += ("" if first else " ") + item
+        first = False
+    print(line.rstrip())
+EOF
+}
+
+case "${1:-}" in
+  --update|--check)
+    graph=$(render)
+    current=$(sed -n "\|^$begin\$|,\|^$end\$|p" "$doc" | sed '1,2d;$d' | sed '$d')
+    if [[ "$1" == "--check" ]]; then
+      if [[ "$graph" != "$current" ]]; then
+        echo "library-graph: docs/ARCHITECTURE.md's library graph is not what CMake links; run scripts/library-graph.sh --update" >&2
+        diff <(echo "$current") <(echo "$graph") >&2 || true
+        exit 1
+      fi
+      exit 0
+    fi
+    grep -qxF "$begin" "$doc" || { echo "library-graph: no '$begin' line in $doc" >&2; exit 1; }
+    python3 - "$doc" "$begin" "$end" "$graph" <<'EOF'
+import sys
+path, begin, end, graph = sys.argv[1:]
+text = open(path).read()
+head, rest = text.split(begin + "\n", 1)
+_, tail = rest.split(end + "\n", 1)
+open(path, "w").write(head + begin + "\n```\n" + graph + "\n```\n" + end + "\n" + tail)
+EOF
+    ;;
+  "") render ;;
+  *) echo "usage: library-graph.sh [--update|--check]" >&2; exit 2 ;;
+esac
