@@ -66,7 +66,7 @@ void applyProductDetailColumns(KorTableModel &model, const SettingsRecord &s)
     const bool was = model.redraw();
     model.setRedraw(false);
     for (const ColumnChoice &c : productDetailColumns(s))
-        if (const int col = model.colIndex(QString::fromLatin1(c.key)); col >= 0)
+        if (const int col = model.findColumn(QString::fromLatin1(c.key)); col >= 0)
             model.setColumnHidden(col, !c.shown);
     model.setRedraw(was);
 }

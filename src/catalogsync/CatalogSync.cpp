@@ -9,6 +9,7 @@
 #include "data/PriceListLock.h"
 #include "data/Rounding.h"
 #include "data/Upgrade.h"
+#include "pricing/PriceRules.h"
 
 #ifndef SQLITE_HAS_CODEC
 #define SQLITE_HAS_CODEC 1
@@ -738,20 +739,17 @@ bool CatalogSync::MergeItems()
         ui_.letEventsRun();
         if (ui_.cancelRequested())
             return false;
-        db::Statement costs(priceList_, QStringLiteral("UPDATE Item SET CostPrice=Round((([Price] * (100 - CostPercent)) / 100),2)"));
+        db::Statement costs(priceList_, QStringLiteral("UPDATE Item SET CostPrice=") + sqlCostFromStoredDiscount());
         runSkippable(costs);
 
         status(QStringLiteral("Updating list prices..."));
         ui_.letEventsRun();
         if (ui_.cancelRequested())
             return false;
-        db::Statement retail(
-            priceList_,
-            QStringLiteral("UPDATE Item SET Retail1Price=Round(((CostPrice * (100 + Retail1Percent)) / 100),2), "
-                           "Retail2Price=Round(((CostPrice * (100 + Retail2Percent)) / 100),2), "
-                           "Retail3Price=Round(((CostPrice * (100 + Retail3Percent)) / 100),2), "
-                           "Retail4Price=Round(((CostPrice * (100 + Retail4Percent)) / 100),2), "
-                           "Retail5Price=Round(((CostPrice * (100 + Retail5Percent)) / 100),2)"));
+        QStringList retailSets;
+        for (int level = 1; level <= 5; ++level)
+            retailSets << QStringLiteral("Retail%1Price=").arg(level) + sqlRetailFromStoredMarkup(level);
+        db::Statement retail(priceList_, QStringLiteral("UPDATE Item SET ") + retailSets.join(QStringLiteral(", ")));
         runSkippable(retail);
         if (!pricesWithinRange())
             return false;

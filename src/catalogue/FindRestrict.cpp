@@ -96,7 +96,7 @@ int ProductFinder::search(int column, const QString &text) const
 ProductFinder::Result ProductFinder::findNext(const QString &text, const AlternativeLookUp &lookUp)
 {
     Result result;
-    const int column = model_.colIndex(QString::fromLatin1(findTexts(type_).columnKey));
+    const int column = model_.findColumn(QString::fromLatin1(findTexts(type_).columnKey));
     QString t = text;
     bool lookedUp = false;
     for (;;) {
@@ -125,7 +125,7 @@ RestrictResult restrictRows(KorTableModel &model, RestrictBy by, const QString &
     if (text.isEmpty())
         return result;
     result.applied = true;
-    const int column = model.colIndex(QString::fromLatin1(columnKeyOf(by)));
+    const int column = model.findColumn(QString::fromLatin1(columnKeyOf(by)));
     auto apply = [&](const QString &t) {
         const QStringMatcher matcher(t, Qt::CaseInsensitive);
         const bool texts = column >= 0 && model.columnKind(column) == CellKind::Text;

@@ -39,7 +39,7 @@ void RowFilter::foldRows()
     const QChar separator(0x1f);
     QVector<int> columns;
     for (const QString &key : searchedKeys())
-        if (const int c = model_.colIndex(key); c >= 0)
+        if (const int c = model_.findColumn(key); c >= 0)
             columns.push_back(c);
     folded_.resize(model_.count());
     for (int r = 0; r < folded_.size(); ++r) {
@@ -72,7 +72,7 @@ void RowFilter::filter(bool narrowing)
     for (const AlternativeNameRow &a : std::as_const(alternatives_))
         if (ignoringCase.indexIn(a.alternativeName) >= 0)
             namedByAlternative.insert(a.productName);
-    const int nameColumn = model_.colIndex(QStringLiteral("ProductName"));
+    const int nameColumn = model_.findColumn(QStringLiteral("ProductName"));
     const QVector<QString> *names =
         nameColumn >= 0 && model_.columnKind(nameColumn) == CellKind::Text ? &model_.textColumn(nameColumn) : nullptr;
 

@@ -254,7 +254,7 @@ void arrangeUserItemsList(KorTableModel &list, const SettingsRecord &s)
     };
     QVector<int> order;
     for (const Text &t : texts) {
-        const int c = list.colIndex(QString::fromLatin1(t.key));
+        const int c = list.findColumn(QString::fromLatin1(t.key));
         if (c < 0)
             continue;
         list.setHeading(c, QString::fromLatin1(t.heading));
@@ -263,7 +263,7 @@ void arrangeUserItemsList(KorTableModel &list, const SettingsRecord &s)
         order << c;
     }
     for (const QString &key : priceColumnsInOrder()) {
-        const int c = list.colIndex(key);
+        const int c = list.findColumn(key);
         if (c < 0)
             continue;
         const bool isPercent = key.endsWith(QLatin1String("Percent"));
@@ -283,37 +283,51 @@ void arrangeUserItemsList(KorTableModel &list, const SettingsRecord &s)
             list.setColumnHidden(c, true);
         }
     list.setColumnOrder(order);
-    const int id = list.colIndex(QStringLiteral("IDNumber"));
+    const int id = list.findColumn(QStringLiteral("IDNumber"));
     if (id >= 0)
         list.setColumnHidden(id, s.IDVisible != 0);
 }
 
-UserItem userItemOfRow(const KorTableModel &list, int row)
+UserItemColumns userItemColumns(const KorTableModel &list)
+{
+    auto c = [&list](const char *key) { return list.colIndex(QString::fromLatin1(key)); };
+    UserItemColumns k;
+    k.itemId = c("ItemID");
+    k.productId = c("ProductID");
+    k.articleAndSize = c("Article&Size");
+    k.productCode = c("ProductCode");
+    k.packedNumber = c("PackedNumber");
+    k.packedForm = c("PackedForm");
+    k.idNumber = c("IDNumber");
+    k.noReqd = c("NoReqd");
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        k.price[size_t(b)] = list.colIndex(priceColumn(b));
+        k.percent[size_t(b)] = b == ListBasis ? -1 : list.colIndex(percentColumn(b));
+    }
+    return k;
+}
+
+UserItem userItemOfRow(const KorTableModel &list, int row) { return userItemOfRow(list, userItemColumns(list), row); }
+
+UserItem userItemOfRow(const KorTableModel &list, const UserItemColumns &k, int row)
 {
     UserItem item;
     if (row < 0 || row >= list.count())
         return item;
-    auto text = [&](const char *key) {
-        const int c = list.colIndex(QString::fromLatin1(key));
-        return c < 0 ? QString() : list.rawText(row, c);
-    };
-    auto number = [&](const QString &key) {
-        const int c = list.colIndex(key);
-        return c < 0 ? 0.0 : list.number(row, c);
-    };
-    item.itemId = qint64(number(QStringLiteral("ItemID")));
-    item.productId = qint64(number(QStringLiteral("ProductID")));
-    item.articleAndSize = text("Article&Size");
-    item.productCode = text("ProductCode");
-    item.packedNumber = text("PackedNumber");
-    item.packedForm = text("PackedForm");
-    item.idNumber = text("IDNumber");
-    item.price = number(priceColumn(ListBasis));
-    item.costPrice = number(priceColumn(CostBasis));
-    item.costPercent = number(percentColumn(CostBasis));
+    auto number = [&](int c) { return list.number(row, c); };
+    item.itemId = qint64(number(k.itemId));
+    item.productId = qint64(number(k.productId));
+    item.articleAndSize = list.rawText(row, k.articleAndSize);
+    item.productCode = list.rawText(row, k.productCode);
+    item.packedNumber = list.rawText(row, k.packedNumber);
+    item.packedForm = list.rawText(row, k.packedForm);
+    item.idNumber = list.rawText(row, k.idNumber);
+    item.price = number(k.price[ListBasis]);
+    item.costPrice = number(k.price[CostBasis]);
+    item.costPercent = number(k.percent[CostBasis]);
     for (int level = 1; level <= kRetailLevels; ++level) {
-        item.retailPrice[size_t(level - 1)] = number(priceColumn(retailBasis(level)));
-        item.retailPercent[size_t(level - 1)] = number(percentColumn(retailBasis(level)));
+        item.retailPrice[size_t(level - 1)] = number(k.price[size_t(retailBasis(level))]);
+        item.retailPercent[size_t(level - 1)] = number(k.percent[size_t(retailBasis(level))]);
     }
     return item;
 }
@@ -325,10 +339,10 @@ QString deleteQuestion(int rows, const QString &productCode)
     return QStringLiteral("Do you want to delete the selected %1 products.").arg(rows);
 }
 
-QStringList orderedCodesOfRows(const KorTableModel &list, const QVector<int> &rows)
+QStringList orderedCodesOfRows(const KorTableModel &list, const UserItemColumns &columns, const QVector<int> &rows)
 {
-    const int qty = list.colIndex(QStringLiteral("NoReqd"));
-    const int code = list.colIndex(QStringLiteral("ProductCode"));
+    const int qty = columns.noReqd;
+    const int code = columns.productCode;
     QStringList codes;
     for (int r : rows)
         if (qty >= 0 && r >= 0 && r < list.count() && list.number(r, qty) != 0)

@@ -8,6 +8,7 @@
 // value reaches SQL as a bound parameter, so texts are stored exactly as typed (3" nail stays
 // 3" nail). No windows.
 #include "data/Sqlite.h"
+#include "pricing/PriceBasis.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -140,7 +141,17 @@ const QStringList &userItemNumberFields();
 // price, then each price followed by its percentage); the ID number is hidden when IDVisible is
 // not 0, and NoReqd, ItemID, ProductID and Repeated are hidden.
 void arrangeUserItemsList(KorTableModel &list, const SettingsRecord &s);
+// The columns of a list bound to userItemsQuery, resolved once after each read; a list without
+// one of them stops the program.
+struct UserItemColumns {
+    int itemId = -1, productId = -1, articleAndSize = -1, productCode = -1, packedNumber = -1, packedForm = -1;
+    int idNumber = -1, noReqd = -1;
+    std::array<int, kPriceBasisCount> price{};
+    std::array<int, kPriceBasisCount> percent{};  // [ListBasis] is -1
+};
+UserItemColumns userItemColumns(const KorTableModel &list);
 // The item on a row of the arranged list.
+UserItem userItemOfRow(const KorTableModel &list, const UserItemColumns &columns, int row);
 UserItem userItemOfRow(const KorTableModel &list, int row);
 
 // The delete question: one row names its code, several give their count.
@@ -148,7 +159,7 @@ QString deleteQuestion(int rows, const QString &productCode);
 constexpr const char *kDeleteCaption = "Delete?";
 // The codes of the listed rows whose items are on the current order (a quantity in NoReqd), in
 // row order. Such items are not deleted: the order would keep a line for an item that is gone.
-QStringList orderedCodesOfRows(const KorTableModel &list, const QVector<int> &rows);
+QStringList orderedCodesOfRows(const KorTableModel &list, const UserItemColumns &columns, const QVector<int> &rows);
 // Why the delete was refused, naming the ordered codes.
 QString orderedItemsNotDeletedText(const QStringList &codes);
 

@@ -137,6 +137,7 @@ bool frmAddEdititems::loadList()
 {
     model_->setRedraw(false);
     model_->unbind();
+    cols_ = {};
     try {
         db::Statement st(cnn_, userItemsQuery(sOrderBYStr_));
         model_->bind(st, userItemNumberFields());
@@ -147,6 +148,7 @@ bool frmAddEdititems::loadList()
                              QStringLiteral("The user defined items could not be read.\n") + openErrorText(e));
         return false;
     }
+    cols_ = userItemColumns(*model_);
     arrangeUserItemsList(*model_, settings());
     model_->setRedraw(true);
     refitTable();
@@ -169,7 +171,7 @@ bool frmAddEdititems::eventFilter(QObject *watched, QEvent *event)
 
 void frmAddEdititems::makeRowCurrent(int row)
 {
-    const int code = model_->colIndex(QStringLiteral("ProductCode"));
+    const int code = cols_.productCode;
     if (row < 0 || row >= model_->count() || code < 0)
         return;
     vsFlexGrdUDItems->setCurrentCell(row, code);
@@ -180,7 +182,7 @@ bool frmAddEdititems::runItemWindow(bool adding)
 {
     frmEditItem item(store_, this);
     item.cancelPressed = false;
-    item.Setup(adding, userItemOfRow(*model_, vsFlexGrdUDItems->currentSourceRow()));
+    item.Setup(adding, userItemOfRow(*model_, cols_, vsFlexGrdUDItems->currentSourceRow()));
     if (g_itemWindowHook)
         g_itemWindowHook(&item);
     item.exec();
@@ -191,7 +193,7 @@ void frmAddEdititems::AddItem()
 {
     const int remembered = vsFlexGrdUDItems->currentSourceRow();
     const int row = model_->appendRow();
-    const int code = model_->colIndex(QStringLiteral("ProductCode"));
+    const int code = cols_.productCode;
     if (code >= 0)
         model_->setText(row, code, newItemCode());
     makeRowCurrent(row);
@@ -228,13 +230,13 @@ void frmAddEdititems::DeleteItems()
     std::sort(rows.begin(), rows.end());
     // An item on the current order stays: its order line would outlive it, and a saved order
     // would come back without it.
-    const QStringList ordered = orderedCodesOfRows(*model_, rows);
+    const QStringList ordered = orderedCodesOfRows(*model_, cols_, rows);
     if (!ordered.isEmpty()) {
         MessageBox::show(this, QMessageBox::Information, QString::fromLatin1(kDeleteCaption),
                          orderedItemsNotDeletedText(ordered));
         return;
     }
-    const int code = model_->colIndex(QStringLiteral("ProductCode"));
+    const int code = cols_.productCode;
     const QString question = deleteQuestion(int(rows.size()), code >= 0 ? model_->rawText(rows.first(), code) : QString());
     if (MessageBox::show(this, QMessageBox::Question, QString::fromLatin1(kDeleteCaption), question,
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
@@ -242,7 +244,7 @@ void frmAddEdititems::DeleteItems()
     // From the last row to the first, all or none: a delete that fails leaves every item listed.
     QVector<qint64> itemIds;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
-        itemIds << userItemOfRow(*model_, *it).itemId;
+        itemIds << userItemOfRow(*model_, cols_, *it).itemId;
     try {
         store_.remove(itemIds);
     } catch (const db::DbError &e) {

@@ -66,6 +66,8 @@ private:
     QString sOrderBYStr_;
     userproducts::UserProductStore store_;
     KorTableModel *model_;
+    // The list's columns, resolved after each read (all -1 while the list is not read).
+    userproducts::UserItemColumns cols_;
     KorTableView *vsFlexGrdUDItems = nullptr;
     QPushButton *cmdAdd = nullptr;
     QPushButton *cmdEdit = nullptr;

@@ -1,6 +1,7 @@
 #include "creator/BasisLock.h"
 
 #include "pricing/PriceBasis.h"
+#include "pricing/PriceRules.h"
 
 namespace kor {
 
@@ -35,9 +36,11 @@ void BasisLock::optionsApplied(int basis, const SettingsRecord &s)
     locked_ = !allowed;
 }
 
-bool BasisLock::pricesEditable(int basis, const SettingsRecord &s) const
+bool BasisLock::pricesEditable(int basis, const SettingsRecord &s) const { return priceCellsEditable(true, basis, s); }
+
+bool BasisLock::priceCellsEditable(bool showPrice, int basis, const SettingsRecord &s) const
 {
-    return !locked_ && basisEditable(basis, s.TradePrices, s.RetailPrices, passwordGiven_);
+    return !locked_ && kor::priceCellsEditable(showPrice, basis, s.TradePrices, s.RetailPrices, passwordGiven_);
 }
 
 }  // namespace kor

@@ -31,6 +31,9 @@ public:
     bool passwordGiven() const { return passwordGiven_; }
     // Whether a price or percentage of `basis` may be typed now.
     bool pricesEditable(int basis, const SettingsRecord &s) const;
+    // Whether the price and percentage cells of an item may be typed now (never for an item
+    // without shown price).
+    bool priceCellsEditable(bool showPrice, int basis, const SettingsRecord &s) const;
 
 private:
     bool locked_ = true;

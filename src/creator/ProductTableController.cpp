@@ -80,6 +80,8 @@ void ProductTableController::resolveColumns()
     cols_.stockOnHand = c("StockOnHand");
     cols_.minimumStock = c("MinimumStock");
     cols_.stockDiff = c("StockDiff");
+    cols_.packedNumber = c("PackedNumber");
+    cols_.packedForm = c("PackedForm");
     for (int b = ListBasis; b <= Retail5Basis; ++b) {
         cols_.price[size_t(b)] = model_.colIndex(priceColumn(b));
         cols_.percent[size_t(b)] = b == ListBasis ? -1 : model_.colIndex(percentColumn(b));
@@ -191,7 +193,7 @@ void ProductTableController::layoutColumns(int basis, bool locked, const Setting
     model_.setRedraw(false);
     QVector<int> shown;
     for (const QString &k : order) {
-        const int c = model_.colIndex(k);
+        const int c = model_.findColumn(k);
         if (c >= 0)
             shown.push_back(c);
     }

@@ -18,7 +18,7 @@ namespace kor::creator {
 struct ProductColumns {
     int itemId = -1, productId = -1, noReqd = -1, productCode = -1, productName = -1, category = -1;
     int showPrice = -1, idNumber = -1, repeated = -1, sortOrder = -1, stockOnHand = -1, minimumStock = -1;
-    int stockDiff = -1;
+    int stockDiff = -1, packedNumber = -1, packedForm = -1;
     std::array<int, kPriceBasisCount> price{};
     std::array<int, kPriceBasisCount> percent{};  // [ListBasis] is -1
 };

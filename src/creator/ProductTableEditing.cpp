@@ -79,15 +79,13 @@ bool ProductTableEditing::canEdit(int row, int c) const
     const int basis = currentPriceBasis();
     const bool price = isPriceColumn(c);
     const bool percent = isPercentColumn(c);
-    if ((price || percent) && model_.number(row, cols().showPrice) == 0)
-        return false;
     if (model_.number(row, cols().price[size_t(basis)]) == 0 && !percent)
         return false;
     if (percent && model_.number(row, cols().price[CostBasis]) == 0 && basis != CostBasis)
         return false;
     if (!(c == cols().noReqd || c == cols().idNumber || price || percent))
         return false;
-    if ((price || percent) && !lock_.pricesEditable(basis, settings()))
+    if ((price || percent) && !lock_.priceCellsEditable(model_.number(row, cols().showPrice) != 0, basis, settings()))
         return false;
     return true;
 }

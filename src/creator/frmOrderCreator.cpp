@@ -23,6 +23,7 @@
 #include "pricing/frmGetPassword.h"
 #include "pricing/frmPricesDisplayOptions.h"
 #include "pricing/PriceBasis.h"
+#include "pricing/PriceRules.h"
 #include "table/KorTableView.h"
 
 #include <QAction>
@@ -679,8 +680,7 @@ void frmOrderCreator::ChangePriceBasisMenu()
         if (order_) {
             KorTableModel *lines = order_->lineModel();
             for (int b = ListBasis; b <= Retail5Basis; ++b)
-                if (const int lc = lines->colIndex(priceColumn(b)); lc >= 0)
-                    lines->setHeading(lc, basisPriceHeading(b, s));
+                lines->setHeading(orderLinePriceColumn(b), basisPriceHeading(b, s));
         }
     }
 }
@@ -872,11 +872,11 @@ void frmOrderCreator::AddRowToTheOrder(int row)
     OrderRecord rec;
     rec.IDNumber = model_->rawText(row, k.idNumber);
     rec.ProductCode = model_->rawText(row, k.productCode);
-    rec.PackedNumber = model_->cellText(row, col(QStringLiteral("PackedNumber")));
-    rec.PackedForm = model_->rawText(row, col(QStringLiteral("PackedForm")));
+    rec.PackedNumber = model_->cellText(row, k.packedNumber);
+    rec.PackedForm = model_->rawText(row, k.packedForm);
     const bool showPrice = model_->number(row, k.showPrice) != 0;
     for (int b = ListBasis; b <= Retail5Basis; ++b)
-        rec.Price[size_t(b)] = showPrice ? float(model_->number(row, k.price[size_t(b)])) : 0.0f;
+        rec.Price[size_t(b)] = float(orderLinePrice(showPrice, model_->number(row, k.price[size_t(b)])));
     rec.NoReq = quantityOfText(model_->cellText(row, k.noReqd)).value_or(0);
     rec.ItemID = qint32(model_->number(row, k.itemId));
     rec.Row = row;
@@ -990,16 +990,16 @@ void frmOrderCreator::deleteFromOrder()
 void frmOrderCreator::letterJump(QChar letter)
 {
     const int textCol = currentSort_ == SortByCode ? columns().productCode : columns().productName;
-    const QChar want = letter.toUpper();
-    for (int vr = 0; vr < model_->shownRowCount(); ++vr) {
-        const int r = model_->sourceRowOf(vr);
-        const QString t = model_->rawText(r, textCol);
-        if (!t.isEmpty() && t.at(0).toUpper() == want) {
-            table_->setCurrentCell(r, columns().noReqd);
-            table_->scrollRowToTop(r);
-            return;
-        }
-    }
+    QStringList shownTexts;
+    shownTexts.reserve(model_->shownRowCount());
+    for (int vr = 0; vr < model_->shownRowCount(); ++vr)
+        shownTexts << model_->rawText(model_->sourceRowOf(vr), textCol);
+    const int vr = letterJumpIndex(shownTexts, letter);
+    if (vr < 0)
+        return;
+    const int r = model_->sourceRowOf(vr);
+    table_->setCurrentCell(r, columns().noReqd);
+    table_->scrollRowToTop(r);
 }
 
 void frmOrderCreator::onMouseOverCell(int row, int c)

@@ -366,7 +366,6 @@ void Vizo::openCreator()
         return;
     creator_->raise();
     creator_->activateWindow();
-    emit creatorOpened(creator);
 }
 
 void Vizo::bringCreatorForward()

@@ -36,9 +36,6 @@ public:
     static void setOpenDocumentHook(std::function<bool(const QString &path)> hook);
     static void setStartProgramHook(std::function<bool(const QString &program, QString *error)> hook);
 
-signals:
-    void creatorOpened(QWidget *creator);
-
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

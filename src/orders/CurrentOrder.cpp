@@ -92,6 +92,8 @@ const QStringList &orderLineKeys()
     return keys;
 }
 
+int orderLinePriceColumn(int basis) { return basis == ListBasis ? LinePrice : LineCostPrice + (basis - CostBasis); }
+
 QString orderLineHeading(const QString &key)
 {
     static const QHash<QString, QString> headings = {
@@ -144,7 +146,8 @@ OrderLines::OrderLines(KorTableModel &model) : model_(model)
 {
     model_.unbind();
     for (const QString &key : orderLineKeys()) {
-        const int c = model_.addColumn(key, CellKind::Text);
+        const bool id = key == QLatin1String("ItemID") || key == QLatin1String("Row");
+        const int c = model_.addColumn(key, id ? CellKind::Number : CellKind::Text);
         model_.setHeading(c, orderLineHeading(key));
         model_.setAlignment(c, key == QLatin1String("ProductCode") ? (Qt::AlignLeft | Qt::AlignVCenter)
                                                                     : (Qt::AlignHCenter | Qt::AlignVCenter));
@@ -156,13 +159,20 @@ OrderLines::OrderLines(KorTableModel &model) : model_(model)
                                 key != QLatin1String("TotalPrice");
         model_.setColumnHidden(c, neverShown || otherBasis);
     }
+    // The columns are addressed by OrderLineColumn from here on.
+    for (int c = 0; c < OrderLineColumnCount; ++c)
+        if (model_.colIndex(orderLineKeys().at(c)) != c)
+            qFatal("OrderLines: column \"%s\" out of place", qUtf8Printable(orderLineKeys().at(c)));
+    for (int b = ListBasis; b <= Retail5Basis; ++b)
+        if (model_.colIndex(priceColumn(b)) != orderLinePriceColumn(b))
+            qFatal("OrderLines: price column \"%s\" out of place", qUtf8Printable(priceColumn(b)));
 }
 
-int OrderLines::findLine(const QString &productCode) const { return model_.findRow(col(QStringLiteral("ProductCode")), productCode); }
+int OrderLines::findLine(const QString &productCode) const { return model_.findRow(LineProductCode, productCode); }
 
 void OrderLines::setBasis(int basis, bool pricesHidden)
 {
-    const int newCol = col(priceColumn(basis));
+    const int newCol = orderLinePriceColumn(basis);
     const QVector<int> &order = model_.columnOrder();
     const int oldCol = order.value(4, -1);
     if (newCol >= 0 && oldCol != newCol) {
@@ -177,21 +187,21 @@ void OrderLines::setBasis(int basis, bool pricesHidden)
 void OrderLines::setPricesHidden(bool hidden)
 {
     pricesHidden_ = hidden;
-    model_.setColumnHidden(col(priceColumn(basis_)), hidden);
-    model_.setColumnHidden(col(QStringLiteral("TotalPrice")), hidden);
+    model_.setColumnHidden(orderLinePriceColumn(basis_), hidden);
+    model_.setColumnHidden(LineTotalPrice, hidden);
 }
 
 QString OrderLines::positionFourText(int row) const
 {
     // Position 4 holds the price column of the current basis.
-    return model_.rawText(row, col(priceColumn(basis_)));
+    return model_.rawText(row, orderLinePriceColumn(basis_));
 }
 
 void OrderLines::removeLine(int row)
 {
-    const QString code = model_.rawText(row, col(QStringLiteral("ProductCode")));
-    const qint32 itemId = qint32(numericValue(model_.rawText(row, col(QStringLiteral("ItemID")))));
-    const int tableRow = int(numericValue(model_.rawText(row, col(QStringLiteral("Row")))));
+    const QString code = model_.rawText(row, LineProductCode);
+    const qint32 itemId = itemIdOfLine(row);
+    const int tableRow = int(model_.number(row, LineRow));
     model_.removeSourceRow(row);
     if (resetProductQuantity)
         resetProductQuantity(tableRow, itemId, code);
@@ -204,8 +214,8 @@ void OrderLines::AddRecToOrder(const OrderRecord &rec)
     const int line = findLine(rec.ProductCode);
     if (line >= 0) {
         if (rec.NoReq != 0) {
-            model_.setText(line, col(QStringLiteral("NoReqd")), QString::number(rec.NoReq));
-            model_.setText(line, col(QStringLiteral("TotalPrice")),
+            model_.setText(line, LineNoReqd, QString::number(rec.NoReq));
+            model_.setText(line, LineTotalPrice,
                            lineTotalText(double(rec.NoReq) * numericValue(positionFourText(line))));
         } else {
             removeLine(line);
@@ -222,18 +232,18 @@ void OrderLines::AddRecToOrder(const OrderRecord &rec)
         return;
     }
     const int r = model_.appendRow();
-    model_.setText(r, col(QStringLiteral("IDNumber")), rec.IDNumber);
-    model_.setText(r, col(QStringLiteral("ProductCode")), rec.ProductCode);
-    model_.setText(r, col(QStringLiteral("ProductNumber")), rec.PackedNumber);
-    model_.setText(r, col(QStringLiteral("ProductForm")), rec.PackedForm);
+    model_.setText(r, LineIDNumber, rec.IDNumber);
+    model_.setText(r, LineProductCode, rec.ProductCode);
+    model_.setText(r, LineProductNumber, rec.PackedNumber);
+    model_.setText(r, LineProductForm, rec.PackedForm);
     const bool poa = rec.Price[0] == 0;
     for (int b = ListBasis; b <= Retail5Basis; ++b)
-        model_.setText(r, col(priceColumn(b)), poa ? QStringLiteral("POA") : linePriceText(rec.Price[size_t(b)]));
-    model_.setText(r, col(QStringLiteral("ItemID")), QString::number(rec.ItemID));
-    model_.setText(r, col(QStringLiteral("Row")), QString::number(rec.Row));
-    model_.setText(r, col(QStringLiteral("NoReqd")), QString::number(rec.NoReq));
+        model_.setText(r, orderLinePriceColumn(b), poa ? QStringLiteral("POA") : linePriceText(rec.Price[size_t(b)]));
+    model_.setNumber(r, LineItemID, rec.ItemID);
+    model_.setNumber(r, LineRow, rec.Row);
+    model_.setText(r, LineNoReqd, QString::number(rec.NoReq));
     const QString p4 = positionFourText(r);
-    model_.setText(r, col(QStringLiteral("TotalPrice")),
+    model_.setText(r, LineTotalPrice,
                    p4 == QLatin1String("POA") ? p4 : lineTotalText(numericValue(p4) * double(rec.NoReq)));
     currentOrder().bOrderChanged = true;
     UpdateOrderTotal();
@@ -246,8 +256,8 @@ void OrderLines::UpdateOrderTotal()
 {
     qint64 total = 0;
     anyPoa_ = false;
-    const int total_c = col(QStringLiteral("TotalPrice"));
-    const int qty_c = col(QStringLiteral("NoReqd"));
+    const int total_c = LineTotalPrice;
+    const int qty_c = LineNoReqd;
     for (int r = 0; r < model_.count(); ++r) {
         const QString p4 = positionFourText(r);
         if (p4 == QLatin1String("POA")) {

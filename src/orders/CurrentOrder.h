@@ -79,6 +79,26 @@ bool orderPricesHidden(int basis, int tradePrices, int retailPrices);
 
 // Line table keys in their initial order (positions 0..14).
 const QStringList &orderLineKeys();
+// The columns of the line table: OrderLines makes them in this order, one per key above, so a
+// column's index is its place in orderLineKeys(). Item ids and the product table rows are kept
+// as numbers.
+enum OrderLineColumn : int {
+    LineIDNumber,
+    LineProductCode,
+    LineProductNumber,
+    LineProductForm,
+    LinePrice,  // the list price
+    LineNoReqd,
+    LineTotalPrice,
+    LineCostPrice,
+    LineRetail1Price,  // .. LineRetail5Price follow
+    LineRetail5Price = LineRetail1Price + 4,
+    LineItemID,
+    LineRow,
+    OrderLineColumnCount
+};
+// The line column holding the prices of a basis.
+int orderLinePriceColumn(int basis);
 QString orderLineHeading(const QString &key);
 
 // Window height after a line was added or removed (all in twips).
@@ -125,7 +145,10 @@ public:
     bool anyPoa() const { return anyPoa_; }
     void setLocale(const QLocale &l) { locale_ = l; }
 
+    // The column of a key (tests name the columns; the program uses OrderLineColumn).
     int col(const QString &key) const { return model_.colIndex(key); }
+    // The item of a line.
+    qint32 itemIdOfLine(int line) const { return qint32(model_.number(line, LineItemID)); }
 
 private:
     QString positionFourText(int row) const;

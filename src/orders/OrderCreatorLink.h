@@ -1,11 +1,12 @@
 #pragma once
 // What the saved-order and order-entry windows need from the sales order creator: its product
 // table, its order window and the order procedures it offers to other windows.
+#include "table/KorTableModel.h"
+
 #include <QString>
 
 namespace kor {
 
-class KorTableModel;
 class KorTableView;
 class frmOrder;
 
@@ -16,6 +17,17 @@ enum class ProductView : int {
     Favourites = 3,
     Restricted = 4,
 };
+
+// The columns of the creator's product table that the order windows read and write, resolved
+// once per product table handed over; a table without one of them stops the program.
+struct LinkedProductColumns {
+    int itemId = -1, idNumber = -1, productCode = -1, noReqd = -1;
+};
+inline LinkedProductColumns linkedProductColumns(const KorTableModel &products)
+{
+    return {products.colIndex(QStringLiteral("ItemID")), products.colIndex(QStringLiteral("IDNumber")),
+            products.colIndex(QStringLiteral("ProductCode")), products.colIndex(QStringLiteral("NoReqd"))};
+}
 
 class OrderCreatorLink {
 public:

@@ -121,15 +121,13 @@ QVector<SavedOrder> listSavedOrders(db::Connection *conn)
 QVector<SavedOrderLine> linesOfOrder(const KorTableModel &lines)
 {
     QVector<SavedOrderLine> out;
-    const int cItem = lines.colIndex(QStringLiteral("ItemID"));
-    const int cQty = lines.colIndex(QStringLiteral("NoReqd"));
-    if (cItem < 0 || cQty < 0)
+    if (lines.columnCountAll() != OrderLineColumnCount)
         return out;
     // The lines as the window shows them, top to bottom.
     for (int v = 0; v < lines.shownRowCount(); ++v) {
         const int r = lines.sourceRowOf(v);
-        out.push_back({qint32(numericValue(lines.rawText(r, cItem))),
-                       qint64(std::nearbyint(numericValue(lines.rawText(r, cQty))))});
+        out.push_back({qint32(lines.number(r, LineItemID)),
+                       qint64(std::nearbyint(numericValue(lines.rawText(r, LineNoReqd))))});
     }
     return out;
 }

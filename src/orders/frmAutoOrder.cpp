@@ -404,9 +404,10 @@ void frmAutoOrder::CreateOrder()
     KorTableView *productTable = creator_.productTable();
     if (!products || !productTable)
         return;
-    const int pItem = products->colIndex(QStringLiteral("ItemID"));
-    const int pCode = products->colIndex(QStringLiteral("ProductCode"));
-    const int pQty = products->colIndex(QStringLiteral("NoReqd"));
+    const LinkedProductColumns pc = linkedProductColumns(*products);
+    const int pItem = pc.itemId;
+    const int pCode = pc.productCode;
+    const int pQty = pc.noReqd;
 
     QHash<QString, int> rowOfCode;
     QStringList missing;

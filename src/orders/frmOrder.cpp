@@ -287,7 +287,7 @@ void frmOrder::DeleteSelectedItems()
     // By product code: removing one line moves the rows of the lines after it.
     QStringList codes;
     for (int r : rows)
-        codes << model_->rawText(r, lines_.col(QStringLiteral("ProductCode")));
+        codes << model_->rawText(r, LineProductCode);
     for (int i = int(codes.size()) - 1; i >= 0; --i) {
         OrderRecord rec;
         rec.ProductCode = codes[i];
@@ -301,7 +301,7 @@ void frmOrder::GotoSelectedProduct()
     const int row = table_->currentSourceRow();
     if (row < 0 || !products_)
         return;
-    products_->gotoProduct(model_->rawText(row, lines_.col(QStringLiteral("ProductCode"))));
+    products_->gotoProduct(model_->rawText(row, LineProductCode));
 }
 
 void frmOrder::CloseToCreator() { hide(); }
@@ -310,10 +310,10 @@ void frmOrder::showLineMenu(int row, const QPoint &globalPos)
 {
     QVector<int> sel = selectedLines();
     if (!sel.contains(row)) {
-        table_->setCurrentCell(row, lines_.col(QStringLiteral("ProductCode")));
+        table_->setCurrentCell(row, LineProductCode);
         sel = {row};
     }
-    const QString code = model_->rawText(row, lines_.col(QStringLiteral("ProductCode")));
+    const QString code = model_->rawText(row, LineProductCode);
     QMenu menu(this);
     menu.addAction(sel.size() > 1 ? QStringLiteral("&Delete selected products") : QStringLiteral("&Delete ") + code, this,
                    &frmOrder::DeleteSelectedItems);

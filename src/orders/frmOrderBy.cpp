@@ -116,15 +116,12 @@ void frmOrderBy::fillRows()
     model_->removeAllRows();
     if (frmOrder *w = creator_.orderWindow()) {
         KorTableModel &lines = *w->lineModel();
-        const int lID = lines.colIndex(QStringLiteral("IDNumber"));
-        const int lCode = lines.colIndex(QStringLiteral("ProductCode"));
-        const int lQty = lines.colIndex(QStringLiteral("NoReqd"));
         for (int v = 0; v < lines.shownRowCount(); ++v) {
             const int l = lines.sourceRowOf(v);
             const int r = model_->appendRow();
-            model_->setText(r, cID, lines.rawText(l, lID));
-            model_->setText(r, cCode, lines.rawText(l, lCode));
-            model_->setText(r, cQty, lines.rawText(l, lQty));
+            model_->setText(r, cID, lines.rawText(l, LineIDNumber));
+            model_->setText(r, cCode, lines.rawText(l, LineProductCode));
+            model_->setText(r, cQty, lines.rawText(l, LineNoReqd));
         }
     }
     model_->appendRow();
@@ -210,7 +207,7 @@ void frmOrderBy::showProduct(int productRow)
     // A product ordered here is shown, whatever the view hid.
     if (products->isRowHidden(productRow))
         products->setRowHidden(productRow, false);
-    table->setCurrentCell(productRow, products->colIndex(QStringLiteral("NoReqd")));
+    table->setCurrentCell(productRow, linkedProductColumns(*products).noReqd);
     table->scrollTo(table->currentIndex());
 }
 
@@ -219,8 +216,9 @@ void frmOrderBy::processEdit(int row, int col, bool byEnter)
     KorTableModel *products = creator_.productModel();
     if (!products)
         return;
-    const int pCode = products->colIndex(QStringLiteral("ProductCode"));
-    const int pID = products->colIndex(QStringLiteral("IDNumber"));
+    const LinkedProductColumns pc = linkedProductColumns(*products);
+    const int pCode = pc.productCode;
+    const int pID = pc.idNumber;
 
     // Enter moves on: from the quantity to the next row, from the code or ID to the quantity.
     if (byEnter) {
@@ -324,7 +322,7 @@ void frmOrderBy::DeleteRow()
     KorTableModel *products = creator_.productModel();
     if (!products)
         return;
-    showProduct(products->findRow(products->colIndex(QStringLiteral("ProductCode")), code));
+    showProduct(products->findRow(linkedProductColumns(*products).productCode, code));
     if (askRemoval(row)) {
         removeEntryRow(row);
         toTypingRow();

@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kor {
 
@@ -28,6 +29,19 @@ struct ListColumn {
     const char *heading;
     int width;  // twips; 0: sized to the content
     bool centred;
+};
+
+// The list's columns, made in this order from kColumns below.
+enum ListColumnIndex : int {
+    ListOrderID,  // the saved order's id, kept as a number beside the row
+    ListOrderNo,
+    ListOrderDate,
+    ListLastModified,
+    ListPrinted,
+    ListEmailed,
+    ListToPDF,
+    ListComments,
+    ListColumnCount
 };
 
 const ListColumn kColumns[] = {
@@ -41,6 +55,8 @@ const ListColumn kColumns[] = {
     {"Comments", "Comments\n", 0, false},
 };
 
+static_assert(std::size(kColumns) == ListColumnCount);
+
 QString yesNo(bool v) { return v ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
 }  // namespace
@@ -52,17 +68,16 @@ frmRetrieveOrder::frmRetrieveOrder(OrderCreatorLink &creator, bool pickMode, QWi
     setWindowTitle(QStringLiteral("Retrieve or Delete Saved Order"));
     setModal(true);
 
-    for (const ListColumn &c : kColumns) {
-        const int col = model_->addColumn(QString::fromLatin1(c.key), CellKind::Text);
+    for (int i = 0; i < ListColumnCount; ++i) {
+        const ListColumn &c = kColumns[i];
+        const int col = model_->addColumn(QString::fromLatin1(c.key), i == ListOrderID ? CellKind::Number : CellKind::Text);
         model_->setHeading(col, QString::fromLatin1(c.heading));
         model_->setAlignment(col, c.centred ? (Qt::AlignHCenter | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
     }
-    model_->setColumnHidden(model_->colIndex(QStringLiteral("OrderID")), true);
-    const int cCreated = model_->colIndex(QStringLiteral("OrderDate"));
-    const int cModified = model_->colIndex(QStringLiteral("LastModified"));
+    model_->setColumnHidden(ListOrderID, true);
     // Dates are kept as stored (so they sort) and shown in the local form.
-    model_->setOwnerText([this, cCreated, cModified](int row, int col, QString &text) {
-        if (col != cCreated && col != cModified)
+    model_->setOwnerText([this](int row, int col, QString &text) {
+        if (col != ListOrderDate && col != ListLastModified)
             return false;
         text = orderDateDisplay(model_->rawText(row, col));
         return true;
@@ -169,15 +184,15 @@ void frmRetrieveOrder::loadList()
     int commentsPx = fm.horizontalAdvance(QStringLiteral("Comments")) + 16;
     for (const SavedOrder &o : orders) {
         const int r = model_->appendRow();
-        model_->setText(r, model_->colIndex(QStringLiteral("OrderID")), QString::number(o.OrderID));
-        model_->setText(r, model_->colIndex(QStringLiteral("OrderNo")), o.OrderNo);
-        model_->setText(r, model_->colIndex(QStringLiteral("OrderDate")), o.OrderDate);
-        model_->setText(r, model_->colIndex(QStringLiteral("LastModified")), o.LastModified);
-        model_->setText(r, model_->colIndex(QStringLiteral("Printed")), yesNo(o.Printed));
-        model_->setText(r, model_->colIndex(QStringLiteral("Emailed")), yesNo(o.Emailed));
-        model_->setText(r, model_->colIndex(QStringLiteral("ToPDF")), yesNo(o.ToPDF));
+        model_->setNumber(r, ListOrderID, o.OrderID);
+        model_->setText(r, ListOrderNo, o.OrderNo);
+        model_->setText(r, ListOrderDate, o.OrderDate);
+        model_->setText(r, ListLastModified, o.LastModified);
+        model_->setText(r, ListPrinted, yesNo(o.Printed));
+        model_->setText(r, ListEmailed, yesNo(o.Emailed));
+        model_->setText(r, ListToPDF, yesNo(o.ToPDF));
         const QString comments = QString(o.Comments).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        model_->setText(r, model_->colIndex(QStringLiteral("Comments")), comments);
+        model_->setText(r, ListComments, comments);
         commentsPx = std::max(commentsPx, fm.horizontalAdvance(comments) + 16);
     }
     model_->setRedraw(true);
@@ -187,8 +202,8 @@ void frmRetrieveOrder::loadList()
     int total = 0;
     const int perInch = std::max(1, twipsToPixelsX(1440));
     const QFontMetrics hm(model_->look().headerFont);
-    for (const ListColumn &c : kColumns) {
-        const int col = model_->colIndex(QString::fromLatin1(c.key));
+    for (int col = 0; col < ListColumnCount; ++col) {
+        const ListColumn &c = kColumns[col];
         int headingPx = 0;
         for (const QString &part : QString::fromLatin1(c.heading).split(QLatin1Char('\n')))
             headingPx = std::max(headingPx, hm.horizontalAdvance(part) + 12);
@@ -204,7 +219,7 @@ void frmRetrieveOrder::loadList()
 
     if (model_->count() > 0) {
         const int first = model_->sourceRowOf(0);
-        vsFlexOrders->setCurrentCell(first, model_->colIndex(QStringLiteral("OrderNo")));
+        vsFlexOrders->setCurrentCell(first, ListOrderNo);
     }
 }
 
@@ -212,15 +227,15 @@ qint32 frmRetrieveOrder::orderIdOfRow(int row) const
 {
     if (row < 0 || row >= model_->count())
         return 0;
-    return model_->rawText(row, model_->colIndex(QStringLiteral("OrderID"))).toInt();
+    return qint32(model_->number(row, ListOrderID));
 }
 
 bool frmRetrieveOrder::selectOrder(qint32 orderId)
 {
-    const int row = model_->findRow(model_->colIndex(QStringLiteral("OrderID")), QString::number(orderId));
+    const int row = model_->findRow(ListOrderID, double(orderId));
     if (row < 0)
         return false;
-    return vsFlexOrders->setCurrentCell(row, model_->colIndex(QStringLiteral("OrderNo")));
+    return vsFlexOrders->setCurrentCell(row, ListOrderNo);
 }
 
 int frmRetrieveOrder::selectedRow() const
@@ -244,7 +259,7 @@ void frmRetrieveOrder::RetrieveOrder()
     if (row < 0)
         return;
     const qint32 id = orderIdOfRow(row);
-    const QString orderNo = model_->rawText(row, model_->colIndex(QStringLiteral("OrderNo")));
+    const QString orderNo = model_->rawText(row, ListOrderNo);
     // The current order is emptied first, with its save prompt.
     if (creator_.CreateNewOrder() == 2)
         return;
@@ -261,8 +276,9 @@ void frmRetrieveOrder::loadOrder(qint32 orderId, const QString &orderNo)
 {
     KorTableModel *products = creator_.productModel();
     frmOrder *orderWindow = creator_.orderWindow();
-    const int cCode = products ? products->colIndex(QStringLiteral("ProductCode")) : -1;
-    const int cQty = products ? products->colIndex(QStringLiteral("NoReqd")) : -1;
+    const LinkedProductColumns pc = products ? linkedProductColumns(*products) : LinkedProductColumns{};
+    const int cCode = pc.productCode;
+    const int cQty = pc.noReqd;
     QVector<qint64> missing;
     try {
         missing = savedOrderMissingItems(orderId);
@@ -313,7 +329,7 @@ void frmRetrieveOrder::DeleteOrder()
                          QStringLiteral("You can not delete this order as it is already loaded!"));
         return;
     }
-    const QString orderNo = model_->rawText(row, model_->colIndex(QStringLiteral("OrderNo")));
+    const QString orderNo = model_->rawText(row, ListOrderNo);
     const auto answer =
         MessageBox::show(this, QMessageBox::Question, QStringLiteral("Delete Order?"),
                          QStringLiteral("Are you sure you want to delete the order no. ") + orderNo,
@@ -334,7 +350,7 @@ void frmRetrieveOrder::DeleteOrder()
     model_->removeSourceRow(row);
     if (model_->shownRowCount() > 0) {
         const int next = model_->sourceRowOf(std::min(viewRow, model_->shownRowCount() - 1));
-        vsFlexOrders->setCurrentCell(next, model_->colIndex(QStringLiteral("OrderNo")));
+        vsFlexOrders->setCurrentCell(next, ListOrderNo);
     }
     updateButtons();
 }

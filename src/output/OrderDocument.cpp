@@ -57,17 +57,14 @@ bool OrderOutputLine::poa() const { return ListPrice == kPoa || TotalPrice == kP
 std::vector<OrderOutputLine> collectOrderLines(const KorTableModel &lineModel)
 {
     std::vector<OrderOutputLine> out;
-    auto col = [&lineModel](const char *key) { return lineModel.colIndex(QString::fromLatin1(key)); };
-    const int cId = col("IDNumber"), cCode = col("ProductCode"), cNumber = col("ProductNumber"),
-              cForm = col("ProductForm"), cQty = col("NoReqd"), cPrice = col("Price"), cTotal = col("TotalPrice");
-    if (cCode < 0 || cQty < 0)
+    if (lineModel.columnCountAll() != OrderLineColumnCount)
         return out;
-    auto text = [&lineModel](int row, int c) { return c < 0 ? QString() : lineModel.rawText(row, c); };
+    auto text = [&lineModel](int row, int c) { return lineModel.rawText(row, c); };
     out.reserve(size_t(lineModel.shownRowCount()));
     for (int v = 0; v < lineModel.shownRowCount(); ++v) {
         const int r = lineModel.sourceRowOf(v);
-        out.push_back({text(r, cId), text(r, cCode), text(r, cNumber), text(r, cForm), text(r, cQty), text(r, cPrice),
-                       text(r, cTotal)});
+        out.push_back({text(r, LineIDNumber), text(r, LineProductCode), text(r, LineProductNumber),
+                       text(r, LineProductForm), text(r, LineNoReqd), text(r, LinePrice), text(r, LineTotalPrice)});
     }
     return out;
 }

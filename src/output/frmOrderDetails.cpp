@@ -293,7 +293,8 @@ void frmOrderDetails::buildAddressList()
     const char *keys[] = {"DeliveryAddr", "Telephone", "Fax", "PostCode", "ID"};
     const char *headings[] = {"Address", "Telephone", "Fax", "Post Code", ""};
     for (int c = 0; c <= KeyColumn; ++c) {
-        addressModel_->addColumn(QString::fromLatin1(keys[c]));
+        // The address's key is kept as a number beside the row.
+        addressModel_->addColumn(QString::fromLatin1(keys[c]), c == KeyColumn ? CellKind::Number : CellKind::Text);
         addressModel_->setHeading(c, QString::fromLatin1(headings[c]));
         addressModel_->setAlignment(c, Qt::AlignLeft | Qt::AlignTop);
     }
@@ -310,7 +311,7 @@ void frmOrderDetails::buildAddressList()
         if (row < 0)
             return false;
         if (col == AddrColumn)
-            editedAddressKey_ = addressModel_->rawText(row, KeyColumn);
+            editedAddressKey_ = qint64(addressModel_->number(row, KeyColumn));
         return true;
     };
     vsFlexAddresses->afterEdit = [this](int row, int col, const QString &text) {
@@ -320,7 +321,7 @@ void frmOrderDetails::buildAddressList()
     // An address edit that ends with no address takes its row away; after the view has finished
     // closing the editor.
     connect(addressLines_, &QAbstractItemDelegate::closeEditor, this, [this] {
-        const QString key = editedAddressKey_;
+        const qint64 key = editedAddressKey_;
         QTimer::singleShot(0, this, [this, key] { addressEditEnded(key); });
     });
     vsFlexAddresses->keyHandler = [this](QKeyEvent *e) {
@@ -399,7 +400,7 @@ void frmOrderDetails::load()
         addressModel_->setText(r, TelColumn, a.Telephone);
         addressModel_->setText(r, FaxColumn, a.Fax);
         addressModel_->setText(r, PostCodeColumn, a.PostCode);
-        addressModel_->setText(r, KeyColumn, QString::number(a.ID));
+        addressModel_->setNumber(r, KeyColumn, double(a.ID));
     }
     fitAddressRows();
     loading_ = false;
@@ -679,12 +680,11 @@ void frmOrderDetails::fitAddressRows()
     // four lines high.
     const int lineHeight = QFontMetrics(addressModel_->look().tableFont).lineSpacing();
     const int normal = vsFlexAddresses->rowHeightPixels();
-    const QString newKey = QString::number(newAddressKey_);
     for (int vr = 0; vr < addressModel_->shownRowCount(); ++vr) {
         const int row = addressModel_->sourceRowOf(vr);
         const int lines = int(boxLines(addressModel_->rawText(row, AddrColumn)).count(QLatin1Char('\n'))) + 1;
         int height = std::max(normal, lines * lineHeight + 6);
-        if (newAddressKey_ != 0 && addressModel_->rawText(row, KeyColumn) == newKey)
+        if (newAddressKey_ != 0 && qint64(addressModel_->number(row, KeyColumn)) == newAddressKey_)
             height = std::max(height, 4 * normal);
         vsFlexAddresses->verticalHeader()->resizeSection(vr, height);
     }
@@ -714,7 +714,7 @@ void frmOrderDetails::AddAddress()
     commitOpenEdit(*vsFlexAddresses);
     const int row = addressModel_->appendRow();
     newAddressKey_ = --lastNewKey_;
-    addressModel_->setText(row, KeyColumn, QString::number(newAddressKey_));
+    addressModel_->setNumber(row, KeyColumn, newAddressKey_);
     fitAddressRows();
     vsFlexAddresses->setCurrentCell(row, AddrColumn);
     vsFlexAddresses->scrollTo(addressModel_->viewIndex(row, AddrColumn));
@@ -722,11 +722,11 @@ void frmOrderDetails::AddAddress()
     vsFlexAddresses->startEdit(row, AddrColumn);
 }
 
-void frmOrderDetails::addressEditEnded(const QString &key)
+void frmOrderDetails::addressEditEnded(qint64 key)
 {
-    if (key == QString::number(newAddressKey_))
+    if (key == newAddressKey_)
         newAddressKey_ = 0;
-    const int row = addressModel_->findRow(KeyColumn, key);
+    const int row = addressModel_->findRow(KeyColumn, double(key));
     if (row >= 0 && addressModel_->rawText(row, AddrColumn).trimmed().isEmpty())
         addressModel_->removeSourceRow(row);
     fitAddressRows();
@@ -743,10 +743,10 @@ void frmOrderDetails::DeleteAddress()
                          QMessageBox::No) != QMessageBox::Yes)
         return;
     // The row is found again by its key: ending the edit above may have taken an empty row out.
-    const QString key = addressModel_->rawText(row, KeyColumn);
-    if (key == QString::number(newAddressKey_))
+    const qint64 key = qint64(addressModel_->number(row, KeyColumn));
+    if (key == newAddressKey_)
         newAddressKey_ = 0;
-    const int now = addressModel_->findRow(KeyColumn, key);
+    const int now = addressModel_->findRow(KeyColumn, double(key));
     if (now >= 0)
         addressModel_->removeSourceRow(now);
     fitAddressRows();
@@ -756,7 +756,7 @@ QVector<DeliveryAddress> frmOrderDetails::listedAddresses() const
 {
     QVector<DeliveryAddress> list;
     for (int r = 0; r < addressModel_->count(); ++r) {
-        const qint64 key = addressModel_->rawText(r, KeyColumn).toLongLong();
+        const qint64 key = qint64(addressModel_->number(r, KeyColumn));
         list.push_back({key > 0 ? key : 0, addressModel_->rawText(r, AddrColumn), addressModel_->rawText(r, TelColumn),
                         addressModel_->rawText(r, FaxColumn), addressModel_->rawText(r, PostCodeColumn)});
     }

@@ -69,7 +69,7 @@ private:
     void deliverByChanged();
     std::optional<QDate> deliverByDate() const;
     void copyAddress(int row);
-    void addressEditEnded(const QString &key);
+    void addressEditEnded(qint64 key);
     void hideAddressList();
     void fitAddressRows();
     void placeAddressList();
@@ -119,7 +119,7 @@ private:
     // negative number of their own, so a row is still found after others came or went.
     int lastNewKey_ = 0;
     int newAddressKey_ = 0;      // the row "Add" opened, while its address is typed
-    QString editedAddressKey_;   // the row whose address cell is being edited
+    qint64 editedAddressKey_ = 0;  // the key of the row whose address cell is being edited
     bool loading_ = true;
     bool writingBox_ = false;  // the window itself is writing a multi-line box
     bool closing_ = false;

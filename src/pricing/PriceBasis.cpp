@@ -77,15 +77,6 @@ bool basisEditable(int basis, int tradePrices, int retailPrices, bool passwordGi
     return passwordGiven && basisAllowsChange(basis, tradePrices, retailPrices);
 }
 
-BasisColumnsLook basisColumnsLook(int basis, int tradePrices, int retailPrices, bool passwordGiven)
-{
-    if (!basisShown(basis, tradePrices, retailPrices))
-        return BasisColumnsLook::Hidden;
-    if (basisEditable(basis, tradePrices, retailPrices, passwordGiven))
-        return BasisColumnsLook::Editable;
-    return BasisColumnsLook::Locked;
-}
-
 void applyStartupPriceDisplay(SettingsRecord &s)
 {
     if (!s.ShowStartupPrices) {

@@ -60,14 +60,6 @@ bool basisAllowsChange(int basis, int tradePrices, int retailPrices);
 // was chosen.
 bool basisEditable(int basis, int tradePrices, int retailPrices, bool passwordGiven);
 
-// How the two basis columns of the product table (and the price columns of the order window)
-// are laid out for a basis.
-enum class BasisColumnsLook {
-    Hidden,    // price and percentage columns hidden; the order window hides prices and totals
-    Locked,    // price shown in the locked look, percentage column hidden
-    Editable,  // price and percentage shown and editable
-};
-BasisColumnsLook basisColumnsLook(int basis, int tradePrices, int retailPrices, bool passwordGiven);
 
 // Start-up rule of the sales order creator: when ShowStartupPrices is off, both display options
 // are set to "Don't display" in the record held in memory (saved with the next settings save).

@@ -120,7 +120,7 @@ void StockTable::format()
     const QColor tableBack = model_.look().tableBack;
     for (size_t i = 0; i < specs.size(); ++i) {
         const StockColumnSpec &spec = specs[i];
-        const int c = model_.colIndex(QString::fromLatin1(spec.key));
+        const int c = model_.findColumn(QString::fromLatin1(spec.key));
         *targets[i] = c;
         if (c < 0)
             continue;

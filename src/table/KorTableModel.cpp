@@ -129,6 +129,14 @@ void KorTableModel::unbind()
 
 // ---- Columns -------------------------------------------------------------------------------
 
+int KorTableModel::colIndex(const QString &key) const
+{
+    const int c = findColumn(key);
+    if (c < 0)
+        qFatal("KorTableModel: no column \"%s\" in the table", qUtf8Printable(key));
+    return c;
+}
+
 int KorTableModel::addColumn(const QString &key, CellKind kind)
 {
     ++revision_;

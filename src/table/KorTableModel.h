@@ -61,7 +61,12 @@ public:
     // Adds a column at the end of the display order; returns its index.
     int addColumn(const QString &key, CellKind kind = CellKind::Text);
     int columnCountAll() const { return int(columns_.size()); }
-    int colIndex(const QString &key) const { return keyIndex_.value(key.toLower(), -1); }
+    // The column of a key that the table must have: an unknown key is a fault of the caller and
+    // stops the program with the key's name, in every build. Windows resolve their columns once,
+    // after the columns are made, and keep the indexes (see the window's column struct).
+    int colIndex(const QString &key) const;
+    // The column of a key the table may not have (settings naming optional columns): -1 when absent.
+    int findColumn(const QString &key) const { return keyIndex_.value(key.toLower(), -1); }
     QString columnKey(int col) const { return columns_[col].key; }
     CellKind columnKind(int col) const { return columns_[col].kind; }
 

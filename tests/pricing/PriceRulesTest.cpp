@@ -435,19 +435,18 @@ TEST(PriceBases, ShownAndEditableTestsOverEveryCombination)
                     EXPECT_EQ(basisShown(b, t, r), option != 0);
                     const bool editable = b != ListBasis && option == 2 && pw;
                     EXPECT_EQ(basisEditable(b, t, r, pw), editable);
-                    const BasisColumnsLook look = basisColumnsLook(b, t, r, pw);
-                    EXPECT_EQ(look, option == 0 ? BasisColumnsLook::Hidden
-                                                : (editable ? BasisColumnsLook::Editable : BasisColumnsLook::Locked));
                 }
 }
 
 TEST(PriceBases, ListPriceFollowsTradePricesButIsNeverEditable)
 {
-    EXPECT_EQ(basisColumnsLook(ListBasis, 0, 2, true), BasisColumnsLook::Hidden);
-    EXPECT_EQ(basisColumnsLook(ListBasis, 2, 0, true), BasisColumnsLook::Locked);
-    EXPECT_EQ(basisColumnsLook(CostBasis, 2, 0, false), BasisColumnsLook::Locked);  // no password yet
-    EXPECT_EQ(basisColumnsLook(Retail2Basis, 2, 1, true), BasisColumnsLook::Locked);
-    EXPECT_EQ(basisColumnsLook(Retail2Basis, 0, 2, true), BasisColumnsLook::Editable);
+    EXPECT_FALSE(basisShown(ListBasis, 0, 2));
+    EXPECT_TRUE(basisShown(ListBasis, 2, 0));
+    EXPECT_FALSE(basisEditable(ListBasis, 2, 0, true));
+    EXPECT_FALSE(basisEditable(CostBasis, 2, 0, false));  // no password yet
+    EXPECT_FALSE(basisEditable(Retail2Basis, 2, 1, true));
+    EXPECT_TRUE(basisShown(Retail2Basis, 0, 2));
+    EXPECT_TRUE(basisEditable(Retail2Basis, 0, 2, true));
 }
 
 TEST(PriceBases, CurrentBasisStaysWithinTheSevenBases)

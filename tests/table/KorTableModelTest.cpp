@@ -304,7 +304,7 @@ TEST_F(TableModelLoadTest, ReloadWithDrawingOnOrOffIsOneReset)
         mirror->expectInStep();
         EXPECT_EQ(mirror->resets - before, drawing ? 2 : 1);
         EXPECT_EQ(m.rowCount(), 3);  // the new rows are all shown, without the old colours
-        EXPECT_EQ(m.colIndex(QStringLiteral("NoReqd")), -1);
+        EXPECT_EQ(m.findColumn(QStringLiteral("NoReqd")), -1);
         EXPECT_EQ(m.rawText(0, m.colIndex(QStringLiteral("ProductCode"))), QStringLiteral("k-3"));
         EXPECT_EQ(m.cellBackground(1, 1, 0), m.look().alternateBack);
     }
@@ -317,7 +317,19 @@ TEST_F(TableModelLoadTest, UnbindLeavesNoRowsOrColumns)
     mirror->expectInStep();
     EXPECT_EQ(m.count(), 0);
     EXPECT_EQ(m.columnCountAll(), 0);
-    EXPECT_EQ(m.colIndex(QStringLiteral("Price")), -1);
+    EXPECT_EQ(m.findColumn(QStringLiteral("Price")), -1);
+}
+
+// A look-up of a column the table lacks is a fault: it stops the program and names the key, in
+// release builds too, instead of handing back an index that reads outside the columns.
+TEST(TableModelColumnsDeathTest, AnUnknownKeyStopsWithItsName)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    KorTableModel m;
+    m.addColumn(QStringLiteral("ProductCode"));
+    EXPECT_EQ(m.colIndex(QStringLiteral("productcode")), 0);
+    EXPECT_EQ(m.findColumn(QStringLiteral("ItemId")), -1);
+    EXPECT_DEATH(static_cast<void>(m.colIndex(QStringLiteral("ItemId"))), "no column \"ItemId\"");
 }
 
 // ---- Hiding rows -----------------------------------------------------------------------------
