@@ -33,15 +33,12 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTime>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -55,8 +52,6 @@ using namespace kor::creator;
 
 namespace {
 
-std::function<void()> g_exit;
-
 const char *kCaption = "Product Sales Order Creator";
 const QColor kPurple(110, 60, 150), kTeal(0, 120, 130);
 
@@ -64,14 +59,12 @@ int twipsFromPixelsX(int px) { return int(qint64(px) * 1440 / std::max(1, twipsT
 
 }  // namespace
 
-void frmOrderCreator::setExitHook(std::function<void()> hook) { g_exit = std::move(hook); }
-
 // "Yes" to a save prompt: the save window, modally; the prompt's command goes on afterwards
 // whatever happened there.
 static void openSaveOrder(frmOrderCreator *creator) { ShowSaveOrder(*creator, creator); }
 
-frmOrderCreator::frmOrderCreator(QWidget *launcher)
-    : launcher_(launcher), model_(new KorTableModel(this)), products_(*model_, cnnMain)
+frmOrderCreator::frmOrderCreator(QWidget *launcher, std::function<void()> endProgram)
+    : launcher_(launcher), endProgram_(std::move(endProgram)), model_(new KorTableModel(this)), products_(*model_, cnnMain)
 {
     setObjectName(QStringLiteral("frmOrderCreator"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -82,7 +75,6 @@ frmOrderCreator::frmOrderCreator(QWidget *launcher)
     buildToolBar();
     buildBody();
     buildStatusBar();
-    buildOrderOutputs();
     refreshCommands();
 }
 
@@ -411,39 +403,7 @@ QListWidget *frmOrderCreator::productNamesList() const { return pnlProductNames-
 
 QListWidget *frmOrderCreator::favouritesList() const { return pnlFavourites->list(); }
 
-void frmOrderCreator::buildStatusBar()
-{
-    QStatusBar *sb = statusBar();
-    sb->setObjectName(QStringLiteral("sbStatus"));
-    for (int i = 0; i < 6; ++i) {
-        auto *l = new QLabel(sb);
-        l->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setContentsMargins(4, 0, 4, 0);
-        panels_[size_t(i)] = l;
-        if (i == 0)
-            sb->addWidget(l, 1);
-        else
-            sb->addPermanentWidget(l);
-    }
-    setPanel(StatusPanel::OrderNumber, orderNumberPanelText(QString()));
-    panels_[size_t(StatusPanel::OrderNumber)]->setMinimumWidth(twipsToPixelsX(1800));
-    panels_[size_t(StatusPanel::OrderTotal)]->setMinimumWidth(twipsToPixelsX(2600));
-    auto tick = [this] {
-        setPanel(StatusPanel::Date, QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-        setPanel(StatusPanel::Time, QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
-    };
-    tick();
-    auto *clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, tick);
-    clock->start(15000);
-    sb->installEventFilter(this);
-}
-
-QString frmOrderCreator::statusPanelText(StatusPanel panel) const { return panels_[size_t(panel)]->text(); }
-
-void frmOrderCreator::setPanel(StatusPanel panel, const QString &text) { panels_[size_t(panel)]->setText(text); }
+void frmOrderCreator::buildStatusBar() { status_ = new CreatorStatusBar(statusBar()); }
 
 // ---- Opening ----------------------------------------------------------------------------------
 
@@ -451,9 +411,8 @@ bool frmOrderCreator::open()
 {
     SettingsRecord &s = settings();
     // 1. The order window with the table colours and fonts; "P&rint Window..." previews its lines
-    //    and "Print / Save / Email Order..." opens the order details window (showPrintWindow,
-    //    showOrderDetails).
-    order_ = new frmOrder(this, this);
+    //    and "Print / Save / Email Order..." opens the order details window (CreatorOrderOutputs).
+    order_ = new frmOrder(this, &outputs_);
     connect(order_, &frmOrder::totalsChanged, this, &frmOrderCreator::updateOrderTotalPanel);
     order_->applyTableStyle();
     table_->setMinimumRowHeight(minimumRowHeightTwips(s));
@@ -1033,13 +992,6 @@ void frmOrderCreator::onCurrentCellChanged(int row, int c)
     editing_->currentCellChanged(row, c);
 }
 
-bool frmOrderCreator::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == statusBar() && event->type() == QEvent::Enter)
-        setPanel(StatusPanel::Tip, QString());
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void frmOrderCreator::CopyToClipboard()
 {
     const QVector<int> rows = table_->selectedSourceRows();
@@ -1126,7 +1078,7 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (currentOrder().bOrderChanged) {
+    if (order_ && currentOrder().bOrderChanged) {
         const auto answer = MessageBox::show(this, QMessageBox::Question, QStringLiteral("Save order?"),
                                              QStringLiteral("Do you want to save changes to the order?"),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -1170,8 +1122,8 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
     if (end) {
         if (launcher_)
             launcher_->close();
-        else if (g_exit)
-            g_exit();
+        else if (endProgram_)
+            endProgram_();
         else
             QCoreApplication::exit(0);
     } else if (launcher_) {
@@ -1181,9 +1133,9 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
     }
 }
 
-frmOrderCreator *OpenOrderCreator(QWidget *launcher)
+frmOrderCreator *OpenOrderCreator(QWidget *launcher, std::function<void()> endProgram)
 {
-    auto *creator = new frmOrderCreator(launcher);
+    auto *creator = new frmOrderCreator(launcher, std::move(endProgram));
     if (!creator->open()) {
         delete creator;
         return nullptr;
