@@ -191,7 +191,7 @@ void frmOrderCreator::buildCommands()
                     a->setCheckable(true);
                     basisGroup_->addAction(a);
                     connect(a, &QAction::triggered, this, [this, b] { ChoosePriceBasis(b); });
-                    mnuBasis[size_t(b)] = a;
+                    basisActions_[size_t(b)] = a;
                 }
             }
         } else if (spec.separatorBefore) {
@@ -304,7 +304,7 @@ void frmOrderCreator::buildBody()
         o->setObjectName(QStringLiteral("optView%1").arg(v + 1));
         o->setAccessibleName(QString::fromLatin1(captions[v]));
         stripLayout->addWidget(o);
-        optView[size_t(v)] = o;
+        viewOptions_[size_t(v)] = o;
         const auto view = ProductView(v + 1);
         connect(o, &QRadioButton::clicked, this, [this, view] {
             // "Restrict Table" opens the restrict window on every use.
@@ -312,7 +312,7 @@ void frmOrderCreator::buildBody()
                 ShowProducts(view);
         });
     }
-    optView[0]->setChecked(true);
+    viewOptions_[0]->setChecked(true);
     stripLayout->addStretch(1);
     layout->addWidget(strip_);
     layout->addSpacing(twipsToPixelsY(100));
@@ -339,7 +339,7 @@ void frmOrderCreator::buildBody()
     connect(table_, &KorTableView::currentCellChanged, this, &frmOrderCreator::onCurrentCellChanged);
     connect(table_, &KorTableView::tableClicked, this, &frmOrderCreator::HidePanels);
     connect(table_, &KorTableView::scrolled, this, [this] {
-        lblCellTip->hide();
+        cellTip_->hide();
         setPanel(StatusPanel::Tip, QString());
     });
     connect(table_, &KorTableView::headingClicked, this, [this](int c) {
@@ -354,9 +354,9 @@ void frmOrderCreator::buildBody()
     });
 
     // Floating cell tip.
-    lblCellTip = new CellTip(*table_, *model_, products_);
-    connect(lblCellTip, &CellTip::pressed, this, &frmOrderCreator::HidePanels);
-    connect(lblCellTip, &CellTip::contextMenuRequested, this, [this](int row, const QPoint &globalPos) {
+    cellTip_ = new CellTip(*table_, *model_, products_);
+    connect(cellTip_, &CellTip::pressed, this, &frmOrderCreator::HidePanels);
+    connect(cellTip_, &CellTip::contextMenuRequested, this, [this](int row, const QPoint &globalPos) {
         onTableRelease(Qt::RightButton, row, columns().productCode, globalPos);
     });
 
@@ -366,19 +366,19 @@ void frmOrderCreator::buildBody()
 void frmOrderCreator::buildSidePanels()
 {
     QWidget *central = centralWidget();
-    pnlProductNames = new SidePanel(QStringLiteral("pnlProductNames"), QStringLiteral("Product &Name"),
+    productNamesPanel_ = new SidePanel(QStringLiteral("pnlProductNames"), QStringLiteral("Product &Name"),
                                     QStringLiteral("lstProductNames"), QStringLiteral("Product names"),
                                     QStringLiteral("Close the product names list"), central);
     QToolButton *namesUpdate =
-        pnlProductNames->addTool(QStringLiteral("cmdNamesPricesUpdate"), QStringLiteral("$"), kPurple, QStringLiteral("Prices update"));
-    QToolButton *picture = pnlProductNames->addTool(QStringLiteral("cmdProductPicture"), QStringLiteral("▣"), kTeal,
+        productNamesPanel_->addTool(QStringLiteral("cmdNamesPricesUpdate"), QStringLiteral("$"), kPurple, QStringLiteral("Prices update"));
+    QToolButton *picture = productNamesPanel_->addTool(QStringLiteral("cmdProductPicture"), QStringLiteral("▣"), kTeal,
                                                     QStringLiteral("Product picture"));
     connect(picture, &QToolButton::clicked, this, &frmOrderCreator::ShowProductPicture);
 
-    pnlFavourites = new SidePanel(QStringLiteral("pnlFavourites"), QStringLiteral("Favourites"),
+    favouritesPanel_ = new SidePanel(QStringLiteral("pnlFavourites"), QStringLiteral("Favourites"),
                                   QStringLiteral("lstFavourites"), QStringLiteral("Favourites"),
                                   QStringLiteral("Close the favourites list"), central);
-    QToolButton *favouritesUpdate = pnlFavourites->addTool(QStringLiteral("cmdFavouritesPricesUpdate"),
+    QToolButton *favouritesUpdate = favouritesPanel_->addTool(QStringLiteral("cmdFavouritesPricesUpdate"),
                                                            QStringLiteral("$"), kPurple, QStringLiteral("Prices update"));
     auto *del = new QAction(favouritesList());
     del->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -388,7 +388,7 @@ void frmOrderCreator::buildSidePanels()
 
     // Each panel's prices update button and a pick in its list (double click or Enter) open the
     // prices update dialog for that name.
-    for (auto [panel, button] : {std::pair{pnlProductNames, namesUpdate}, std::pair{pnlFavourites, favouritesUpdate}}) {
+    for (auto [panel, button] : {std::pair{productNamesPanel_, namesUpdate}, std::pair{favouritesPanel_, favouritesUpdate}}) {
         connect(panel, &SidePanel::closeRequested, this, &frmOrderCreator::HidePanels);
         connect(panel, &SidePanel::activated, this, &frmOrderCreator::PricesUpdateFor);
         connect(button, &QToolButton::clicked, this, [this, panel = panel] {
@@ -399,9 +399,9 @@ void frmOrderCreator::buildSidePanels()
     }
 }
 
-QListWidget *frmOrderCreator::productNamesList() const { return pnlProductNames->list(); }
+QListWidget *frmOrderCreator::productNamesList() const { return productNamesPanel_->list(); }
 
-QListWidget *frmOrderCreator::favouritesList() const { return pnlFavourites->list(); }
+QListWidget *frmOrderCreator::favouritesList() const { return favouritesPanel_->list(); }
 
 void frmOrderCreator::buildStatusBar() { status_ = new CreatorStatusBar(statusBar()); }
 
@@ -417,7 +417,7 @@ bool frmOrderCreator::open()
     order_->applyTableStyle();
     table_->setMinimumRowHeight(minimumRowHeightTwips(s));
     table_->applyTableStyle(tableStyleFromSettings(s));
-    lblCellTip->applyLook();
+    cellTip_->applyLook();
     connect(table_, &KorTableView::tableStyleChanged, this, &frmOrderCreator::tableStyleChanged);
 
     // 2. Basis and the start-up rule for hidden prices.
@@ -464,7 +464,7 @@ bool frmOrderCreator::open()
         QVector<SidePanel::Entry> entries;
         for (int r = 0; r < names.rowCount(); ++r)
             entries.push_back({names.at(r, 0).toString(), names.at(r, 1).toLongLong()});
-        pnlProductNames->setEntries(entries);
+        productNamesPanel_->setEntries(entries);
     } catch (const db::DbError &e) {
         qCWarning(korCreator) << "product names unreadable:" << e.message();
     }
@@ -520,7 +520,7 @@ void frmOrderCreator::LoadTable()
 
 void frmOrderCreator::reloadTable()
 {
-    bReloading = true;
+    reloading_ = true;
     try {
         LoadTable();
     } catch (const db::DbError &e) {
@@ -530,7 +530,7 @@ void frmOrderCreator::reloadTable()
     }
     if (currentView_ == ProductView::OrderedProducts || currentView_ == ProductView::Favourites)
         ShowProducts(currentView_);
-    bReloading = false;
+    reloading_ = false;
 }
 
 void frmOrderCreator::layoutBasis(int basis, bool force)
@@ -543,11 +543,11 @@ void frmOrderCreator::layoutBasis(int basis, bool force)
     int keepCol = table_->currentSourceColumn();
     setCurrentPriceBasis(basis);
     for (int b = ListBasis; b <= Retail5Basis; ++b)
-        mnuBasis[size_t(b)]->setChecked(b == basis);
+        basisActions_[size_t(b)]->setChecked(b == basis);
 
     // The password is asked when the user picks a basis, when the creator opens and when another
     // basis is laid out; a reload keeps the lock the user already earned (or not).
-    const BasisLock::Reason reason = bReloading                                   ? BasisLock::Reason::Reloaded
+    const BasisLock::Reason reason = reloading_                                   ? BasisLock::Reason::Reloaded
                                      : (!force || !opened_ || basis != current) ? BasisLock::Reason::Chosen
                                                                                  : BasisLock::Reason::Refreshed;
     const bool given = BasisLock::asksPassword(basis, reason, s) && CheckPricesUpdatePassword(this);
@@ -602,7 +602,7 @@ void frmOrderCreator::OpenStartupPreferences()
     const bool saved = ShowStartupPreferences(table_, order_ ? order_->lineTable() : nullptr, this);
     // Only "&Close" gives the cell tip the table's font and selection colours.
     if (saved)
-        lblCellTip->applyLook();
+        cellTip_->applyLook();
     applyColumnSettings();
 }
 
@@ -618,8 +618,8 @@ void frmOrderCreator::resizeEvent(QResizeEvent *event)
     if (isMinimized())
         return;
     refitTable();
-    pnlProductNames->placeOver(table_->geometry());
-    pnlFavourites->placeOver(table_->geometry(), 0.5);
+    productNamesPanel_->placeOver(table_->geometry());
+    favouritesPanel_->placeOver(table_->geometry(), 0.5);
     editing_->placeCellButtons();
 }
 
@@ -627,8 +627,8 @@ void frmOrderCreator::ChangePriceBasisMenu()
 {
     const SettingsRecord &s = settings();
     for (int b = ListBasis; b <= Retail5Basis; ++b) {
-        mnuBasis[size_t(b)]->setText(basisMenuCaption(b, s));
-        mnuBasis[size_t(b)]->setChecked(b == currentPriceBasis());
+        basisActions_[size_t(b)]->setText(basisMenuCaption(b, s));
+        basisActions_[size_t(b)]->setChecked(b == currentPriceBasis());
     }
     if (order_)
         order_->applyBasisNames();
@@ -651,7 +651,7 @@ void frmOrderCreator::ChoosePriceBasis(int basis)
     BusyPointer busy;
     layoutBasis(basis, false);
     for (int b = ListBasis; b <= Retail5Basis; ++b)
-        mnuBasis[size_t(b)]->setChecked(b == currentPriceBasis());
+        basisActions_[size_t(b)]->setChecked(b == currentPriceBasis());
     if (order_)
         order_->applyBasisNames();
 }
@@ -680,7 +680,7 @@ void frmOrderCreator::ShowProducts(ProductView view)
     setEnabled(false);
     for (int v = 1; v <= 4; ++v) {
         action(Command(int(Command::ShowAllProducts) + v - 1))->setChecked(v == int(view));
-        optView[size_t(v - 1)]->setChecked(v == int(view));
+        viewOptions_[size_t(v - 1)]->setChecked(v == int(view));
     }
     currentView_ = view;
     const int keepRow = table_->currentSourceRow();
@@ -742,7 +742,7 @@ void frmOrderCreator::SortTable(int sortBy)
         return;
     }
     BusyPointer busy;
-    bReloading = true;
+    reloading_ = true;
     currentSort_ = sortBy;
     sOrderBYStr = sortClause(sortBy);
     const qint64 keepItem = products_.itemIdOfRow(table_->currentSourceRow());
@@ -770,7 +770,7 @@ void frmOrderCreator::SortTable(int sortBy)
         ShowProducts(currentView_);
     else if (currentView_ == ProductView::Restricted)
         ShowProducts(ProductView::AllProducts);
-    bReloading = false;
+    reloading_ = false;
 }
 
 // ---- Save and undo --------------------------------------------------------------------------------
@@ -964,16 +964,16 @@ void frmOrderCreator::letterJump(QChar letter)
 void frmOrderCreator::onMouseOverCell(int row, int c)
 {
     if (row < 0 || c < 0) {
-        lblCellTip->hide();
+        cellTip_->hide();
         setPanel(StatusPanel::Tip, QString());
         return;
     }
-    setPanel(StatusPanel::Tip, lblCellTip->showFor(row, c));
+    setPanel(StatusPanel::Tip, cellTip_->showFor(row, c));
 }
 
 void frmOrderCreator::onTableRelease(Qt::MouseButton button, int row, int c, const QPoint &globalPos)
 {
-    lblCellTip->hide();
+    cellTip_->hide();
     if (button != Qt::RightButton || row < 0)
         return;
     QMenu menu(this);
@@ -1014,18 +1014,18 @@ void frmOrderCreator::CopyToClipboard()
 
 // ---- Panels ------------------------------------------------------------------------------------------
 
-void frmOrderCreator::ShowProductNamesList() { pnlProductNames->showOver(table_->geometry()); }
+void frmOrderCreator::ShowProductNamesList() { productNamesPanel_->showOver(table_->geometry()); }
 
 void frmOrderCreator::HidePanels()
 {
-    pnlProductNames->hide();
-    pnlFavourites->hide();
+    productNamesPanel_->hide();
+    favouritesPanel_->hide();
     editing_->hideSliderPanels();
 }
 
 void frmOrderCreator::ShowProductPicture()
 {
-    const QString name = pnlProductNames->current().name;
+    const QString name = productNamesPanel_->current().name;
     if (name.isEmpty())
         return;
     int last = -1;
@@ -1067,9 +1067,9 @@ void frmOrderCreator::ArrangeWindows()
 
 void frmOrderCreator::exitToSystem()
 {
-    bEnd = true;
+    ending_ = true;
     if (!close())
-        bEnd = false;
+        ending_ = false;
 }
 
 void frmOrderCreator::closeEvent(QCloseEvent *event)
@@ -1084,7 +1084,7 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel) {
             event->ignore();
-            bEnd = false;
+            ending_ = false;
             return;
         }
         if (answer == QMessageBox::Yes)
@@ -1105,7 +1105,7 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
                                  writeFailureText(e) +
                                      QStringLiteral("\n\nThe Sales Order Creator stays open with your price changes."));
             event->ignore();
-            bEnd = false;
+            ending_ = false;
             return;
         }
         scope_.reset();
@@ -1117,8 +1117,8 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
     }
     cnnMain.close();
     event->accept();
-    const bool end = bEnd;
-    bEnd = false;
+    const bool end = ending_;
+    ending_ = false;
     if (end) {
         if (launcher_)
             launcher_->close();

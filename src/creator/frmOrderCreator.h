@@ -24,6 +24,7 @@
 
 #include <QMap>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -63,10 +64,10 @@ public:
     // could not be opened or read (the user was told).
     bool open();
 
-    // ---- Public state -------------------------------------------------------------------
+    // ---- Public state (names the users' documentation uses) ------------------------------
     db::Connection cnnMain;
     QString sOrderBYStr;
-    bool bEnd = false;
+    // Whether the last prices update or user-defined items window changed prices.
     bool bPricesUpdated = false;
 
     KorTableModel *productModel() const override { return model_; }
@@ -83,12 +84,12 @@ public:
     QString statusPanelText(StatusPanel panel) const { return status_->text(panel); }
     QAction *action(creator::Command command) const { return actions_.value(command); }
     QAction *tool(creator::Tool tool) const { return tools_.value(tool); }
-    QAction *basisAction(int basis) const { return mnuBasis[size_t(basis)]; }
-    QRadioButton *viewOption(ProductView view) const { return optView[size_t(int(view) - 1)]; }
-    SidePanel *productNamesPanel() const { return pnlProductNames; }
+    QAction *basisAction(int basis) const { return basisActions_[size_t(basis)]; }
+    QRadioButton *viewOption(ProductView view) const { return viewOptions_[size_t(int(view) - 1)]; }
+    SidePanel *productNamesPanel() const { return productNamesPanel_; }
     QListWidget *productNamesList() const;
-    CellTip *cellTip() const { return lblCellTip; }
-    SidePanel *favouritesPanel() const { return pnlFavourites; }
+    CellTip *cellTip() const { return cellTip_; }
+    SidePanel *favouritesPanel() const { return favouritesPanel_; }
     QListWidget *favouritesList() const;
     const FavouritesLists &favouriteLists() const { return favLists_; }
     QuantitySliderPanel *quantityPanel() const { return editing_->quantityPanel(); }
@@ -142,6 +143,8 @@ public:
     // outputs of this creator's order, handed to the window when the order window opens it. A
     // test may put its own in their place.
     OrderDetailsOutputs &orderDetailsOutputs() { return outputs_.detailsOutputs(); }
+    // The order window's outputs (as the creator hands them to its order window).
+    CreatorOrderOutputs &orderOutputs() { return outputs_; }
     void AddToFavourites();
     void DeleteFromFavourites();
     void ClearFavouritesList();
@@ -208,7 +211,8 @@ private:
     void onTableRelease(Qt::MouseButton button, int row, int col, const QPoint &globalPos);
     void onCurrentCellChanged(int row, int col);
 
-    QWidget *launcher_;
+    // Guarded: the launcher belongs to whoever opened the creator and may go first.
+    QPointer<QWidget> launcher_;
     std::function<void()> endProgram_;
     std::unique_ptr<ChangeScope> scope_;
     KorTableModel *model_;
@@ -220,7 +224,8 @@ private:
     CreatorOrderOutputs outputs_{*this};
     frmOrder *order_ = nullptr;
 
-    bool bReloading = false;
+    bool reloading_ = false;
+    bool ending_ = false;  // "E&xit ... to system" is closing the creator
     bool opened_ = false;
     bool closing_ = false;
     ProductView currentView_ = ProductView::AllProducts;
@@ -229,15 +234,15 @@ private:
 
     QMap<creator::Command, QAction *> actions_;
     QMap<creator::Tool, QAction *> tools_;
-    std::array<QAction *, 7> mnuBasis{};
+    std::array<QAction *, 7> basisActions_{};
     QActionGroup *basisGroup_ = nullptr;
-    std::array<QRadioButton *, 4> optView{};
+    std::array<QRadioButton *, 4> viewOptions_{};
     QToolBar *toolBar_ = nullptr;
     QWidget *strip_ = nullptr;
-    SidePanel *pnlProductNames = nullptr;
-    SidePanel *pnlFavourites = nullptr;
+    SidePanel *productNamesPanel_ = nullptr;
+    SidePanel *favouritesPanel_ = nullptr;
     FavouritesLists favLists_;
-    CellTip *lblCellTip = nullptr;
+    CellTip *cellTip_ = nullptr;
     FilterBox *filterBox_ = nullptr;
     CreatorStatusBar *status_ = nullptr;
 };

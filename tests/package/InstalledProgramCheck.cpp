@@ -108,7 +108,7 @@ TEST(InstalledProgramCheck, FirstStartCopiesThePriceListAndTheUsersFilesStayInTh
     data.lines = {kortest::pricedLine(QStringLiteral("NP0410"), QStringLiteral("12"), QStringLiteral("0.5"),
                                       QStringLiteral("6"))};
     data.options.now = Clock::now();
-    data.options.orderTotal = 6;
+    data.options.orderTotalCents = 600;
     ProposedPathUi ui;
     const SaveOrderResult r = SaveOrderToPdf(data, ui);
     Clock::reset();
