@@ -112,7 +112,6 @@ double residentMb()
 
 kor::frmOrderCreator *openCreator()
 {
-    kor::currentOrder() = kor::CurrentOrderState{};
     auto *c = new kor::frmOrderCreator(nullptr);
     if (!c->open()) {
         delete c;

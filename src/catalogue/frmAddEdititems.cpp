@@ -24,13 +24,9 @@ namespace {
 
 const char *kAddEditCaption = "Add/Edit User Defined Items";
 
-std::function<void(frmEditItem *)> g_itemWindowHook;
-
 int twipsFromPixelsX(int px) { return int(qint64(px) * 1440 / std::max(1, twipsToPixelsX(1440))); }
 
 }  // namespace
-
-void frmAddEdititems::setItemWindowHook(std::function<void(frmEditItem *)> hook) { g_itemWindowHook = std::move(hook); }
 
 frmAddEdititems::frmAddEdititems(db::Connection &cnnMain, ChangeScope &scope, const QString &sOrderBYStr,
                                  QWidget *parent)
@@ -183,8 +179,7 @@ bool frmAddEdititems::runItemWindow(bool adding)
     frmEditItem item(store_, this);
     item.cancelPressed = false;
     item.Setup(adding, userItemOfRow(*model_, cols_, vsFlexGrdUDItems->currentSourceRow()));
-    if (g_itemWindowHook)
-        g_itemWindowHook(&item);
+    emit itemWindowOpening(&item);
     item.exec();
     return !item.cancelPressed;
 }

@@ -42,9 +42,9 @@ public:
     QPushButton *okButton() const { return cmdOK; }
     QPushButton *cancelButton() const { return cmdCancel; }
 
-    // Test seam: runs with every item window before it is shown (tests answer it from here). The
-    // program sets none.
-    static void setItemWindowHook(std::function<void(frmEditItem *)> hook);
+signals:
+    // An item window was set up and is about to be shown, modally (tests answer it from here).
+    void itemWindowOpening(frmEditItem *item);
 
 public slots:
     void AddItem();

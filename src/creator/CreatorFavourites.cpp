@@ -77,25 +77,25 @@ void frmOrderCreator::commitPendingEdit()
 
 void frmOrderCreator::rereadFavourites()
 {
-    const QString keep = pnlFavourites->current().name;
+    const QString keep = favouritesPanel_->current().name;
     favLists_.reread();
     QVector<SidePanel::Entry> entries;
     for (const FavouriteName &n : favLists_.names())
         entries.push_back({n.productName, n.productId});
-    pnlFavourites->setEntries(entries, keep);
+    favouritesPanel_->setEntries(entries, keep);
 }
 
 void frmOrderCreator::ShowFavouritesList()
 {
-    pnlProductNames->hide();
+    productNamesPanel_->hide();
     editing_->hideSliderPanels();
-    pnlFavourites->showOver(table_->geometry(), 0.5);
+    favouritesPanel_->showOver(table_->geometry(), 0.5);
 }
 
 void frmOrderCreator::AddToFavourites()
 {
-    if (pnlProductNames->isVisible()) {
-        const SidePanel::Entry pick = pnlProductNames->current();
+    if (productNamesPanel_->isVisible()) {
+        const SidePanel::Entry pick = productNamesPanel_->current();
         if (pick.name.isEmpty())
             return;
         if (favLists_.hasName(pick.name)) {
@@ -132,7 +132,7 @@ void frmOrderCreator::AddToFavourites()
         if (!items.isEmpty() && !AddItemsToFavourites(items, &failure))
             favouritesNotChanged(this, kAddFavouritesCaption, failure);
     }
-    if (currentView_ != ProductView::Favourites || pnlProductNames->isVisible()) {
+    if (currentView_ != ProductView::Favourites || productNamesPanel_->isVisible()) {
         rereadFavourites();
         if (currentView_ == ProductView::Favourites)
             ShowProducts(ProductView::Favourites);
@@ -150,8 +150,8 @@ void frmOrderCreator::AddToFavourites()
 
 void frmOrderCreator::DeleteFromFavourites()
 {
-    if (pnlFavourites->isVisible()) {
-        const SidePanel::Entry pick = pnlFavourites->current();
+    if (favouritesPanel_->isVisible()) {
+        const SidePanel::Entry pick = favouritesPanel_->current();
         if (pick.name.isEmpty())
             return;
         if (askFavourites(this, kDeleteFavouritesCaption, deleteProductFromFavouritesText(pick.name)) !=

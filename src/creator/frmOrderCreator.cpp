@@ -34,15 +34,12 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTime>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -56,8 +53,6 @@ using namespace kor::creator;
 
 namespace {
 
-std::function<void()> g_exit;
-
 const char *kCaption = "Product Sales Order Creator";
 const QColor kPurple(110, 60, 150), kTeal(0, 120, 130);
 
@@ -65,14 +60,12 @@ int twipsFromPixelsX(int px) { return int(qint64(px) * 1440 / std::max(1, twipsT
 
 }  // namespace
 
-void frmOrderCreator::setExitHook(std::function<void()> hook) { g_exit = std::move(hook); }
-
 // "Yes" to a save prompt: the save window, modally; the prompt's command goes on afterwards
 // whatever happened there.
 static void openSaveOrder(frmOrderCreator *creator) { ShowSaveOrder(*creator, creator); }
 
-frmOrderCreator::frmOrderCreator(QWidget *launcher)
-    : launcher_(launcher), model_(new KorTableModel(this)), products_(*model_, cnnMain)
+frmOrderCreator::frmOrderCreator(QWidget *launcher, std::function<void()> endProgram)
+    : launcher_(launcher), endProgram_(std::move(endProgram)), model_(new KorTableModel(this)), products_(*model_, cnnMain)
 {
     setObjectName(QStringLiteral("frmOrderCreator"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -83,7 +76,6 @@ frmOrderCreator::frmOrderCreator(QWidget *launcher)
     buildToolBar();
     buildBody();
     buildStatusBar();
-    buildOrderOutputs();
     refreshCommands();
 }
 
@@ -200,7 +192,7 @@ void frmOrderCreator::buildCommands()
                     a->setCheckable(true);
                     basisGroup_->addAction(a);
                     connect(a, &QAction::triggered, this, [this, b] { ChoosePriceBasis(b); });
-                    mnuBasis[size_t(b)] = a;
+                    basisActions_[size_t(b)] = a;
                 }
             }
         } else if (spec.separatorBefore) {
@@ -313,7 +305,7 @@ void frmOrderCreator::buildBody()
         o->setObjectName(QStringLiteral("optView%1").arg(v + 1));
         o->setAccessibleName(QString::fromLatin1(captions[v]));
         stripLayout->addWidget(o);
-        optView[size_t(v)] = o;
+        viewOptions_[size_t(v)] = o;
         const auto view = ProductView(v + 1);
         connect(o, &QRadioButton::clicked, this, [this, view] {
             // "Restrict Table" opens the restrict window on every use.
@@ -321,7 +313,7 @@ void frmOrderCreator::buildBody()
                 ShowProducts(view);
         });
     }
-    optView[0]->setChecked(true);
+    viewOptions_[0]->setChecked(true);
     stripLayout->addStretch(1);
     layout->addWidget(strip_);
     layout->addSpacing(twipsToPixelsY(100));
@@ -348,7 +340,7 @@ void frmOrderCreator::buildBody()
     connect(table_, &KorTableView::currentCellChanged, this, &frmOrderCreator::onCurrentCellChanged);
     connect(table_, &KorTableView::tableClicked, this, &frmOrderCreator::HidePanels);
     connect(table_, &KorTableView::scrolled, this, [this] {
-        lblCellTip->hide();
+        cellTip_->hide();
         setPanel(StatusPanel::Tip, QString());
     });
     connect(table_, &KorTableView::headingClicked, this, [this](int c) {
@@ -363,9 +355,9 @@ void frmOrderCreator::buildBody()
     });
 
     // Floating cell tip.
-    lblCellTip = new CellTip(*table_, *model_, products_);
-    connect(lblCellTip, &CellTip::pressed, this, &frmOrderCreator::HidePanels);
-    connect(lblCellTip, &CellTip::contextMenuRequested, this, [this](int row, const QPoint &globalPos) {
+    cellTip_ = new CellTip(*table_, *model_, products_);
+    connect(cellTip_, &CellTip::pressed, this, &frmOrderCreator::HidePanels);
+    connect(cellTip_, &CellTip::contextMenuRequested, this, [this](int row, const QPoint &globalPos) {
         onTableRelease(Qt::RightButton, row, columns().productCode, globalPos);
     });
 
@@ -375,19 +367,19 @@ void frmOrderCreator::buildBody()
 void frmOrderCreator::buildSidePanels()
 {
     QWidget *central = centralWidget();
-    pnlProductNames = new SidePanel(QStringLiteral("pnlProductNames"), QStringLiteral("Product &Name"),
+    productNamesPanel_ = new SidePanel(QStringLiteral("pnlProductNames"), QStringLiteral("Product &Name"),
                                     QStringLiteral("lstProductNames"), QStringLiteral("Product names"),
                                     QStringLiteral("Close the product names list"), central);
     QToolButton *namesUpdate =
-        pnlProductNames->addTool(QStringLiteral("cmdNamesPricesUpdate"), QStringLiteral("$"), kPurple, QStringLiteral("Prices update"));
-    QToolButton *picture = pnlProductNames->addTool(QStringLiteral("cmdProductPicture"), QStringLiteral("▣"), kTeal,
+        productNamesPanel_->addTool(QStringLiteral("cmdNamesPricesUpdate"), QStringLiteral("$"), kPurple, QStringLiteral("Prices update"));
+    QToolButton *picture = productNamesPanel_->addTool(QStringLiteral("cmdProductPicture"), QStringLiteral("▣"), kTeal,
                                                     QStringLiteral("Product picture"));
     connect(picture, &QToolButton::clicked, this, &frmOrderCreator::ShowProductPicture);
 
-    pnlFavourites = new SidePanel(QStringLiteral("pnlFavourites"), QStringLiteral("Favourites"),
+    favouritesPanel_ = new SidePanel(QStringLiteral("pnlFavourites"), QStringLiteral("Favourites"),
                                   QStringLiteral("lstFavourites"), QStringLiteral("Favourites"),
                                   QStringLiteral("Close the favourites list"), central);
-    QToolButton *favouritesUpdate = pnlFavourites->addTool(QStringLiteral("cmdFavouritesPricesUpdate"),
+    QToolButton *favouritesUpdate = favouritesPanel_->addTool(QStringLiteral("cmdFavouritesPricesUpdate"),
                                                            QStringLiteral("$"), kPurple, QStringLiteral("Prices update"));
     auto *del = new QAction(favouritesList());
     del->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -397,7 +389,7 @@ void frmOrderCreator::buildSidePanels()
 
     // Each panel's prices update button and a pick in its list (double click or Enter) open the
     // prices update dialog for that name.
-    for (auto [panel, button] : {std::pair{pnlProductNames, namesUpdate}, std::pair{pnlFavourites, favouritesUpdate}}) {
+    for (auto [panel, button] : {std::pair{productNamesPanel_, namesUpdate}, std::pair{favouritesPanel_, favouritesUpdate}}) {
         connect(panel, &SidePanel::closeRequested, this, &frmOrderCreator::HidePanels);
         connect(panel, &SidePanel::activated, this, &frmOrderCreator::PricesUpdateFor);
         connect(button, &QToolButton::clicked, this, [this, panel = panel] {
@@ -408,43 +400,11 @@ void frmOrderCreator::buildSidePanels()
     }
 }
 
-QListWidget *frmOrderCreator::productNamesList() const { return pnlProductNames->list(); }
+QListWidget *frmOrderCreator::productNamesList() const { return productNamesPanel_->list(); }
 
-QListWidget *frmOrderCreator::favouritesList() const { return pnlFavourites->list(); }
+QListWidget *frmOrderCreator::favouritesList() const { return favouritesPanel_->list(); }
 
-void frmOrderCreator::buildStatusBar()
-{
-    QStatusBar *sb = statusBar();
-    sb->setObjectName(QStringLiteral("sbStatus"));
-    for (int i = 0; i < 6; ++i) {
-        auto *l = new QLabel(sb);
-        l->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setContentsMargins(4, 0, 4, 0);
-        panels_[size_t(i)] = l;
-        if (i == 0)
-            sb->addWidget(l, 1);
-        else
-            sb->addPermanentWidget(l);
-    }
-    setPanel(StatusPanel::OrderNumber, orderNumberPanelText(QString()));
-    panels_[size_t(StatusPanel::OrderNumber)]->setMinimumWidth(twipsToPixelsX(1800));
-    panels_[size_t(StatusPanel::OrderTotal)]->setMinimumWidth(twipsToPixelsX(2600));
-    auto tick = [this] {
-        setPanel(StatusPanel::Date, QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-        setPanel(StatusPanel::Time, QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
-    };
-    tick();
-    auto *clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, tick);
-    clock->start(15000);
-    sb->installEventFilter(this);
-}
-
-QString frmOrderCreator::statusPanelText(StatusPanel panel) const { return panels_[size_t(panel)]->text(); }
-
-void frmOrderCreator::setPanel(StatusPanel panel, const QString &text) { panels_[size_t(panel)]->setText(text); }
+void frmOrderCreator::buildStatusBar() { status_ = new CreatorStatusBar(statusBar()); }
 
 // ---- Opening ----------------------------------------------------------------------------------
 
@@ -452,14 +412,13 @@ bool frmOrderCreator::open()
 {
     SettingsRecord &s = settings();
     // 1. The order window with the table colours and fonts; "P&rint Window..." previews its lines
-    //    and "Print / Save / Email Order..." opens the order details window (showPrintWindow,
-    //    showOrderDetails).
-    order_ = new frmOrder(this, this);
+    //    and "Print / Save / Email Order..." opens the order details window (CreatorOrderOutputs).
+    order_ = new frmOrder(this, &outputs_);
     connect(order_, &frmOrder::totalsChanged, this, &frmOrderCreator::updateOrderTotalPanel);
     order_->applyTableStyle();
     table_->setMinimumRowHeight(minimumRowHeightTwips(s));
     table_->applyTableStyle(tableStyleFromSettings(s));
-    lblCellTip->applyLook();
+    cellTip_->applyLook();
     connect(table_, &KorTableView::tableStyleChanged, this, &frmOrderCreator::tableStyleChanged);
 
     // 2. Basis and the start-up rule for hidden prices.
@@ -506,7 +465,7 @@ bool frmOrderCreator::open()
         QVector<SidePanel::Entry> entries;
         for (int r = 0; r < names.rowCount(); ++r)
             entries.push_back({names.at(r, 0).toString(), names.at(r, 1).toLongLong()});
-        pnlProductNames->setEntries(entries);
+        productNamesPanel_->setEntries(entries);
     } catch (const db::DbError &e) {
         qCWarning(korCreator) << "product names unreadable:" << e.message();
     }
@@ -562,7 +521,7 @@ void frmOrderCreator::LoadTable()
 
 void frmOrderCreator::reloadTable()
 {
-    bReloading = true;
+    reloading_ = true;
     try {
         LoadTable();
     } catch (const db::DbError &e) {
@@ -572,7 +531,7 @@ void frmOrderCreator::reloadTable()
     }
     if (currentView_ == ProductView::OrderedProducts || currentView_ == ProductView::Favourites)
         ShowProducts(currentView_);
-    bReloading = false;
+    reloading_ = false;
 }
 
 void frmOrderCreator::layoutBasis(int basis, bool force)
@@ -585,11 +544,11 @@ void frmOrderCreator::layoutBasis(int basis, bool force)
     int keepCol = table_->currentSourceColumn();
     setCurrentPriceBasis(basis);
     for (int b = ListBasis; b <= Retail5Basis; ++b)
-        mnuBasis[size_t(b)]->setChecked(b == basis);
+        basisActions_[size_t(b)]->setChecked(b == basis);
 
     // The password is asked when the user picks a basis, when the creator opens and when another
     // basis is laid out; a reload keeps the lock the user already earned (or not).
-    const BasisLock::Reason reason = bReloading                                   ? BasisLock::Reason::Reloaded
+    const BasisLock::Reason reason = reloading_                                   ? BasisLock::Reason::Reloaded
                                      : (!force || !opened_ || basis != current) ? BasisLock::Reason::Chosen
                                                                                  : BasisLock::Reason::Refreshed;
     const bool given = BasisLock::asksPassword(basis, reason, s) && CheckPricesUpdatePassword(this);
@@ -644,7 +603,7 @@ void frmOrderCreator::OpenStartupPreferences()
     const bool saved = ShowStartupPreferences(table_, order_ ? order_->lineTable() : nullptr, this);
     // Only "&Close" gives the cell tip the table's font and selection colours.
     if (saved)
-        lblCellTip->applyLook();
+        cellTip_->applyLook();
     applyColumnSettings();
 }
 
@@ -660,8 +619,8 @@ void frmOrderCreator::resizeEvent(QResizeEvent *event)
     if (isMinimized())
         return;
     refitTable();
-    pnlProductNames->placeOver(table_->geometry());
-    pnlFavourites->placeOver(table_->geometry(), 0.5);
+    productNamesPanel_->placeOver(table_->geometry());
+    favouritesPanel_->placeOver(table_->geometry(), 0.5);
     editing_->placeCellButtons();
 }
 
@@ -669,8 +628,8 @@ void frmOrderCreator::ChangePriceBasisMenu()
 {
     const SettingsRecord &s = settings();
     for (int b = ListBasis; b <= Retail5Basis; ++b) {
-        mnuBasis[size_t(b)]->setText(basisMenuCaption(b, s));
-        mnuBasis[size_t(b)]->setChecked(b == currentPriceBasis());
+        basisActions_[size_t(b)]->setText(basisMenuCaption(b, s));
+        basisActions_[size_t(b)]->setChecked(b == currentPriceBasis());
     }
     if (order_)
         order_->applyBasisNames();
@@ -692,7 +651,7 @@ void frmOrderCreator::ChoosePriceBasis(int basis)
     BusyPointer busy;
     layoutBasis(basis, false);
     for (int b = ListBasis; b <= Retail5Basis; ++b)
-        mnuBasis[size_t(b)]->setChecked(b == currentPriceBasis());
+        basisActions_[size_t(b)]->setChecked(b == currentPriceBasis());
     if (order_)
         order_->applyBasisNames();
 }
@@ -721,7 +680,7 @@ void frmOrderCreator::ShowProducts(ProductView view)
     setEnabled(false);
     for (int v = 1; v <= 4; ++v) {
         action(Command(int(Command::ShowAllProducts) + v - 1))->setChecked(v == int(view));
-        optView[size_t(v - 1)]->setChecked(v == int(view));
+        viewOptions_[size_t(v - 1)]->setChecked(v == int(view));
     }
     currentView_ = view;
     const int keepRow = table_->currentSourceRow();
@@ -783,7 +742,7 @@ void frmOrderCreator::SortTable(int sortBy)
         return;
     }
     BusyPointer busy;
-    bReloading = true;
+    reloading_ = true;
     currentSort_ = sortBy;
     sOrderBYStr = sortClause(sortBy);
     const qint64 keepItem = products_.itemIdOfRow(table_->currentSourceRow());
@@ -811,7 +770,7 @@ void frmOrderCreator::SortTable(int sortBy)
         ShowProducts(currentView_);
     else if (currentView_ == ProductView::Restricted)
         ShowProducts(ProductView::AllProducts);
-    bReloading = false;
+    reloading_ = false;
 }
 
 // ---- Save and undo --------------------------------------------------------------------------------
@@ -1005,16 +964,16 @@ void frmOrderCreator::letterJump(QChar letter)
 void frmOrderCreator::onMouseOverCell(int row, int c)
 {
     if (row < 0 || c < 0) {
-        lblCellTip->hide();
+        cellTip_->hide();
         setPanel(StatusPanel::Tip, QString());
         return;
     }
-    setPanel(StatusPanel::Tip, lblCellTip->showFor(row, c));
+    setPanel(StatusPanel::Tip, cellTip_->showFor(row, c));
 }
 
 void frmOrderCreator::onTableRelease(Qt::MouseButton button, int row, int c, const QPoint &globalPos)
 {
-    lblCellTip->hide();
+    cellTip_->hide();
     if (button != Qt::RightButton || row < 0)
         return;
     QMenu menu(this);
@@ -1031,13 +990,6 @@ void frmOrderCreator::onCurrentCellChanged(int row, int c)
     commandState_.percentColumnCurrent = editing_->isPercentColumn(c);
     refreshCommands();
     editing_->currentCellChanged(row, c);
-}
-
-bool frmOrderCreator::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == statusBar() && event->type() == QEvent::Enter)
-        setPanel(StatusPanel::Tip, QString());
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmOrderCreator::CopyToClipboard()
@@ -1062,18 +1014,18 @@ void frmOrderCreator::CopyToClipboard()
 
 // ---- Panels ------------------------------------------------------------------------------------------
 
-void frmOrderCreator::ShowProductNamesList() { pnlProductNames->showOver(table_->geometry()); }
+void frmOrderCreator::ShowProductNamesList() { productNamesPanel_->showOver(table_->geometry()); }
 
 void frmOrderCreator::HidePanels()
 {
-    pnlProductNames->hide();
-    pnlFavourites->hide();
+    productNamesPanel_->hide();
+    favouritesPanel_->hide();
     editing_->hideSliderPanels();
 }
 
 void frmOrderCreator::ShowProductPicture()
 {
-    const QString name = pnlProductNames->current().name;
+    const QString name = productNamesPanel_->current().name;
     if (name.isEmpty())
         return;
     int last = -1;
@@ -1115,9 +1067,9 @@ void frmOrderCreator::ArrangeWindows()
 
 void frmOrderCreator::exitToSystem()
 {
-    bEnd = true;
+    ending_ = true;
     if (!close())
-        bEnd = false;
+        ending_ = false;
 }
 
 void frmOrderCreator::closeEvent(QCloseEvent *event)
@@ -1126,13 +1078,13 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (currentOrder().bOrderChanged) {
+    if (order_ && currentOrder().bOrderChanged) {
         const auto answer = MessageBox::show(this, QMessageBox::Question, QStringLiteral("Save order?"),
                                              QStringLiteral("Do you want to save changes to the order?"),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel) {
             event->ignore();
-            bEnd = false;
+            ending_ = false;
             return;
         }
         if (answer == QMessageBox::Yes)
@@ -1153,7 +1105,7 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
                                  writeFailureText(e) +
                                      QStringLiteral("\n\nThe Sales Order Creator stays open with your price changes."));
             event->ignore();
-            bEnd = false;
+            ending_ = false;
             return;
         }
         scope_.reset();
@@ -1165,13 +1117,13 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
     }
     cnnMain.close();
     event->accept();
-    const bool end = bEnd;
-    bEnd = false;
+    const bool end = ending_;
+    ending_ = false;
     if (end) {
         if (launcher_)
             launcher_->close();
-        else if (g_exit)
-            g_exit();
+        else if (endProgram_)
+            endProgram_();
         else
             QCoreApplication::exit(0);
     } else if (launcher_) {
@@ -1181,9 +1133,9 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
     }
 }
 
-frmOrderCreator *OpenOrderCreator(QWidget *launcher)
+frmOrderCreator *OpenOrderCreator(QWidget *launcher, std::function<void()> endProgram)
 {
-    auto *creator = new frmOrderCreator(launcher);
+    auto *creator = new frmOrderCreator(launcher, std::move(endProgram));
     if (!creator->open()) {
         delete creator;
         return nullptr;

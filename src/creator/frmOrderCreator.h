@@ -11,6 +11,8 @@
 #include "catalogue/FindRestrict.h"
 #include "creator/BasisLock.h"
 #include "creator/CreatorCommands.h"
+#include "creator/CreatorOrderOutputs.h"
+#include "creator/CreatorStatusBar.h"
 #include "creator/Favourites.h"
 #include "creator/ProductTableController.h"
 #include "creator/ProductTableEditing.h"
@@ -22,6 +24,7 @@
 
 #include <QMap>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -30,15 +33,12 @@
 class QAction;
 class QActionGroup;
 class QBoxLayout;
-class QLabel;
 class QListWidget;
 class QRadioButton;
 class QToolBar;
 
 namespace kor {
 
-struct OrderDetailsInputs;
-struct OrderOutputData;
 class KorTableView;
 class QuantitySliderPanel;
 class PercentSliderPanel;
@@ -47,58 +47,55 @@ class CellTip;
 class FilterBox;
 class SidePanel;
 
-// The status bar's panels, left to right.
-enum class StatusPanel { Tip, OrderNumber, OrderTotal, PricesAsAt, Date, Time };
-
 class frmOrderCreator : public QMainWindow,
                         public OrderProductTable,
-                        public OrderWindowOutputs,
                         public OrderCreatorLink,
                         public EditingHost {
     Q_OBJECT
 public:
-    // `launcher` is restored when the creator closes (may be null).
-    explicit frmOrderCreator(QWidget *launcher = nullptr);
+    // `launcher` is restored when the creator closes (may be null). `endProgram` is how "E&xit ...
+    // to system" ends the program once the creator has closed: a creator opened from the launcher
+    // closes the launcher; one opened without a launcher runs `endProgram`, or quits the
+    // application when it is empty.
+    explicit frmOrderCreator(QWidget *launcher = nullptr, std::function<void()> endProgram = {});
     ~frmOrderCreator() override;
 
     // Opens the connection and its change scope and loads the table; false when the database
     // could not be opened or read (the user was told).
     bool open();
 
-    // ---- Public state -------------------------------------------------------------------
+    // ---- Public state (names the users' documentation uses) ------------------------------
     db::Connection cnnMain;
     QString sOrderBYStr;
-    bool bEnd = false;
+    // Whether the last prices update or user-defined items window changed prices.
     bool bPricesUpdated = false;
 
     KorTableModel *productModel() const override { return model_; }
     KorTableView *productTable() const override { return table_; }
     frmOrder *orderWindow() const override { return order_; }
+    // The order window's order (there is one from open() on).
+    CurrentOrderState &currentOrder() override { return order_->lines().state(); }
     ChangeScope *changeScope() const { return scope_.get(); }
     ProductView currentView() const override { return currentView_; }
     bool basisLocked() const { return lock_.locked(); }
     const creator::ProductColumns &columns() const { return products_.columns(); }
     // Source column of a field.
     int col(const QString &key) const { return model_->colIndex(key); }
-    QString statusPanelText(StatusPanel panel) const;
+    QString statusPanelText(StatusPanel panel) const { return status_->text(panel); }
     QAction *action(creator::Command command) const { return actions_.value(command); }
     QAction *tool(creator::Tool tool) const { return tools_.value(tool); }
-    QAction *basisAction(int basis) const { return mnuBasis[size_t(basis)]; }
-    QRadioButton *viewOption(ProductView view) const { return optView[size_t(int(view) - 1)]; }
-    SidePanel *productNamesPanel() const { return pnlProductNames; }
+    QAction *basisAction(int basis) const { return basisActions_[size_t(basis)]; }
+    QRadioButton *viewOption(ProductView view) const { return viewOptions_[size_t(int(view) - 1)]; }
+    SidePanel *productNamesPanel() const { return productNamesPanel_; }
     QListWidget *productNamesList() const;
-    CellTip *cellTip() const { return lblCellTip; }
-    SidePanel *favouritesPanel() const { return pnlFavourites; }
+    CellTip *cellTip() const { return cellTip_; }
+    SidePanel *favouritesPanel() const { return favouritesPanel_; }
     QListWidget *favouritesList() const;
     const FavouritesLists &favouriteLists() const { return favLists_; }
     QuantitySliderPanel *quantityPanel() const { return editing_->quantityPanel(); }
     PercentSliderPanel *percentPanel() const { return editing_->percentPanel(); }
     CellButton *quantityCellButton() const { return editing_->quantityCellButton(); }
     CellButton *percentCellButton() const { return editing_->percentCellButton(); }
-
-    // Test seam: how "E&xit ... to system" ends the program when there is no launcher. It is
-    // never given a window.
-    static void setExitHook(std::function<void()> hook);
 
     // ---- Procedures other windows call ----------------------------------------------------
     void AddToTheOrder() override;
@@ -145,8 +142,9 @@ public:
     // What the order details window's "&Print Order", "&Save Order" and "&E-mail Order" run: the
     // outputs of this creator's order, handed to the window when the order window opens it. A
     // test may put its own in their place.
-    OrderDetailsOutputs &orderDetailsOutputs() { return orderOutputs_; }
-    OrderOutputData orderOutputData(const OrderDetailsInputs &inputs, bool withPrices) const;
+    OrderDetailsOutputs &orderDetailsOutputs() { return outputs_.detailsOutputs(); }
+    // The order window's outputs (as the creator hands them to its order window).
+    CreatorOrderOutputs &orderOutputs() { return outputs_; }
     void AddToFavourites();
     void DeleteFromFavourites();
     void ClearFavouritesList();
@@ -167,10 +165,6 @@ public:
     void chooseBasis(int basis) override { ChoosePriceBasis(basis); }
     void exitToSystem() override;
 
-    // ---- OrderWindowOutputs -------------------------------------------------------------------
-    void showOrderDetails(frmOrder &order) override;
-    void showPrintWindow(frmOrder &order) override;
-
     // ---- EditingHost -------------------------------------------------------------------------
     void addCurrentRowToOrder() override { AddToTheOrder(); }
     void priceChangesMade() override;
@@ -179,7 +173,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildCommands();
@@ -187,10 +180,6 @@ private:
     void buildBody();
     void buildSidePanels();
     void buildStatusBar();
-    void buildOrderOutputs();
-    // The order's data for an output, none when the order has no lines (the user was told); the
-    // prices password is asked only of an order that has an output.
-    std::optional<OrderOutputData> outputDataFor(const OrderDetailsInputs &inputs, QWidget *parent);
     void buildFilterBox(QBoxLayout *strip);
     // The filter box's text on the rows read again.
     void reapplyFilter();
@@ -211,7 +200,7 @@ private:
     void priceChangesEnded();
     // A cell being edited is written before another window reads the items.
     void commitPendingEdit();
-    void setPanel(StatusPanel panel, const QString &text);
+    void setPanel(StatusPanel panel, const QString &text) { status_->setText(panel, text); }
     void updateOrderTotalPanel(const QString &text);
 
     bool tableKey(QKeyEvent *event);
@@ -222,17 +211,21 @@ private:
     void onTableRelease(Qt::MouseButton button, int row, int col, const QPoint &globalPos);
     void onCurrentCellChanged(int row, int col);
 
-    QWidget *launcher_;
+    // Guarded: the launcher belongs to whoever opened the creator and may go first.
+    QPointer<QWidget> launcher_;
+    std::function<void()> endProgram_;
     std::unique_ptr<ChangeScope> scope_;
     KorTableModel *model_;
     creator::ProductTableController products_;
     BasisLock lock_;
     KorTableView *table_ = nullptr;
     ProductTableEditing *editing_ = nullptr;
+    // The order window's outputs; declared before the order window, which it outlives.
+    CreatorOrderOutputs outputs_{*this};
     frmOrder *order_ = nullptr;
-    OrderDetailsOutputs orderOutputs_;
 
-    bool bReloading = false;
+    bool reloading_ = false;
+    bool ending_ = false;  // "E&xit ... to system" is closing the creator
     bool opened_ = false;
     bool closing_ = false;
     ProductView currentView_ = ProductView::AllProducts;
@@ -241,21 +234,21 @@ private:
 
     QMap<creator::Command, QAction *> actions_;
     QMap<creator::Tool, QAction *> tools_;
-    std::array<QAction *, 7> mnuBasis{};
+    std::array<QAction *, 7> basisActions_{};
     QActionGroup *basisGroup_ = nullptr;
-    std::array<QRadioButton *, 4> optView{};
+    std::array<QRadioButton *, 4> viewOptions_{};
     QToolBar *toolBar_ = nullptr;
     QWidget *strip_ = nullptr;
-    SidePanel *pnlProductNames = nullptr;
-    SidePanel *pnlFavourites = nullptr;
+    SidePanel *productNamesPanel_ = nullptr;
+    SidePanel *favouritesPanel_ = nullptr;
     FavouritesLists favLists_;
-    CellTip *lblCellTip = nullptr;
+    CellTip *cellTip_ = nullptr;
     FilterBox *filterBox_ = nullptr;
-    std::array<QLabel *, 6> panels_{};
+    CreatorStatusBar *status_ = nullptr;
 };
 
 // Opens the creator from the launcher: loads it, shows it maximised and arranges the windows.
-// Returns nullptr when it could not open.
-frmOrderCreator *OpenOrderCreator(QWidget *launcher);
+// Returns nullptr when it could not open. `endProgram` as for the constructor.
+frmOrderCreator *OpenOrderCreator(QWidget *launcher, std::function<void()> endProgram = {});
 
 }  // namespace kor

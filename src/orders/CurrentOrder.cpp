@@ -9,12 +9,6 @@
 
 namespace kor {
 
-CurrentOrderState &currentOrder()
-{
-    static CurrentOrderState state;
-    return state;
-}
-
 std::optional<qint16> quantityOfText(const QString &text)
 {
     const double v = numericValue(text);
@@ -222,7 +216,7 @@ void OrderLines::AddRecToOrder(const OrderRecord &rec)
             if (linesChanged)
                 linesChanged();
         }
-        currentOrder().bOrderChanged = true;
+        state_.bOrderChanged = true;
         UpdateOrderTotal();
         model_.setRedraw(wasDrawing);
         return;
@@ -245,7 +239,7 @@ void OrderLines::AddRecToOrder(const OrderRecord &rec)
     const QString p4 = positionFourText(r);
     model_.setText(r, LineTotalPrice,
                    p4 == QLatin1String("POA") ? p4 : lineTotalText(numericValue(p4) * double(rec.NoReq)));
-    currentOrder().bOrderChanged = true;
+    state_.bOrderChanged = true;
     UpdateOrderTotal();
     if (linesChanged)
         linesChanged();
@@ -270,7 +264,7 @@ void OrderLines::UpdateOrderTotal()
         // Each line counts with the cents its total shows.
         total = addCents(total, centsOf(numericValue(t)));
     }
-    currentOrder().orderTotalCents = total;
+    state_.orderTotalCents = total;
     texts_ = orderTotalTexts(total, pricesHidden_, anyPoa_, locale_);
     if (totalsChanged)
         totalsChanged(texts_);

@@ -1,6 +1,6 @@
 #pragma once
 // The current order apart from its window: the record that carries one product to the order,
-// the process-wide order state, the line table's columns and arithmetic (add, update, remove a
+// the order's state (kept with its lines), the line table's columns and arithmetic (add, update, remove a
 // line; line totals; the order total and its texts), and the window-height rule. No windows
 // here: the lines live in a KorTableModel that the order window shows.
 #include "table/KorTableModel.h"
@@ -27,7 +27,8 @@ struct OrderRecord {
     qint32 Row = -1;
 };
 
-// Process-wide state of the current order.
+// The state of a current order beside its lines: each order window's lines hold their own, and
+// the windows that save, retrieve or print the order reach it through whoever opened them.
 struct CurrentOrderState {
     qint32 lCurrentOrderID = 0;  // saved order it is; 0 = never saved
     bool bOrderChanged = false;
@@ -37,7 +38,6 @@ struct CurrentOrderState {
     qint64 orderTotalCents = 0;
     QString orderNumber;         // shown as "Order no = " + number
 };
-CurrentOrderState &currentOrder();
 
 // ---- Quantities ---------------------------------------------------------------------------
 
@@ -114,6 +114,10 @@ public:
     explicit OrderLines(KorTableModel &model);
 
     KorTableModel &model() { return model_; }
+    const KorTableModel &model() const { return model_; }
+    // The order's saved id, changed mark, number and total.
+    CurrentOrderState &state() { return state_; }
+    const CurrentOrderState &state() const { return state_; }
     int lineCount() const { return model_.count(); }
     // Source row of the first line of a product code (exact, case-sensitive); -1.
     int findLine(const QString &productCode) const;
@@ -155,6 +159,7 @@ private:
     void removeLine(int row);
 
     KorTableModel &model_;
+    CurrentOrderState state_;
     int basis_ = 0;
     bool pricesHidden_ = false;
     bool anyPoa_ = false;

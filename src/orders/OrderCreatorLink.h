@@ -9,6 +9,7 @@ namespace kor {
 
 class KorTableView;
 class frmOrder;
+struct CurrentOrderState;
 
 // The views of the product table.
 enum class ProductView : int {
@@ -35,6 +36,9 @@ public:
     virtual KorTableModel *productModel() const = 0;
     virtual KorTableView *productTable() const = 0;
     virtual frmOrder *orderWindow() const = 0;
+    // The current order's saved id, changed mark, number and total (kept with the order window's
+    // lines).
+    virtual CurrentOrderState &currentOrder() = 0;
     // Builds an order record from the product table's current row and passes it to the order.
     virtual void AddToTheOrder() = 0;
     // The same for a given product row, whether or not the table shows it (a view, the restrict

@@ -298,7 +298,7 @@ void frmRetrieveOrder::loadOrder(qint32 orderId, const QString &orderNo)
                              QStringLiteral(": ") + e.message());
         return;
     }
-    CurrentOrderState &state = currentOrder();
+    CurrentOrderState &state = creator_.currentOrder();
     state.bOrderChanged = false;
     state.lCurrentOrderID = orderId;
     state.orderNumber = orderNo;
@@ -324,7 +324,7 @@ void frmRetrieveOrder::DeleteOrder()
     if (row < 0)
         return;
     const qint32 id = orderIdOfRow(row);
-    if (id == currentOrder().lCurrentOrderID) {
+    if (id == creator_.currentOrder().lCurrentOrderID) {
         MessageBox::show(this, QMessageBox::Warning, QStringLiteral("Can't delete"),
                          QStringLiteral("You can not delete this order as it is already loaded!"));
         return;

@@ -90,7 +90,7 @@ frmSaveOrder::frmSaveOrder(OrderCreatorLink &creator, QWidget *parent) : QDialog
     resize(twipsToPixelsX(6500), sizeHint().height() - txtComments->sizeHint().height() + txtComments->minimumHeight());
 
     // The saved order the current order is, or a new one.
-    previousId_ = currentOrder().lCurrentOrderID;
+    previousId_ = creator_.currentOrder().lCurrentOrderID;
     std::optional<SavedOrder> row;
     try {
         row = loadSavedOrder(previousId_);
@@ -151,7 +151,7 @@ bool frmSaveOrder::SaveOrder(bool bSilence, const QString &sOrderNo)
         return false;
     }
 
-    CurrentOrderState &state = currentOrder();
+    CurrentOrderState &state = creator_.currentOrder();
     state.lCurrentOrderID = id;
     state.orderNumber = orderNo;
     state.bOrderChanged = false;
@@ -168,7 +168,7 @@ void frmSaveOrder::reject()
     // Nothing was stored for a new order, and edits of an existing one are dropped: the current
     // order stays linked as it was.
     if (!saved_)
-        currentOrder().lCurrentOrderID = previousId_;
+        creator_.currentOrder().lCurrentOrderID = previousId_;
     QDialog::reject();
 }
 
@@ -181,18 +181,18 @@ bool ShowSaveOrder(OrderCreatorLink &creator, QWidget *parent)
 
 bool ShowSaveOrderAs(OrderCreatorLink &creator, QWidget *parent)
 {
-    const qint32 previous = currentOrder().lCurrentOrderID;
-    currentOrder().lCurrentOrderID = 0;
+    const qint32 previous = creator.currentOrder().lCurrentOrderID;
+    creator.currentOrder().lCurrentOrderID = 0;
     const bool saved = ShowSaveOrder(creator, parent);
     if (!saved)
-        currentOrder().lCurrentOrderID = previous;
+        creator.currentOrder().lCurrentOrderID = previous;
     return saved;
 }
 
 qint32 SaveOrderSilently(OrderCreatorLink &creator, const QString &orderNo, QWidget *parent)
 {
     frmSaveOrder dlg(creator, parent);
-    return dlg.SaveOrder(true, orderNo) ? currentOrder().lCurrentOrderID : 0;
+    return dlg.SaveOrder(true, orderNo) ? creator.currentOrder().lCurrentOrderID : 0;
 }
 
 }  // namespace kor

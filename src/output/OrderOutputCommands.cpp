@@ -49,17 +49,16 @@ QDateTime timeOf(const OrderOutputData &data)
 
 }  // namespace
 
-OrderOutputData currentOrderOutput(const OrderDetailsInputs &inputs, const KorTableModel &lineModel,
-                                   bool pricesAllowed)
+OrderOutputData currentOrderOutput(const OrderDetailsInputs &inputs, const OrderLines &order, bool pricesAllowed)
 {
     OrderOutputData data;
     data.inputs = inputs;
     data.company = readCompany();
-    data.lines = collectOrderLines(lineModel);
+    data.lines = collectOrderLines(order.model());
     data.options.showIdNumbers = settings().IDVisible == 0;
     data.options.pricesAllowed = pricesAllowed;
     data.options.pricesAsAt = settings().PricesUpdatedOn;
-    data.options.orderTotalCents = currentOrder().orderTotalCents;
+    data.options.orderTotalCents = order.state().orderTotalCents;
     data.options.now = Clock::now();
     return data;
 }

@@ -15,7 +15,7 @@ class QPrinter;
 
 namespace kor {
 
-class KorTableModel;
+class OrderLines;
 
 // Everything an output of the order is built from.
 struct OrderOutputData {
@@ -25,12 +25,11 @@ struct OrderOutputData {
     OrderDocumentOptions options;
 };
 
-// The order's data as it stands: the lines of the order window's line table, the company record
-// (read from the database; errors pass to the caller), the settings' ID-number option and
-// prices-as-at date, the current order's total and the program clock's time. `pricesAllowed` is
-// the result of the prices password check, which the caller asks.
-OrderOutputData currentOrderOutput(const OrderDetailsInputs &inputs, const KorTableModel &lineModel,
-                                   bool pricesAllowed);
+// The order's data as it stands: the lines of the order window's line table and the order's
+// total, the company record (read from the database; errors pass to the caller), the settings'
+// ID-number option and prices-as-at date and the program clock's time. `pricesAllowed` is the
+// result of the prices password check, which the caller asks.
+OrderOutputData currentOrderOutput(const OrderDetailsInputs &inputs, const OrderLines &order, bool pricesAllowed);
 
 // What the commands ask of the user and of the window that runs them.
 class OrderOutputUi {

@@ -79,7 +79,7 @@ QLabel *labelFor(const QString &caption, QWidget *input, const QString &accessib
 
 }  // namespace
 
-frmOrderDetails::frmOrderDetails(OrderDetailsOutputs outputs, QWidget *parent)
+frmOrderDetails::frmOrderDetails(OrderDetailsOutputs outputs, const QString &orderNumber, QWidget *parent)
     : QDialog(parent), addressModel_(new KorTableModel(this)), outputs_(std::move(outputs))
 {
     setObjectName(QStringLiteral("frmOrderDetails"));
@@ -87,7 +87,7 @@ frmOrderDetails::frmOrderDetails(OrderDetailsOutputs outputs, QWidget *parent)
     setModal(true);
     buildInputs();
     buildAddressList();
-    load();
+    load(orderNumber);
 }
 
 void frmOrderDetails::buildInputs()
@@ -369,7 +369,7 @@ void frmOrderDetails::buildAddressList()
 
 // ---- Loading ---------------------------------------------------------------------------------
 
-void frmOrderDetails::load()
+void frmOrderDetails::load(const QString &orderNumber)
 {
     loading_ = true;
     OrderDetailsInputs in;
@@ -386,7 +386,7 @@ void frmOrderDetails::load()
                              QStringLiteral("The order details could not be read.\n%1").arg(openErrorText(e)));
     }
     // The current order's number; a saved order keeps no more than its first 20 characters.
-    in.OrderNo = currentOrder().orderNumber.left(kOrderNoMaxLength);
+    in.OrderNo = orderNumber.left(kOrderNoMaxLength);
     showInputs(in);
 
     for (const KorvoOfficeRecord &o : offices_)
@@ -775,11 +775,11 @@ void frmOrderDetails::writeAddressChanges()
     }
 }
 
-void ShowOrderDetails(const OrderDetailsOutputs &outputs, QWidget *parent)
+void ShowOrderDetails(const OrderDetailsOutputs &outputs, const QString &orderNumber, QWidget *parent)
 {
     bool companyWanted = false;
     {
-        frmOrderDetails dlg(outputs, parent);
+        frmOrderDetails dlg(outputs, orderNumber, parent);
         dlg.exec();
         companyWanted = dlg.companyDetailsWanted();
     }

@@ -28,7 +28,8 @@ class frmOrderDetails : public QDialog {
 public:
     // `outputs`: what "&Print Order", "&Save Order" and "&E-mail Order" run; an output left empty is
     // not available.
-    explicit frmOrderDetails(OrderDetailsOutputs outputs, QWidget *parent = nullptr);
+    // `orderNumber` is the current order's number, shown in the order number box.
+    explicit frmOrderDetails(OrderDetailsOutputs outputs, const QString &orderNumber = {}, QWidget *parent = nullptr);
 
     // What the window holds now, saved or not: every output is built from it.
     OrderDetailsInputs inputs() const;
@@ -61,7 +62,7 @@ protected:
 private:
     void buildInputs();
     void buildAddressList();
-    void load();
+    void load(const QString &orderNumber);
     void showInputs(const OrderDetailsInputs &in);
     // Cuts what was typed or pasted into a multi-line box beyond its lines and line length.
     void keepWithin(QPlainTextEdit *box, int maxLines, int maxLength);
@@ -127,8 +128,8 @@ private:
     OrderDetailsOutputs outputs_;
 };
 
-// The order details window with `outputs`, modal; afterwards the company details window when
-// printing found the company details incomplete.
-void ShowOrderDetails(const OrderDetailsOutputs &outputs, QWidget *parent = nullptr);
+// The order details window with `outputs` for the order numbered `orderNumber`, modal; afterwards
+// the company details window when printing found the company details incomplete.
+void ShowOrderDetails(const OrderDetailsOutputs &outputs, const QString &orderNumber, QWidget *parent = nullptr);
 
 }  // namespace kor

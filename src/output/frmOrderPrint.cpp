@@ -51,21 +51,21 @@ frmOrderPrint::frmOrderPrint(std::vector<OrderOutputLine> lines, const OrderDocu
 
 void frmOrderPrint::PrintListing() { printReport(document_, this); }
 
-OrderDocumentOptions currentListingOptions(bool pricesHidden)
+OrderDocumentOptions currentListingOptions(bool pricesHidden, qint64 orderTotalCents)
 {
     OrderDocumentOptions options;
     options.showIdNumbers = settings().IDVisible == 0;
     options.pricesAllowed = !pricesHidden;
     options.pricesAsAt = settings().PricesUpdatedOn;
-    options.orderTotalCents = currentOrder().orderTotalCents;
+    options.orderTotalCents = orderTotalCents;
     options.now = Clock::now();
     return options;
 }
 
-void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *parent,
+void ShowOrderPrint(const OrderLines &order, QWidget *parent,
                     const std::function<void(QWidget *parent)> &openCompanyWindow)
 {
-    std::vector<OrderOutputLine> lines = collectOrderLines(lineModel);
+    std::vector<OrderOutputLine> lines = collectOrderLines(order.model());
     if (lines.empty()) {
         MessageBox::information(parent, QString::fromLatin1(kEmptyOrderCaption), emptyOrderText());
         return;
@@ -81,7 +81,7 @@ void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *
         if (openCompanyWindow)
             openCompanyWindow(parent);
     }
-    frmOrderPrint window(std::move(lines), currentListingOptions(pricesHidden), parent);
+    frmOrderPrint window(std::move(lines), currentListingOptions(order.pricesHidden(), order.state().orderTotalCents), parent);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
 }

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace kor {
 
-class KorTableModel;
+class OrderLines;
 
 class frmOrderPrint : public QDialog {
     Q_OBJECT
@@ -36,13 +36,13 @@ private:
     QPushButton *cmdClose = nullptr;
 };
 
-// The options of the listing as the program stands: the order window's prices hidden or shown,
-// the settings' ID-number option and prices-as-at date, the order total, the clock's time.
-OrderDocumentOptions currentListingOptions(bool pricesHidden);
+// The options of the listing as the program stands: the order window's prices hidden or shown and
+// its total, the settings' ID-number option and prices-as-at date, the clock's time.
+OrderDocumentOptions currentListingOptions(bool pricesHidden, qint64 orderTotalCents);
 // "P&rint Window...": an order without lines is refused with a message; otherwise the company check
 // (incomplete details are reported and `openCompanyWindow` opens the company details window; the
 // listing is shown all the same), then the window, maximised and modal.
-void ShowOrderPrint(const KorTableModel &lineModel, bool pricesHidden, QWidget *parent,
+void ShowOrderPrint(const OrderLines &order, QWidget *parent,
                     const std::function<void(QWidget *parent)> &openCompanyWindow);
 
 }  // namespace kor

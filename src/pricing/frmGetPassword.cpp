@@ -16,11 +16,6 @@
 
 namespace kor {
 
-namespace {
-std::function<bool()> g_drawingOff;
-std::function<void(bool)> g_setDrawing;
-}  // namespace
-
 QLineEdit *newMaskedLineEdit(int maxLength, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
@@ -29,12 +24,6 @@ QLineEdit *newMaskedLineEdit(int maxLength, QWidget *parent)
     box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     box->setContextMenuPolicy(Qt::NoContextMenu);  // no copying a password out of the box
     return box;
-}
-
-void setPasswordPromptDrawingHooks(std::function<bool()> drawingOff, std::function<void(bool)> setDrawing)
-{
-    g_drawingOff = std::move(drawingOff);
-    g_setDrawing = std::move(setDrawing);
 }
 
 frmGetPassword::frmGetPassword(QWidget *parent) : QDialog(parent)
@@ -134,14 +123,14 @@ void frmGetPassword::showEvent(QShowEvent *event)
     txtPassword->setFocus();
 }
 
-bool CheckPricesUpdatePassword(QWidget *parent)
+bool CheckPricesUpdatePassword(QWidget *parent, const TableDrawingSwitch &drawing)
 {
     if (!pricesPasswordSet(settings()))
         return true;
 
-    const bool switchDrawing = g_drawingOff && g_setDrawing && g_drawingOff();
+    const bool switchDrawing = drawing.drawingOff && drawing.setDrawing && drawing.drawingOff();
     if (switchDrawing)
-        g_setDrawing(true);
+        drawing.setDrawing(true);
     QString entry;
     {
         frmGetPassword prompt(parent);
@@ -149,7 +138,7 @@ bool CheckPricesUpdatePassword(QWidget *parent)
         entry = prompt.sPwd;
     }
     if (switchDrawing)
-        g_setDrawing(false);
+        drawing.setDrawing(false);
 
     // Judged against the password stored now: the prompt's reset window may have replaced it.
     switch (judgePasswordEntry(entry, settings())) {

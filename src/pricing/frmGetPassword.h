@@ -42,14 +42,18 @@ private:
     bool bAnswered = false;
 };
 
+// The drawing switch of a table behind the prompt, handed over by the caller: while the prompt is
+// shown, a table whose drawing is off is switched on so the window behind repaints, and off again
+// afterwards.
+struct TableDrawingSwitch {
+    std::function<bool()> drawingOff;
+    std::function<void(bool on)> setDrawing;
+};
+
 // The password check: true at once when no password is set; otherwise asks with the prompt and
 // returns whether the entry was the password. A wrong entry is reported ("Invalid Password!!!");
 // Cancel returns false without a message.
-bool CheckPricesUpdatePassword(QWidget *parent = nullptr);
-
-// The product table's drawing switch: while the prompt is shown, a table whose drawing is off is
-// switched on so the window behind repaints, and off again afterwards. Installed by the creator.
-void setPasswordPromptDrawingHooks(std::function<bool()> drawingOff, std::function<void(bool)> setDrawing);
+bool CheckPricesUpdatePassword(QWidget *parent = nullptr, const TableDrawingSwitch &drawing = {});
 
 // A masked text box that shows each character as "*".
 QLineEdit *newMaskedLineEdit(int maxLength, QWidget *parent);

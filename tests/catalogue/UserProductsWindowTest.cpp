@@ -30,12 +30,6 @@ using Item = frmEditItem;
 
 class UserProductsWindowTest : public CreatorTestBase {
 protected:
-    void TearDown() override
-    {
-        List::setItemWindowHook(nullptr);
-        CreatorTestBase::TearDown();
-    }
-
     // A user-defined item written straight into the file (before the creator opens).
     void storedUserItem(const QString &code, int productId, double price = 10)
     {
@@ -56,8 +50,10 @@ protected:
     void onList(std::function<void(List *)> f)
     {
         bool ran = false;
-        whenShown<List>([&ran, f](List *l) {
+        whenShown<List>([this, &ran, f](List *l) {
             ran = true;
+            if (itemWindows_)
+                QObject::connect(l, &List::itemWindowOpening, l, [queue = itemWindows_](Item *w) { answer(*queue, w); });
             f(l);
             if (l->isVisible())
                 l->cancelButton()->click();
@@ -70,20 +66,24 @@ protected:
     // window still open afterwards is cancelled.
     void onItemWindows(std::vector<std::function<void(Item *)>> handlers)
     {
-        auto queue = std::make_shared<std::deque<std::function<void(Item *)>>>(handlers.begin(), handlers.end());
-        List::setItemWindowHook([queue](Item *w) {
-            if (queue->empty()) {
-                ADD_FAILURE() << "an item window nobody expected";
-                QTimer::singleShot(0, w, [w] { w->cancelButton()->click(); });
-                return;
-            }
-            auto f = queue->front();
-            queue->pop_front();
-            QTimer::singleShot(0, w, [w, f] {
-                f(w);
-                if (w->isVisible())
-                    w->cancelButton()->click();
-            });
+        itemWindows_ = std::make_shared<ItemWindowQueue>(handlers.begin(), handlers.end());
+    }
+    using ItemWindowQueue = std::deque<std::function<void(Item *)>>;
+    // The item windows of every list opened afterwards in this test take their handlers from here.
+    std::shared_ptr<ItemWindowQueue> itemWindows_;
+    static void answer(ItemWindowQueue &queue, Item *w)
+    {
+        if (queue.empty()) {
+            ADD_FAILURE() << "an item window nobody expected";
+            QTimer::singleShot(0, w, [w] { w->cancelButton()->click(); });
+            return;
+        }
+        auto f = queue.front();
+        queue.pop_front();
+        QTimer::singleShot(0, w, [w, f] {
+            f(w);
+            if (w->isVisible())
+                w->cancelButton()->click();
         });
     }
 

@@ -60,7 +60,7 @@ protected:
         sql(QStringLiteral("UPDATE Settings SET Heading1 = 'Korvo/List', Heading2 = 'Nett', Heading3 = 'Retail 1', "
                            "Heading4 = 'Retail 2', Heading5 = 'Retail 3', Heading6 = 'Retail 4', Heading7 = 'Retail 5', "
                            "PricesUpdatedOn = '2016-02-01 00:00:00'"));
-        frmOrderCreator::setExitHook([this] { exited = true; });
+        endProgram = [this] { exited = true; };
     }
 
     void open(const Options &o = {})
@@ -326,8 +326,7 @@ TEST_F(CreatorTest, HiddenPricesAtStartUpWhenStartUpPricesAreOff)
     const WorkArea wa{0, 0, 19200, 14400};
     sharedConnection().exec(QStringLiteral("UPDATE Settings SET TradePrices = 2, RetailPrices = 2"));
     LoadSettings(sharedConnection(), settings(), wa, wa);
-    currentOrder() = CurrentOrderState{};
-    creator = new frmOrderCreator(nullptr);
+    creator = new frmOrderCreator(nullptr, endProgram);
     ASSERT_TRUE(creator->open());
     model = creator->productModel();
     EXPECT_EQ(settings().TradePrices, 0);

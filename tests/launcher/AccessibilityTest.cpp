@@ -33,7 +33,6 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
     sharedConnection().close();
     const QString db = dir.file(QStringLiteral("KorList.db"));
     kortest::createDatabase(db);
-    frmOrderCreator::setExitHook([] {});
     QPointer<frmOrderCreator> creator;
     {
         FileDialog::setNextFileName(db);
@@ -99,7 +98,6 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frmOrderCreator::setExitHook(nullptr);
     sharedConnection().close();
     setProgramFolder(QString());
     MessageBox::clearShown();

@@ -32,7 +32,6 @@ protected:
         sharedConnection().close();
         const QString db = dir.file(QStringLiteral("KorList.db"));
         kortest::createDatabase(db);
-        frmOrderCreator::setExitHook([] {});
         FileDialog::setNextFileName(db);
         launcher = runStartProcedure();
         ASSERT_TRUE(launcher);
@@ -52,7 +51,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         launcher.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmOrderCreator::setExitHook(nullptr);
         sharedConnection().close();
         setProgramFolder(QString());
         MessageBox::clearShown();

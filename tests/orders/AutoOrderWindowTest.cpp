@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         if (creator)
-            creator->orderWindow()->setOutputs(creator);
+            creator->orderWindow()->setOutputs(&creator->orderOutputs());
         OrdersTest::TearDown();
     }
     struct DetailsCounter : OrderWindowOutputs {

@@ -82,11 +82,11 @@ class OrderLinesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        currentOrder() = CurrentOrderState{};
         lines.setLocale(QLocale(QLocale::English, QLocale::Australia));
         lines.setBasis(ListBasis, false);
         lines.resetProductQuantity = [this](int row, qint32 item, const QString &code) { resets << item; };
     }
+    CurrentOrderState &currentOrder() { return lines.state(); }
     QString cell(int line, const char *key) { return model.rawText(line, lines.col(QString::fromLatin1(key))); }
 
     KorTableModel model;

@@ -266,7 +266,7 @@ TEST_F(OrderDetailsFromCreator, TheOrderWindowsOutputsAreThoseOfItsOwnCreator)
              ASSERT_TRUE(typeInto(4, "NoReqd", "3"));
          }},
     };
-    QPointer<frmOrderCreator> beside = OpenOrderCreator(nullptr);
+    QPointer<frmOrderCreator> beside = OpenOrderCreator(nullptr, endProgram);
     ASSERT_TRUE(beside);
     int n = 0;
     for (const Step &step : steps) {
@@ -306,7 +306,7 @@ TEST_F(OrderDetailsFromCreator, AnOrderWithoutLinesHasNoOutput)
     };
     for (const Case &c : cases) {
         MessageBox::clearShown();
-        frmOrderDetails details(creator->orderDetailsOutputs(), creator->orderWindow());
+        frmOrderDetails details(creator->orderDetailsOutputs(), currentOrder().orderNumber, creator->orderWindow());
         kortest::showActive(&details);
         QTest::keyClicks(details.findChild<QLineEdit *>("txtOrderNo"), "PO-EMPTY");
         details.findChild<QComboBox *>("cboOffice")->setCurrentIndex(0);

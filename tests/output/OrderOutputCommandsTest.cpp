@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -48,15 +49,17 @@ public:
         if (refuseSave)
             return 0;
         SaveOrderRequest req;
-        req.orderId = currentOrder().lCurrentOrderID;
+        req.orderId = order.lCurrentOrderID;
         req.orderNo = orderNo;
         req.lines = {{1, 12}, {4, 3}};
         const qint32 id = writeSavedOrder(req);
-        currentOrder().lCurrentOrderID = id;
+        order.lCurrentOrderID = id;
         return id;
     }
     void setBusy(bool busy) override { busyCalls << busy; }
 
+    // The order being saved, as the window that runs the commands keeps it.
+    CurrentOrderState order;
     QString pdfAnswer, printInto;
     bool refuseSave = false;
     QStringList messages, savedAs;
@@ -71,7 +74,6 @@ protected:
     {
         setProgramFolder(dir.path());
         kortest::useNewSharedDatabase(dir.path());
-        currentOrder() = CurrentOrderState{};
         Clock::setNow(QDateTime(QDate(2005, 3, 3), QTime(9, 5)));
         data.inputs = kortest::sampleInputs();
         data.company = kortest::sampleCompany();
@@ -84,7 +86,6 @@ protected:
     }
     void TearDown() override
     {
-        currentOrder() = CurrentOrderState{};
         CloseDatabase();
         setProgramFolder(QString());
         Clock::reset();
@@ -136,7 +137,7 @@ TEST_F(OrderOutputCommandsTest, SaveOrderWithAFailingPdfStillSavesButDoesNotMark
     const auto order = saved(r.savedOrderId);
     ASSERT_TRUE(order);
     EXPECT_FALSE(order->ToPDF);
-    EXPECT_EQ(currentOrder().lCurrentOrderID, r.savedOrderId);
+    EXPECT_EQ(ui.order.lCurrentOrderID, r.savedOrderId);
 }
 
 TEST_F(OrderOutputCommandsTest, SaveOrderStopsOnACancelledDialogOrWithoutAnOffice)
@@ -269,7 +270,7 @@ TEST_F(OrderOutputCommandsTest, TheCurrentOrdersDataFromTheOrderWindowsLines)
     rec.ItemID = 6;
     lines.AddRecToOrder(rec);
     sharedConnection().exec(QStringLiteral("UPDATE Company SET Name = 'Trusses', Code = 'AB1'"));
-    const OrderOutputData d = currentOrderOutput(data.inputs, model, false);
+    const OrderOutputData d = currentOrderOutput(data.inputs, lines, false);
     ASSERT_EQ(d.lines.size(), 2u);
     EXPECT_EQ(d.lines[0].ProductCode, QStringLiteral("NP0410"));
     EXPECT_EQ(d.lines[0].NoReqd, QStringLiteral("12"));
@@ -290,7 +291,7 @@ TEST(OrderOutputOfAnEmptyOrder, NothingIsWrittenSavedOrMarked)
     kortest::TempFolder dir, out;
     setProgramFolder(dir.path());
     kortest::useNewSharedDatabase(dir.path());
-    currentOrder() = CurrentOrderState{};
+    qint32 savedOrderId = 0;
     OrderOutputData data;
     data.inputs = kortest::sampleInputs();
     data.company = kortest::sampleCompany();
@@ -315,6 +316,7 @@ TEST(OrderOutputOfAnEmptyOrder, NothingIsWrittenSavedOrMarked)
         EXPECT_EQ(ui.messages, QStringList{message}) << c.name;
         EXPECT_EQ(ui.fileDialogs + ui.printDialogs, 0) << c.name;
         EXPECT_TRUE(ui.savedAs.isEmpty()) << c.name;
+        savedOrderId = std::max(savedOrderId, ui.order.lCurrentOrderID);
     }
 
     ReportError pdfError;
@@ -328,7 +330,7 @@ TEST(OrderOutputOfAnEmptyOrder, NothingIsWrittenSavedOrMarked)
     EXPECT_TRUE(sharedConnection()
                     .scalar(QStringLiteral("SELECT OrderID FROM [Order] WHERE OrderNo = ?1"), {data.inputs.OrderNo})
                     .isNull());
-    EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
+    EXPECT_EQ(savedOrderId, 0);
     CloseDatabase();
     setProgramFolder(QString());
 }

@@ -47,7 +47,6 @@ protected:
         MessageBox::clearShown();
         kortest::useNewSharedDatabase(dir.path());
         Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
-        currentOrder() = CurrentOrderState{};
         // Brisbane takes e-mail, Sydney does not; the company record is complete.
         sql("UPDATE KorvoOffice SET Email = 'brisbane@korvo.example' WHERE Office = 'Brisbane'");
         sql("UPDATE Company SET Name = 'Acme Trusses', Code = 'AC1', WarehouseCode = '04', "
@@ -59,7 +58,6 @@ protected:
         window.reset();
         CloseDatabase();
         Clock::reset();
-        currentOrder() = CurrentOrderState{};
         setProgramFolder(QString());
         MessageBox::clearShown();
     }
@@ -69,7 +67,7 @@ protected:
 
     frmOrderDetails &open()
     {
-        window = std::make_unique<frmOrderDetails>(handedOutputs);
+        window = std::make_unique<frmOrderDetails>(handedOutputs, orderNumber);
         kortest::showActive(window.get());
         return *window;
     }
@@ -117,6 +115,8 @@ protected:
     kortest::TempFolder dir;
     // What the window is handed when it opens (none by default: each output says it is unavailable).
     OrderDetailsOutputs handedOutputs;
+    // The number of the order the window opens for.
+    QString orderNumber;
     std::unique_ptr<frmOrderDetails> window;
 };
 
@@ -142,7 +142,7 @@ TEST_F(OrderDetailsWindow, OrderNumberAndOfficeDecideTheOutputs)
 
     // An order that has a number opens with its outputs ready.
     window.reset();
-    currentOrder().orderNumber = "Q7";
+    orderNumber = "Q7";
     open();
     EXPECT_EQ(box("txtOrderNo")->text(), "Q7");
     EXPECT_EQ(outputs(), (Outputs{true, true, true}));
@@ -439,7 +439,7 @@ TEST_F(OrderDetailsWindow, AnOfficeThatIsGoneSelectsNothing)
 {
     sql("UPDATE OrderDetails SET NearestOffice = 'Adelaide'");
     sql("DELETE FROM KorvoOffice WHERE Office = 'Adelaide'");
-    currentOrder().orderNumber = "A1";
+    orderNumber = "A1";
     open();
     EXPECT_EQ(offices()->currentIndex(), -1);
     EXPECT_EQ(offices()->currentText(), "");
@@ -453,7 +453,7 @@ TEST_F(OrderDetailsWindow, AnOfficeThatIsGoneSelectsNothing)
 
 TEST_F(OrderDetailsWindow, TheOrderNumberKeepsTwentyCharacters)
 {
-    currentOrder().orderNumber = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    orderNumber = "ABCDEFGHIJKLMNOPQRSTUVWXY";
     open();
     QLineEdit *number = box("txtOrderNo");
     EXPECT_EQ(number->text(), "ABCDEFGHIJKLMNOPQRST");
@@ -482,7 +482,7 @@ TEST_F(OrderDetailsWindow, PrintingChecksTheCompanyFirst)
         sql("UPDATE Company SET Name = ?", {QString::fromLatin1(c.name)});
         MessageBox::clearShown();
         printed = 0;
-        currentOrder().orderNumber = "P1";
+        orderNumber = "P1";
         open();
         QTest::mouseClick(button("cmdPrintOrder"), Qt::LeftButton);
         if (c.blocked) {
@@ -508,7 +508,7 @@ TEST_F(OrderDetailsWindow, PrintingChecksTheCompanyFirst)
 
 TEST_F(OrderDetailsWindow, SaveAndEmailHandTheInputsOnAndSayWhenTheyAreMissing)
 {
-    currentOrder().orderNumber = "E5";
+    orderNumber = "E5";
     open();
     QTest::mouseClick(button("cmdSaveOrder"), Qt::LeftButton);
     EXPECT_EQ(MessageBox::lastShown().caption, "Order Details");

@@ -40,14 +40,17 @@ public:
     qint32 saveOrder(const QString &orderNo) override
     {
         SaveOrderRequest req;
-        req.orderId = currentOrder().lCurrentOrderID;
+        req.orderId = savedOrderId;
         req.orderNo = orderNo;
         req.lines = {{1, 12}, {4, 3}};
         const qint32 id = writeSavedOrder(req);
-        currentOrder().lCurrentOrderID = id;
+        savedOrderId = id;
         return id;
     }
     void setBusy(bool) override {}
+
+    // The id the order was last saved under (0: not saved yet).
+    qint32 savedOrderId = 0;
 
     QStringList messages;
     QString proposedPath;
@@ -98,7 +101,6 @@ TEST(InstalledProgramCheck, FirstStartCopiesThePriceListAndTheUsersFilesStayInTh
     EXPECT_FALSE(shown[0].text.contains(QStringLiteral("cannot be written")));
 
     // An order saved with its PDF and order file: the file names proposed are in the user's documents.
-    currentOrder() = CurrentOrderState{};
     Clock::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
     OrderOutputData data;
     data.inputs = kortest::sampleInputs();
@@ -138,5 +140,4 @@ TEST(InstalledProgramCheck, FirstStartCopiesThePriceListAndTheUsersFilesStayInTh
     EXPECT_FALSE(QFileInfo::exists(shipped + QStringLiteral("-wal")));
     launcher.reset();
     CloseDatabase();
-    currentOrder() = CurrentOrderState{};
 }

@@ -157,17 +157,17 @@ TEST_F(PasswordWindows, TableDrawingIsSwitchedOnWhilePrompting)
     setPassword(QStringLiteral("Korvo7"));
     bool drawing = false;
     QList<bool> switches;
-    setPasswordPromptDrawingHooks([&] { return !drawing; },
-                                  [&](bool on) {
-                                      drawing = on;
-                                      switches << on;
-                                  });
+    const TableDrawingSwitch table{[&] { return !drawing; },
+                                   [&](bool on) {
+                                       drawing = on;
+                                       switches << on;
+                                   }};
     bool drawingDuringPrompt = false;
     answerPrompt(QStringLiteral("Korvo7"), [&](frmGetPassword *d) {
         drawingDuringPrompt = drawing;
         child<QPushButton>(d, "cmdOK")->click();
     });
-    EXPECT_TRUE(CheckPricesUpdatePassword());
+    EXPECT_TRUE(CheckPricesUpdatePassword(nullptr, table));
     EXPECT_TRUE(drawingDuringPrompt);
     EXPECT_FALSE(drawing);
     EXPECT_EQ(switches, (QList<bool>{true, false}));
@@ -176,9 +176,8 @@ TEST_F(PasswordWindows, TableDrawingIsSwitchedOnWhilePrompting)
     switches.clear();
     drawing = true;
     answerPrompt(QStringLiteral("x"), [](frmGetPassword *d) { child<QPushButton>(d, "cmdCancel")->click(); });
-    EXPECT_FALSE(CheckPricesUpdatePassword());
+    EXPECT_FALSE(CheckPricesUpdatePassword(nullptr, table));
     EXPECT_TRUE(switches.isEmpty());
-    setPasswordPromptDrawingHooks(nullptr, nullptr);
 }
 
 TEST_F(PasswordWindows, ForgottenPasswordResetFromThePromptThenTheTemporaryPasswordWorks)

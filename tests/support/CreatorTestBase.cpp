@@ -21,7 +21,6 @@ void CreatorTestBase::SetUp()
     MessageBox::setTestMode(true);
     MessageBox::clearShown();
     dbPath = useNewSharedDatabase(dir.path());
-    frmOrderCreator::setExitHook([] {});
 }
 
 void CreatorTestBase::TearDown()
@@ -34,7 +33,6 @@ void CreatorTestBase::TearDown()
         creator->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frmOrderCreator::setExitHook(nullptr);
     PrintDialog::setPrintToPdfFile(QString());
     CloseDatabase();
     setProgramFolder(QString());
@@ -56,8 +54,7 @@ void CreatorTestBase::openCreator(const std::optional<CreatorOptions> &o)
     settings() = defaultSettings();
     const WorkArea wa{0, 0, 19200, 14400};
     LoadSettings(sharedConnection(), settings(), wa, wa);
-    currentOrder() = CurrentOrderState{};
-    creator = new frmOrderCreator(nullptr);
+    creator = new frmOrderCreator(nullptr, endProgram);
     ASSERT_TRUE(creator->open());
     creator->show();
     creator->ArrangeWindows();

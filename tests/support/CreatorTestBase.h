@@ -53,6 +53,8 @@ protected:
     // A cell as the table shows it, and its number.
     QString shown(int itemId, const char *key) const;
     double number(int itemId, const char *key) const;
+    // The open creator's current order.
+    kor::CurrentOrderState &currentOrder() const { return creator->currentOrder(); }
     // Whether the creator's action of that object name is enabled.
     bool available(const char *actionName) const;
 
@@ -78,6 +80,9 @@ protected:
                 whenShown<T>(f, tries - 1);
         });
     }
+
+    // What "E&xit ... to system" runs in the creators the test opens (they have no launcher).
+    std::function<void()> endProgram = [] {};
 
     TempFolder dir;
     QString dbPath;

@@ -1,10 +1,8 @@
-// The order's outputs as the sales order creator offers them: the order details window's
-// "&Print Order", "&Save Order" and "&E-mail Order" built from the order window's lines, the order
-// window's "P&rint Window...", and the company details window reached from the order windows. An
-// order without lines has none of them.
+#include "creator/CreatorOrderOutputs.h"
+
 #include "catalogue/frmCompany.h"
-#include "creator/frmOrderCreator.h"
 #include "orders/CurrentOrder.h"
+#include "orders/OrderCreatorLink.h"
 #include "orders/SavedOrders.h"
 #include "orders/frmOrder.h"
 #include "orders/frmSaveOrder.h"
@@ -38,12 +36,14 @@ bool pricesAllowed(const OrderDetailsInputs &inputs, QWidget *parent)
 
 }  // namespace
 
-OrderOutputData frmOrderCreator::orderOutputData(const OrderDetailsInputs &inputs, bool withPrices) const
+CreatorOrderOutputs::CreatorOrderOutputs(OrderCreatorLink &creator) : creator_(creator) { buildDetailsOutputs(); }
+
+OrderOutputData CreatorOrderOutputs::orderOutputData(const OrderDetailsInputs &inputs, bool withPrices) const
 {
-    return currentOrderOutput(inputs, *order_->lineModel(), withPrices);
+    return currentOrderOutput(inputs, creator_.orderWindow()->lines(), withPrices);
 }
 
-std::optional<OrderOutputData> frmOrderCreator::outputDataFor(const OrderDetailsInputs &inputs, QWidget *parent)
+std::optional<OrderOutputData> CreatorOrderOutputs::outputDataFor(const OrderDetailsInputs &inputs, QWidget *parent) const
 {
     OrderOutputData data = orderOutputData(inputs, false);
     DialogOrderOutputUi ui(parent, {}, openCompany);
@@ -53,34 +53,37 @@ std::optional<OrderOutputData> frmOrderCreator::outputDataFor(const OrderDetails
     return data;
 }
 
-void frmOrderCreator::showOrderDetails(frmOrder &order) { ShowOrderDetails(orderOutputs_, &order); }
-
-void frmOrderCreator::showPrintWindow(frmOrder &order)
+void CreatorOrderOutputs::showOrderDetails(frmOrder &order)
 {
-    ShowOrderPrint(*order.lineModel(), order.lines().pricesHidden(), &order, openCompany);
+    ShowOrderDetails(outputs_, order.lines().state().orderNumber, &order);
 }
 
-// The outputs are this creator's own: they are handed to each order details window it opens, which
-// is modal and closes before the creator can.
-void frmOrderCreator::buildOrderOutputs()
+void CreatorOrderOutputs::showPrintWindow(frmOrder &order)
+{
+    ShowOrderPrint(order.lines(), &order, openCompany);
+}
+
+// The outputs are handed to each order details window the order window opens, which is modal and
+// closes before the creator (and so this) can.
+void CreatorOrderOutputs::buildDetailsOutputs()
 {
     auto saveSilently = [this](QWidget *parent) {
-        return [this, parent](const QString &orderNo) { return SaveOrderSilently(*this, orderNo, parent); };
+        return [this, parent](const QString &orderNo) { return SaveOrderSilently(creator_, orderNo, parent); };
     };
 
-    orderOutputs_.printOrder = [this, saveSilently](const OrderDetailsInputs &inputs, QWidget *parent) {
+    outputs_.printOrder = [this, saveSilently](const OrderDetailsInputs &inputs, QWidget *parent) {
         if (const std::optional<OrderOutputData> data = outputDataFor(inputs, parent)) {
             DialogOrderOutputUi ui(parent, saveSilently(parent), openCompany);
             PrintOrder(*data, ui);
         }
     };
-    orderOutputs_.saveOrder = [this, saveSilently](const OrderDetailsInputs &inputs, QWidget *parent) {
+    outputs_.saveOrder = [this, saveSilently](const OrderDetailsInputs &inputs, QWidget *parent) {
         if (const std::optional<OrderOutputData> data = outputDataFor(inputs, parent)) {
             DialogOrderOutputUi ui(parent, saveSilently(parent), openCompany);
             SaveOrderToPdf(*data, ui);
         }
     };
-    orderOutputs_.emailOrder = [this](const OrderDetailsInputs &inputs, QWidget *parent) {
+    outputs_.emailOrder = [this](const OrderDetailsInputs &inputs, QWidget *parent) {
         // The prices question is asked once, before the e-mail window opens.
         const std::optional<OrderOutputData> prepared = outputDataFor(inputs, parent);
         if (!prepared)
@@ -105,7 +108,7 @@ void frmOrderCreator::buildOrderOutputs()
             return written;
         };
         steps.orderSent = [this, orderNo = inputs.OrderNo, parent] {
-            const qint32 orderId = SaveOrderSilently(*this, orderNo, parent);
+            const qint32 orderId = SaveOrderSilently(creator_, orderNo, parent);
             if (orderId != 0 && !setSavedOrderFlag(orderId, OrderFlag::Emailed))
                 qCWarning(lcCreatorOutput) << "the e-mailed mark of order" << orderId << "was not stored";
         };

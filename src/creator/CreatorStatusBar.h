@@ -1,0 +1,36 @@
+#pragma once
+// The creator's status bar: six sunken panels, left to right the tip of what the pointer is over,
+// the order number, the order total, the prices-as-at date, the date and the time. The date and the
+// time are kept by a clock; pointing at the bar clears the tip.
+#include <QObject>
+#include <QString>
+#include <array>
+
+class QLabel;
+class QStatusBar;
+
+namespace kor {
+
+// The status bar's panels, left to right.
+enum class StatusPanel { Tip, OrderNumber, OrderTotal, PricesAsAt, Date, Time };
+
+class CreatorStatusBar : public QObject {
+    Q_OBJECT
+public:
+    // Fills `bar` with the panels; the order number panel starts empty ("Order no = ").
+    explicit CreatorStatusBar(QStatusBar *bar);
+
+    QString text(StatusPanel panel) const;
+    void setText(StatusPanel panel, const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showDateAndTime();
+
+    QStatusBar *bar_;
+    std::array<QLabel *, 6> panels_{};
+};
+
+}  // namespace kor
