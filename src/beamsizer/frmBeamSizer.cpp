@@ -44,14 +44,15 @@ const char *const kCaption = "Korvo Cable Truss Selection Program - August 2005"
 
 struct BoxText {
     const char *label;
+    int accessKey;  // the position of the label's letter that Alt takes to the box
     const char *defaultText;
     const char *objectName;
 };
 
 constexpr BoxText kBoxes[frmBeamSizer::kBoxCount] = {
-    {"Distance L (mm)", "3000", "txtDistance"},
-    {"Fulcrum Height (X) (mm)", "400", "txtFulcrumHeight"},
-    {"Number of Fulcrums (1 or 2)", "1", "txtFulcrumCount"},
+    {"Distance L (mm)", 0, "3000", "txtDistance"},
+    {"Fulcrum Height (X) (mm)", 8, "400", "txtFulcrumHeight"},
+    {"Number of Fulcrums (1 or 2)", 0, "1", "txtFulcrumCount"},
 };
 
 QPushButton *makeButton(const QString &text, const QString &name, const QString &accessible,
@@ -125,7 +126,7 @@ frmBeamSizer::frmBeamSizer(QWidget *parent) : QWidget(parent)
     boxes->setHorizontalSpacing(10);
     boxes->setVerticalSpacing(6);
     for (int i = 0; i < kBoxCount; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(kBoxes[i].label), this);
+        auto *label = new QLabel(QString::fromLatin1(kBoxes[i].label).insert(kBoxes[i].accessKey, QLatin1Char('&')), this);
         label->setObjectName(QStringLiteral("lblInput%1").arg(i));
         auto *box = new QLineEdit(QString::fromLatin1(kBoxes[i].defaultText), this);
         box->setObjectName(QString::fromLatin1(kBoxes[i].objectName));

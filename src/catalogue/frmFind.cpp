@@ -33,7 +33,9 @@ frmFind::frmFind(KorTableView &grid, FindType iFindType, QWidget *parent, Reveal
 
     txtFind = new QLineEdit(this);
     txtFind->setObjectName(QStringLiteral("txtFind"));
-    auto *heading = new QLabel(QString::fromLatin1(texts.heading), this);
+    // Alt and the heading's first letter reach the box; the code's C is Close's, so its o.
+    const int accessKey = iFindType == FindType::ProductCode ? 1 : 0;
+    auto *heading = new QLabel(QString::fromLatin1(texts.heading).insert(accessKey, QLatin1Char('&')), this);
     heading->setObjectName(QStringLiteral("lblHeading"));
     heading->setBuddy(txtFind);
     txtFind->setAccessibleName(QString::fromLatin1(texts.heading));

@@ -30,16 +30,16 @@ frmRestrictTable::frmRestrictTable(KorTableModel &grid, QWidget *parent) : QDial
     };
     txtName = box("txtName", QStringLiteral("Product Name (any part)"));
     txtCode = box("txtCode", QStringLiteral("Product Code (any part)"));
-    auto *lblName = new QLabel(QStringLiteral("Product Name (any part)"), this);
+    auto *lblName = new QLabel(QStringLiteral("Product &Name (any part)"), this);
     lblName->setBuddy(txtName);
-    auto *lblCode = new QLabel(QStringLiteral("Product Code (any part)"), this);
+    auto *lblCode = new QLabel(QStringLiteral("Product C&ode (any part)"), this);
     lblCode->setBuddy(txtCode);
 
     cmdFindName = new QPushButton(QStringLiteral("&Find Now"), this);
     cmdFindName->setObjectName(QStringLiteral("cmdFindName"));
     cmdFindName->setAccessibleDescription(QStringLiteral("Restrict the table by product name"));
     cmdFindName->setDefault(true);
-    cmdFindCode = new QPushButton(QStringLiteral("Find Now"), this);
+    cmdFindCode = new QPushButton(QStringLiteral("Find No&w"), this);
     cmdFindCode->setObjectName(QStringLiteral("cmdFindCode"));
     cmdFindCode->setAccessibleDescription(QStringLiteral("Restrict the table by product code"));
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);

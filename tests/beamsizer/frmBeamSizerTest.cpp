@@ -73,7 +73,8 @@ TEST_F(BeamSizerWindowTest, ShowsItsCaptionTextsDefaultsAndLabelledControls)
         const auto buddyOf = std::find_if(allLabels.begin(), allLabels.end(),
                                           [&](QLabel *l) { return l->buddy() == box(i); });
         ASSERT_NE(buddyOf, allLabels.end()) << labels[i];
-        EXPECT_EQ((*buddyOf)->text(), labels[i]);
+        // The caption as shown (its access key's ampersand is drawn as an underline).
+        EXPECT_EQ(QString((*buddyOf)->text()).remove(QLatin1Char('&')), labels[i]);
         EXPECT_TRUE((*buddyOf)->isVisible());
     }
 
@@ -269,7 +270,7 @@ TEST_F(BeamSizerWindowTest, AnAccessibilityClientLearnsEveryControlAndTheResult)
     button("cmdCompute")->click();
     ASSERT_FALSE(result().trimmed().isEmpty());
     QStringList after = kortest::accessibilityProblems(window.get());
-    after << kortest::keyboardProblems(window.get(), kortest::TabReach | kortest::SharedKeys);
+    after << kortest::keyboardProblems(window.get());
     EXPECT_TRUE(after.isEmpty()) << qPrintable(after.join(QLatin1Char('\n')));
 }
 

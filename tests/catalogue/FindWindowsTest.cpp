@@ -79,7 +79,7 @@ TEST_F(FindWindowsTest, FindByCodeHitsA120BeforeB12AndGoesOnFromTheRowAfterTheHi
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Find Product by Code"));
         EXPECT_FALSE(f->alternativeNamesButton()->isVisible());
         QStringList problems = accessibilityProblems(f);
-        problems << keyboardProblems(f, TabReach | SharedKeys);
+        problems << keyboardProblems(f);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         QTest::keyClicks(f->searchBox(), QStringLiteral("12"));
         QTest::keyClick(f->searchBox(), Qt::Key_Return);  // the default button
@@ -187,7 +187,7 @@ TEST_F(FindWindowsTest, RestrictByCodeOrNameFromTheViewStripAndTheMenuEveryTime)
     whenShown<frmRestrictTable>([&](frmRestrictTable *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Restrict the Products Table"));
         QStringList problems = accessibilityProblems(w);
-        problems << keyboardProblems(w, TabReach | SharedKeys);
+        problems << keyboardProblems(w);
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
         w->findNameButton()->click();  // an empty name box leaves the table as it is
         EXPECT_EQ(model->shownRowCount(), 6);
