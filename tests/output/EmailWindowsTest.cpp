@@ -1,6 +1,7 @@
 // The e-mail window, its setup window and "&E-mail Order", offscreen, sending to a real SMTP
 // server on the loopback interface.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "catalogue/Company.h"
 #include "data/Clock.h"
 #include "data/Database.h"
@@ -654,6 +655,7 @@ TEST_F(EmailWindows, WindowsNameTheirControls)
     frmEmail w(prepared(), fakeSteps());
     showActive(&w);
     QStringList problems = kortest::accessibilityProblems(&w);
+    problems << kortest::keyboardProblems(&w, kortest::TabReach | kortest::SharedKeys);
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join('\n'));
     w.progressPanel()->show();
     w.statusLine()->setText(QStringLiteral("Sending the message"));
@@ -667,6 +669,7 @@ TEST_F(EmailWindows, WindowsNameTheirControls)
     frmSetupEmail s;
     showActive(&s);
     problems = kortest::accessibilityProblems(&s);
+    problems << kortest::keyboardProblems(&s, kortest::TabReach | kortest::SharedKeys);
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join('\n'));
     kortest::saveScreenshot(&s, QStringLiteral("frmSetupEmail"));
     s.reject();
