@@ -1,6 +1,7 @@
 // The updater's window under the offscreen platform: its controls, a run with its messages, Cancel
 // and the close box during a run, and Browse.
 #include "AccessibilityWalk.h"
+#include "KeyboardWalk.h"
 #include "catalogsync/frmUpdate.h"
 #include "SyncFixture.h"
 #include "TestSupport.h"
@@ -210,6 +211,7 @@ TEST_F(UpdateWindowTest, AMalformedUpdateIsRefusedWithAWarning)
 TEST_F(UpdateWindowTest, AnAccessibilityClientLearnsEveryControlAndTheStatusLine)
 {
     QStringList idle = kortest::accessibilityProblemsOfEveryWindow();
+    idle << kortest::keyboardProblems(window.get());
     EXPECT_TRUE(idle.isEmpty()) << qPrintable(idle.join('\n'));
     // A run long enough to show its status line more than once.
     c.update().exec("BEGIN");
