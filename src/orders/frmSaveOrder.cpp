@@ -72,9 +72,9 @@ frmSaveOrder::frmSaveOrder(OrderCreatorLink &creator, QWidget *parent) : QDialog
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(note, 0, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("Order No:"), txtOrderNo), 1, 0);
+    grid->addWidget(label(QStringLiteral("&Order No:"), txtOrderNo), 1, 0);
     grid->addWidget(txtOrderNo, 1, 1);
-    grid->addWidget(label(QStringLiteral("Comments:"), txtComments), 2, 0, Qt::AlignTop);
+    grid->addWidget(label(QStringLiteral("Co&mments:"), txtComments), 2, 0, Qt::AlignTop);
     grid->addWidget(txtComments, 2, 1);
     grid->addWidget(label(QStringLiteral("Created on:"), txtCreated), 3, 0);
     grid->addWidget(txtCreated, 3, 1);

@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "DbFixture.h"
+#include "KeyboardWalk.h"
 #include "gui/Dialogs.h"
 #include "orders/frmRetrieveOrder.h"
 #include "orders/frmSaveOrder.h"
@@ -210,17 +211,24 @@ TEST_F(SavedOrderWindows, TheCommandsAndToolBarButtonsOpenTheWindows)
     });
     creator->tool(creator::Tool::SaveOrder)->trigger();
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("T8"));
-    whenModal<frmSaveOrder>([](frmSaveOrder *w) { QTest::keyClick(w, Qt::Key_Escape); });
+    QStringList problems;
+    whenModal<frmSaveOrder>([&problems](frmSaveOrder *w) {
+        problems << kortest::keyboardProblems(w);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
     QApplication::setActiveWindow(creator);
     QTest::keyClick(creator, Qt::Key_Q, Qt::ControlModifier);
     // Tool-bar button 7: the retrieve window.
     bool listed = false;
-    whenModal<frmRetrieveOrder>([&listed](frmRetrieveOrder *w) {
+    whenModal<frmRetrieveOrder>([&listed, &problems](frmRetrieveOrder *w) {
         listed = w->orderModel()->count() == 1;
+        problems << kortest::keyboardProblems(w);
         QTest::keyClick(w, Qt::Key_Escape);
     });
     creator->tool(creator::Tool::RetrieveOrder)->trigger();
     EXPECT_TRUE(listed);
+    // Both windows are reached from the keyboard.
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
 }
 
 TEST_F(SavedOrderWindows, TheNewOrderPromptsYesOpensTheSaveWindow)
