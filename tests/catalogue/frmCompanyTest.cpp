@@ -119,7 +119,7 @@ TEST_F(CompanyWindow, ShowsTheRecordAsAFormOfNineRows)
 
     QStringList problems = kortest::accessibilityProblems(&w);
 
-    problems << kortest::keyboardProblems(&w, kortest::TabReach | kortest::SharedKeys);
+    problems << kortest::keyboardProblems(&w);
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join('\n'));
     kortest::saveScreenshot(&w, "frmCompany");
 }
