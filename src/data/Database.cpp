@@ -382,8 +382,10 @@ bool OpenConnection(db::Connection &conn, StartupUi *ui)
     }
 }
 
-static void writeLocationFile(const QString &path)
+// The price list this run opens, remembered for the next start.
+static void useDatabaseFile(const QString &path)
 {
+    setDatabasePath(path);
     // Without the file the next start asks for the price list again; nothing else is lost.
     if (!writeWholeFile(locationFilePath(), path.toUtf8() + "\r\n"))
         qCWarning(korDb) << "the price list's location was not remembered for the next start";
@@ -422,19 +424,16 @@ static bool locateOwnCopy(StartupUi &ui, const QString &title)
             const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), writableFolder());
             if (!chosen)
                 return false;
-            setDatabasePath(*chosen);
-            writeLocationFile(*chosen);
+            useDatabaseFile(*chosen);
             return true;
         }
         qCInfo(korDb) << "the shipped price list was copied to" << copy;
     }
-    setDatabasePath(copy);
-    writeLocationFile(copy);
+    useDatabaseFile(copy);
     if (ui.askYesNo(programTitle(), ownCopyText(copy))) {
         const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), writableFolder());
         if (chosen) {
-            setDatabasePath(*chosen);
-            writeLocationFile(*chosen);
+            useDatabaseFile(*chosen);
         }
     }
     return true;
@@ -450,8 +449,7 @@ bool LocateDatabase(StartupUi &ui)
         const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), programFolder());
         if (!chosen)
             return false;
-        setDatabasePath(*chosen);
-        writeLocationFile(*chosen);
+        useDatabaseFile(*chosen);
         return true;
     }
     QString firstLine;
@@ -473,8 +471,7 @@ bool LocateDatabase(StartupUi &ui)
         setDatabasePath(QString());
         return true;
     }
-    setDatabasePath(*chosen);
-    writeLocationFile(*chosen);
+    useDatabaseFile(*chosen);
     return true;
 }
 
