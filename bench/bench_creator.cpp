@@ -26,8 +26,8 @@
 // Every timing includes the repaint of the table. The database key reaches the shell on its
 // standard input at run time; it is never stored.
 #include "BenchSupport.h"
-#include "catalogue/FilterBox.h"
-#include "creator/frmOrderCreator.h"
+#include "find/ui/FilterBox.h"
+#include "creator/ui/frmOrderCreator.h"
 #include "creator/ItemStore.h"
 #include "creator/ProductTable.h"
 #include "data/Database.h"
@@ -36,8 +36,8 @@
 #include "gui/Dialogs.h"
 #include "orders/CurrentOrder.h"
 #include "pricing/PriceBasis.h"
-#include "stock/frmStockControl.h"
-#include "table/KorTableView.h"
+#include "stock/ui/frmStockControl.h"
+#include "table/ui/KorTableView.h"
 
 #include <benchmark/benchmark.h>
 

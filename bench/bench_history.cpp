@@ -15,10 +15,10 @@
 #include "data/Settings.h"
 #include "data/Sqlite.h"
 #include "gui/Dialogs.h"
-#include "orders/History.h"
-#include "orders/frmHistory.h"
+#include "history/History.h"
+#include "history/ui/frmHistory.h"
 #include "table/KorTableModel.h"
-#include "table/KorTableView.h"
+#include "table/ui/KorTableView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // memory, so the disk does not count. The summary gives the limits the order form must keep: at
 // most twice the bare loop, and under one second.
 #include "BarePdf.h"
-#include "output/OrderDocument.h"
+#include "orderoutput/OrderDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@
 #include "creator/ProductTableController.h"
 #include "data/Database.h"
 #include "data/Sqlite.h"
-#include "output/PriceList.h"
+#include "pricelist/PriceList.h"
 #include "table/KorTableModel.h"
 
 #include <benchmark/benchmark.h>

@@ -4,10 +4,14 @@
 # imported libraries left out, as one line per target, lowest first:
 #   level  target  [kind]  -> the targets it links directly
 # A target's level is one more than the highest level among what it links (0: links nothing of
-# the project's own). docs/ARCHITECTURE.md holds this output between two marker lines;
+# the project's own). Below it, the same for the module folders under src/ as their includes join
+# them (a module's ui/ folder is part of it): a folder that includes from another depends on it,
+# and two folders that include from each other (or any circle of them) stop the script.
+# docs/ARCHITECTURE.md holds this output between two marker lines;
 #   library-graph.sh --update   writes it there
 #   library-graph.sh --check    fails when the committed graph differs from what CMake says now
 set -euo pipefail
+shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
 doc=$root/docs/ARCHITECTURE.md
 begin='<!-- library-graph: begin (scripts/library-graph.sh --update) -->'
@@ -62,6 +66,45 @@ for t in sorted(deps, key=lambda t: (level[t], t)):
     indent, first = " " * len(line), True
     for i, d in enumerate(deps[t]):
         item = d + ("," if i + 1 < len(deps[t]) else "")
+        if not first and len(line) + 1 + len(item) > 110:
+            print(line)
+            line, first = indent, True
+        line += ("" if first else " ") + item
+        first = False
+    print(line.rstrip())
+EOF
+  echo
+  echo "module folders (src/), by their includes:"
+  python3 - "$root/src" <<'EOF'
+import os, re, sys
+src = sys.argv[1]
+folders = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
+deps = {f: set() for f in folders}
+for f in folders:
+    for dirpath, _, files in os.walk(os.path.join(src, f)):
+        for name in files:
+            if name.endswith((".h", ".cpp")):
+                for m in re.finditer(r'^\s*#\s*include\s+"([^/"]+)/', open(os.path.join(dirpath, name)).read(), re.M):
+                    if m[1] in deps and m[1] != f:
+                        deps[f].add(m[1])
+level = {}
+def depth(t, seen=()):
+    if t in seen:
+        sys.exit("library-graph: module folders include each other: " + " -> ".join(seen + (t,)))
+    if t not in level:
+        level[t] = 1 + max((depth(d, seen + (t,)) for d in deps[t]), default=-1)
+    return level[t]
+for t in folders:
+    depth(t)
+width = max(len(t) for t in folders)
+for t in sorted(folders, key=lambda t: (level[t], t)):
+    line = f"{level[t]:2}  {t.ljust(width)}"
+    if deps[t]:
+        line += " -> "
+    indent, first = " " * len(line), True
+    items = sorted(deps[t])
+    for i, d in enumerate(items):
+        item = d + ("," if i + 1 < len(items) else "")
         if not first and len(line) + 1 + len(item) > 110:
             print(line)
             line, first = indent, True

@@ -1,5 +1,5 @@
 // beamsizer: picks the Korvo cable-truss size that a timber beam needs.
-#include "beamsizer/frmBeamSizer.h"
+#include "beamsizer/ui/frmBeamSizer.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // catalogsync: brings a customer's price-list database up to date with the catalogue shipped as
 // KorProducts.db with the program. Started by the price list program; reads no command line.
-#include "catalogsync/frmUpdate.h"
+#include "catalogsync/ui/frmUpdate.h"
 #include "gui/Gui.h"
 
 #include <QApplication>

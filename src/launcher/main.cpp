@@ -1,9 +1,9 @@
 // korlist: the price-list and sales-order program.
-#include "creator/frmOrderCreator.h"
+#include "creator/ui/frmOrderCreator.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
-#include "launcher/Startup.h"
-#include "launcher/Vizo.h"
+#include "launcher/ui/Startup.h"
+#include "launcher/ui/Vizo.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,15 +3,15 @@
 #include "AccessibilityWalk.h"
 #include "KeyboardWalk.h"
 #include "appearance/StartupPreferences.h"
-#include "appearance/frmGridColor.h"
-#include "appearance/frmOrderPrefs.h"
+#include "appearance/ui/frmGridColor.h"
+#include "appearance/ui/frmOrderPrefs.h"
 #include "CreatorTestBase.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
 #include "table/KorTableModel.h"
-#include "table/KorTableView.h"
+#include "table/ui/KorTableView.h"
 
 #include <QCheckBox>
 #include <QLabel>

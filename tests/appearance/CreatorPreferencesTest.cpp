@@ -1,15 +1,15 @@
 // The start-up preferences and the table colours window as the sales order creator opens them:
 // what the creator applies at once, what waits for its next opening, and what survives a restart.
-#include "appearance/frmGridColor.h"
-#include "appearance/frmOrderPrefs.h"
-#include "creator/CellTip.h"
+#include "appearance/ui/frmGridColor.h"
+#include "appearance/ui/frmOrderPrefs.h"
+#include "creator/ui/CellTip.h"
 #include "CreatorTestBase.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
-#include "orders/frmOrder.h"
-#include "stock/frmStockControl.h"
+#include "orders/ui/frmOrder.h"
+#include "stock/ui/frmStockControl.h"
 #include "table/KorTableModel.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The start-up preferences as choices and the table style as the settings hold it, without
 // windows.
 #include "appearance/StartupPreferences.h"
-#include "appearance/TableStyle.h"
+#include "table/TableStyle.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "DbFixture.h"

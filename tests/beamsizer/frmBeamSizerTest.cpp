@@ -2,7 +2,7 @@
 // size table.
 #include "AccessibilityWalk.h"
 #include "KeyboardWalk.h"
-#include "beamsizer/frmBeamSizer.h"
+#include "beamsizer/ui/frmBeamSizer.h"
 #include "TestSupport.h"
 
 #include <QApplication>

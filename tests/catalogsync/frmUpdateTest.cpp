@@ -2,7 +2,7 @@
 // and the close box during a run, and Browse.
 #include "AccessibilityWalk.h"
 #include "KeyboardWalk.h"
-#include "catalogsync/frmUpdate.h"
+#include "catalogsync/ui/frmUpdate.h"
 #include "SyncFixture.h"
 #include "TestSupport.h"
 

@@ -1,18 +1,18 @@
 // The sales order creator driven as a user would: a small price list, quantities typed into the
 // product table, bases, views and sorts switched, price changes saved and undone; the database
 // and what both windows show are checked.
-#include "creator/CellTip.h"
-#include "creator/frmOrderCreator.h"
-#include "creator/SidePanel.h"
+#include "creator/ui/CellTip.h"
+#include "creator/ui/frmOrderCreator.h"
+#include "creator/ui/SidePanel.h"
 #include "CreatorTestBase.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
 #include "orders/CurrentOrder.h"
-#include "orders/frmOrder.h"
+#include "orders/ui/frmOrder.h"
 #include "pricing/PriceBasis.h"
-#include "table/KorTableView.h"
+#include "table/ui/KorTableView.h"
 #include "TestSupport.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 // Typing, sliding and pasting into the product table: prices, percentages, quantities and ID
 // numbers, with the database, the screen and the Undo/Save commands checked after each step.
 #include "creator/ItemStore.h"
-#include "creator/SliderPanels.h"
+#include "creator/ui/SliderPanels.h"
 #include "data/Database.h"
 #include "EditingFixture.h"
 #include "gui/Dialogs.h"
 #include "orders/CurrentOrder.h"
-#include "orders/frmOrder.h"
+#include "orders/ui/frmOrder.h"
 #include "pricing/PriceBasis.h"
 #include "pricing/PriceRules.h"
 

@@ -2,7 +2,7 @@
 // the table, deleted by name from the Favourites panel or by rows in the favourites view, cleared;
 // the questions and messages, the lists and the Favourites table are checked.
 #include "creator/Favourites.h"
-#include "creator/SidePanel.h"
+#include "creator/ui/SidePanel.h"
 #include "data/Database.h"
 #include "EditingFixture.h"
 #include "gui/Dialogs.h"

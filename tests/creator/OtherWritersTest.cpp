@@ -1,7 +1,7 @@
 // The creator's price changes against everything else that writes the file: another program
 // changing an item under the open table, a file that stays busy, a full disk, and a prices update
 // that fails half-way. Nothing on screen may pretend to be stored, and nothing stored may be lost.
-#include "creator/frmPricesUpdate.h"
+#include "creator/ui/frmPricesUpdate.h"
 #include "data/Database.h"
 #include "DbFixture.h"
 #include "EditingFixture.h"

@@ -1,12 +1,12 @@
 // The prices update dialog, opened from the creator's routes, typed into, printed and sent with
 // Update; the items are checked in the database and the creator's table.
-#include "creator/frmPricesUpdate.h"
+#include "creator/ui/frmPricesUpdate.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "EditingFixture.h"
 #include "gui/Dialogs.h"
-#include "orders/frmOrder.h"
-#include "pricing/frmGetPassword.h"
+#include "orders/ui/frmOrder.h"
+#include "pricing/ui/frmGetPassword.h"
 #include "pricing/PriceBasis.h"
 #include "pricing/PricesPassword.h"
 

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -83,6 +84,35 @@ int otherProgramReadsQuantity(const QString &path)
     return -1;
 }
 
+// Waits until none of `models` has reported a change for a while: the look-ups their file lists run
+// on a thread of their own (icons, types, sizes) have come back. At most ten seconds.
+void waitUntilListsAreQuiet(const QList<QFileSystemModel *> &models)
+{
+    int changes = 0;
+    QList<QMetaObject::Connection> watching;
+    for (QFileSystemModel *model : models) {
+        watching << QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+        watching << QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++changes; });
+        watching << QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { ++changes; });
+        watching << QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { ++changes; });
+    }
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    int seen = -1;
+    while (total.elapsed() < 10000) {
+        QTest::qWait(25);
+        if (changes != seen) {
+            seen = changes;
+            quiet.restart();
+        } else if (quiet.elapsed() >= 300) {
+            break;
+        }
+    }
+    for (const QMetaObject::Connection &c : watching)
+        QObject::disconnect(c);
+}
+
 // Shows `dialog` on `folder` and waits until each of its file lists has listed the folder and told
 // every entry's icon and type, as a user looking at it would make it do.
 void showOnFolder(QDialog *dialog, const QString &folder, bool setRoot)
@@ -104,13 +134,13 @@ void showOnFolder(QDialog *dialog, const QString &folder, bool setRoot)
             }
         }
     }
-    QTest::qWait(500);  // the file list's look-ups on its own thread
+    waitUntilListsAreQuiet(models);
     for (QFileSystemModel *model : models) {
         const QModelIndex root = model->index(folder);
         for (int row = 0; row < model->rowCount(root); ++row)
             model->data(model->index(row, 0, root), Qt::DecorationRole);
     }
-    QTest::qWait(200);
+    waitUntilListsAreQuiet(models);
     dialog->close();
 }
 

@@ -2,16 +2,16 @@
 // order window and panels, opened through the launcher as a user opens them.
 #include "AccessibilityWalk.h"
 #include "KeyboardWalk.h"
-#include "creator/SliderPanels.h"
-#include "creator/frmOrderCreator.h"
+#include "creator/ui/SliderPanels.h"
+#include "creator/ui/frmOrderCreator.h"
 #include "data/Database.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
-#include "launcher/Startup.h"
-#include "launcher/Vizo.h"
-#include "orders/frmAutoOrder.h"
-#include "orders/frmHistory.h"
-#include "orders/frmOrder.h"
+#include "launcher/ui/Startup.h"
+#include "launcher/ui/Vizo.h"
+#include "autoorder/ui/frmAutoOrder.h"
+#include "history/ui/frmHistory.h"
+#include "orders/ui/frmOrder.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>

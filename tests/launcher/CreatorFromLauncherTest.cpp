@@ -1,12 +1,12 @@
 // The sales order creator opened from the launcher's "Sales Order Creator" entry as a user opens it:
 // there is one creator at a time, and asking for it again brings that one forward.
-#include "creator/frmOrderCreator.h"
+#include "creator/ui/frmOrderCreator.h"
 #include "data/Database.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
-#include "launcher/Startup.h"
-#include "launcher/Vizo.h"
-#include "orders/frmOrder.h"
+#include "launcher/ui/Startup.h"
+#include "launcher/ui/Vizo.h"
+#include "orders/ui/frmOrder.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
-#include "launcher/Startup.h"
-#include "launcher/Vizo.h"
+#include "launcher/ui/Startup.h"
+#include "launcher/ui/Vizo.h"
 #include "TestSupport.h"
 
 #include <QLabel>

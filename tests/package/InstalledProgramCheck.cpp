@@ -8,11 +8,11 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "gui/Dialogs.h"
-#include "launcher/Startup.h"
-#include "launcher/Vizo.h"
+#include "launcher/ui/Startup.h"
+#include "launcher/ui/Vizo.h"
 #include "orders/CurrentOrder.h"
-#include "orders/SavedOrders.h"
-#include "output/OrderOutputCommands.h"
+#include "savedorders/SavedOrders.h"
+#include "orderoutput/OrderOutputCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The Prices Display Options dialog, offscreen.
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
-#include "pricing/frmChangePwd.h"
-#include "pricing/frmGetPassword.h"
-#include "pricing/frmPricesDisplayOptions.h"
+#include "pricing/ui/frmChangePwd.h"
+#include "pricing/ui/frmGetPassword.h"
+#include "pricing/ui/frmPricesDisplayOptions.h"
 #include "pricing/PriceBasis.h"
 #include "pricing/PricesPassword.h"
 #include "PricingFixture.h"

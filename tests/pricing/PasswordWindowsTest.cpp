@@ -3,9 +3,9 @@
 #include "data/Scramble.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
-#include "pricing/frmChangePwd.h"
-#include "pricing/frmGetPassword.h"
-#include "pricing/frmNewPassword.h"
+#include "pricing/ui/frmChangePwd.h"
+#include "pricing/ui/frmGetPassword.h"
+#include "pricing/ui/frmNewPassword.h"
 #include "pricing/PricesPassword.h"
 #include "PricingFixture.h"
 

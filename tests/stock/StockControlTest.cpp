@@ -3,15 +3,15 @@
 // creator keeps, shows and undoes afterwards. Every item starts with 30 in stock.
 #include "AccessibilityWalk.h"
 #include "KeyboardWalk.h"
-#include "catalogue/FilterBox.h"
-#include "catalogue/frmFind.h"
-#include "catalogue/frmRestrictTable.h"
+#include "find/ui/FilterBox.h"
+#include "find/ui/frmFind.h"
+#include "find/ui/frmRestrictTable.h"
 #include "CreatorTestBase.h"
 #include "data/Database.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
-#include "orders/frmRetrieveOrder.h"
-#include "stock/frmStockControl.h"
+#include "savedorders/ui/frmRetrieveOrder.h"
+#include "stock/ui/frmStockControl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

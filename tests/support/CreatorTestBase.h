@@ -11,10 +11,10 @@
 //   4 JH4590   Joist Hanger          list 2.00
 //   5 JH45140  Joist Hanger          list 2.50
 //   6 JH-SPEC  Joist Hanger          list 9.00
-#include "creator/frmOrderCreator.h"
+#include "creator/ui/frmOrderCreator.h"
 #include "data/Sqlite.h"
 #include "table/KorTableModel.h"
-#include "table/KorTableView.h"
+#include "table/ui/KorTableView.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The table component's view over its model: what the view shows and selects stays in step
 // with the model through hiding, sorting, removing rows and batches with drawing off. The model
 // is watched by Qt's model tester in fatal mode throughout.
-#include "table/KorTableView.h"
+#include "table/ui/KorTableView.h"
 
 #include "gui/Gui.h"
 

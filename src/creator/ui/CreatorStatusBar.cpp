@@ -1,0 +1,60 @@
+#include "creator/ui/CreatorStatusBar.h"
+
+#include "gui/Gui.h"
+#include "orders/CurrentOrder.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+namespace kor {
+
+CreatorStatusBar::CreatorStatusBar(QStatusBar *bar) : QObject(bar), bar_(bar)
+{
+    bar_->setObjectName(QStringLiteral("sbStatus"));
+    for (int i = 0; i < int(panels_.size()); ++i) {
+        auto *l = new QLabel(bar_);
+        l->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setContentsMargins(4, 0, 4, 0);
+        panels_[size_t(i)] = l;
+        if (i == 0)
+            bar_->addWidget(l, 1);
+        else
+            bar_->addPermanentWidget(l);
+    }
+    setText(StatusPanel::OrderNumber, orderNumberPanelText(QString()));
+    panels_[size_t(StatusPanel::OrderNumber)]->setMinimumWidth(twipsToPixelsX(1800));
+    panels_[size_t(StatusPanel::OrderTotal)]->setMinimumWidth(twipsToPixelsX(2600));
+    showDateAndTime();
+    auto *clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &CreatorStatusBar::showDateAndTime);
+    clock->start(15000);
+    bar_->installEventFilter(this);
+}
+
+QString CreatorStatusBar::text(StatusPanel panel) const { return panels_[size_t(panel)]->text(); }
+
+void CreatorStatusBar::setText(StatusPanel panel, const QString &text) { panels_[size_t(panel)]->setText(text); }
+
+void CreatorStatusBar::showDateAndTime()
+{
+    setText(StatusPanel::Date, QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    setText(StatusPanel::Time, QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+bool CreatorStatusBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == bar_ && event->type() == QEvent::Enter)
+        setText(StatusPanel::Tip, QString());
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kor
+
+#include "moc_CreatorStatusBar.cpp"

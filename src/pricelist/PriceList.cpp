@@ -1,0 +1,253 @@
+#include "pricelist/PriceList.h"
+
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/SpreadsheetText.h"
+#include "data/NumericValue.h"
+#include "orderoutput/OrderDocument.h"
+#include "orderoutput/OrderFiles.h"
+#include "table/KorTableModel.h"
+
+#include <algorithm>
+
+namespace kor {
+
+namespace {
+
+const QString kFont = QStringLiteral("Arial");
+constexpr double kMarginTwips = 1120;
+// How often the progress callback hears of the rows while the document is built.
+constexpr int kProgressStep = 250;
+
+// A stored price or percentage is a single-precision number: its text has at most seven digits.
+QString singleText(double value) { return QString::number(double(float(value)), 'g', 7); }
+
+QString currencyText(double value, const QLocale &locale) { return locale.toCurrencyString(double(float(value))); }
+
+}  // namespace
+
+std::vector<PriceListRow> collectPriceListRows(const KorTableModel &model)
+{
+    std::vector<PriceListRow> rows;
+    auto col = [&model](const QString &key) { return model.colIndex(key); };
+    const int cId = col(QStringLiteral("IDNumber")), cCode = col(QStringLiteral("ProductCode")),
+              cName = col(QStringLiteral("ProductName")), cNumber = col(QStringLiteral("PackedNumber")),
+              cForm = col(QStringLiteral("PackedForm"));
+    static const char *const priceKeys[] = {"Price",        "CostPrice",    "Retail1Price", "Retail2Price",
+                                            "Retail3Price", "Retail4Price", "Retail5Price"};
+    static const char *const percentKeys[] = {"CostPercent",    "Retail1Percent", "Retail2Percent",
+                                              "Retail3Percent", "Retail4Percent", "Retail5Percent"};
+    std::array<int, 7> cPrice{};
+    std::array<int, 6> cPercent{};
+    for (size_t i = 0; i < cPrice.size(); ++i)
+        cPrice[i] = col(QString::fromLatin1(priceKeys[i]));
+    for (size_t i = 0; i < cPercent.size(); ++i)
+        cPercent[i] = col(QString::fromLatin1(percentKeys[i]));
+    auto text = [&model](int row, int c) { return c < 0 ? QString() : model.rawText(row, c); };
+    auto number = [&model](int row, int c) { return c < 0 ? 0.0 : model.number(row, c); };
+
+    const int shown = model.shownRowCount();
+    rows.reserve(size_t(shown));
+    for (int v = 0; v < shown; ++v) {
+        const int r = model.sourceRowOf(v);
+        PriceListRow row;
+        row.IDNumber = text(r, cId);
+        row.ProductCode = text(r, cCode);
+        row.ProductName = text(r, cName);
+        row.PackedNumber = text(r, cNumber);
+        row.PackedForm = text(r, cForm);
+        for (size_t i = 0; i < cPrice.size(); ++i)
+            row.prices[i] = number(r, cPrice[i]);
+        for (size_t i = 0; i < cPercent.size(); ++i)
+            row.percents[i] = number(r, cPercent[i]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// ---- Padding -------------------------------------------------------------------------------------
+
+QString PadL(const QString &str, int chars, int iLeft)
+{
+    if (str.size() > chars)
+        return str;
+    QString out = QString(std::max(0, iLeft), QLatin1Char(' ')) + str;
+    if (out.size() < chars)
+        out += QString(chars - out.size(), QLatin1Char(' '));
+    return out;
+}
+
+QString PadR(const QString &str, int chars, int right)
+{
+    if (str.size() > chars)
+        return str;
+    const QString tail = str + QString(std::max(0, right), QLatin1Char(' '));
+    return tail.size() < chars ? QString(chars - tail.size(), QLatin1Char(' ')) + tail : tail;
+}
+
+// ---- The printed list ----------------------------------------------------------------------------
+
+QString packedText(const QString &packedNumber, const QString &packedForm)
+{
+    QString out = packedNumber + QLatin1Char(' ') + packedForm;
+    const double n = numericValue(packedNumber);
+    const bool plainNumber = QString::number(n, 'g', 15) == packedNumber;
+    if (plainNumber && n > 1)
+        out += packedForm.endsWith(QLatin1Char('s')) || packedForm.endsWith(QLatin1Char('x')) ? QStringLiteral("es")
+                                                                                               : QStringLiteral("s");
+    return out;
+}
+
+PriceListLayout priceListLayout(bool withPrices)
+{
+    if (withPrices)
+        return {QStringLiteral("|Product Code|Packed Number/Form|Price|Ordered Product|Comments"),
+                QStringLiteral("^+10mm|<+30mm|>+30mm|>+20mm|^+20mm|<+50mm")};
+    return {QStringLiteral("|Product Code|Packed Number/Form|Ordered Product|Comments"),
+            QStringLiteral("^+10mm|<+35mm|>+35mm|^+25mm|<+55mm")};
+}
+
+QStringList priceListCells(int n, const PriceListRow &row, bool withPrices, int basis, const QLocale &locale)
+{
+    QStringList cells;
+    cells.reserve(6);
+    cells << QString::number(n) << row.ProductCode << packedText(row.PackedNumber, row.PackedForm);
+    if (withPrices)
+        cells << currencyText(row.prices.at(size_t(basis)), locale);
+    cells << QString() << QString();
+    return cells;
+}
+
+QString priceListRunningText(const QString &version, const QDateTime &now, const QLocale &locale)
+{
+    return QStringLiteral("Korvo Price List (v") + version + QStringLiteral(")|Page %d|") +
+           locale.toString(now, QStringLiteral("dd-MMM-yyyy  hh:mm"));
+}
+
+std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options)
+{
+    const QDateTime now = options.now.isValid() ? options.now : Clock::now();
+    const QString version = options.version.isEmpty() ? korlistVersion() : options.version;
+    const PriceListLayout layout = priceListLayout(options.withPrices);
+    const QStringList heading = layout.heading.split(QLatin1Char('|'));
+    const int basis = options.basis >= 0 && options.basis < 7 ? options.basis : 0;
+
+    ReportPage page;
+    page.setTitle(QStringLiteral("Korvo Price List"));
+    page.setPaperA4();
+    page.setRunningText(priceListRunningText(version, now, options.locale));
+    page.setMargins(kMarginTwips, kMarginTwips, kMarginTwips, kMarginTwips);
+    page.StartDoc();
+    page.setFont(kFont, 10, true);
+    page.startTable();
+    const int total = int(rows.size());
+    for (int i = 0; i < total; ++i) {
+        if (options.progress && i % kProgressStep == 0 && !options.progress(i, total))
+            return std::nullopt;
+        const int n = i + 1;
+        page.setTableRowBackground(n % 2 == 1 ? priceListShade() : QColor());
+        page.addTableRow(layout.format, heading, priceListCells(n, rows[size_t(i)], options.withPrices, basis,
+                                                                options.locale));
+    }
+    page.setTableRowBackground(QColor());
+    page.endTable();
+    if (options.progress && !options.progress(total, total))
+        return std::nullopt;
+    return page.EndDoc();
+}
+
+// ---- The discount/mark-up export -----------------------------------------------------------------
+
+bool ExportChoices::anyColumn() const
+{
+    if (productId || productCode || productName || packedForm || packedNumber || cost || showListPrice)
+        return true;
+    return std::find(retail.begin(), retail.end(), true) != retail.end();
+}
+
+ExportPrices exportPrices(const ExportChoices &choices, bool passwordGiven)
+{
+    if (choices.showAllPrices)
+        return {choices.showListPrice, passwordGiven};
+    return {choices.showListPrice && passwordGiven, false};
+}
+
+QString exportSeparator(const QString &separatorCharacter)
+{
+    if (separatorCharacter.isEmpty())
+        return QString(5, QLatin1Char(' '));
+    return QStringLiteral("  ") + separatorCharacter.left(1) + QStringLiteral("  ");
+}
+
+std::vector<ExportColumn> exportColumns(const ExportChoices &choices, const ExportPrices &prices,
+                                        const QLocale &locale)
+{
+    std::vector<ExportColumn> out;
+    auto add = [&out](const QString &heading, int width, bool right, std::function<QString(const PriceListRow &)> v) {
+        out.push_back({heading, width, right, std::move(v)});
+    };
+    if (choices.productId)
+        add(QStringLiteral("Product ID"), 10, true, [](const PriceListRow &r) { return r.IDNumber; });
+    if (choices.productCode)
+        add(QStringLiteral("Product Code"), 12, false, [](const PriceListRow &r) { return r.ProductCode; });
+    if (choices.productName)
+        add(PadL(QStringLiteral("Product Name"), 30), 30, false, [](const PriceListRow &r) { return r.ProductName; });
+    if (choices.packedForm)
+        add(QStringLiteral("Packed Form"), 11, false, [](const PriceListRow &r) { return r.PackedForm; });
+    if (choices.packedNumber)
+        add(QStringLiteral("Packed Number"), 13, false, [](const PriceListRow &r) { return r.PackedNumber; });
+    auto price = [locale](size_t basis) {
+        return [locale, basis](const PriceListRow &r) { return currencyText(r.prices[basis], locale); };
+    };
+    auto percent = [](size_t index) {
+        return [index](const PriceListRow &r) { return singleText(r.percents[index]) + QLatin1Char('%'); };
+    };
+    if (prices.listPrice)
+        add(QStringLiteral("   List Price"), 13, true, price(0));
+    if (choices.cost) {
+        if (prices.otherPrices)
+            add(QStringLiteral("   Cost Price"), 13, true, price(1));
+        add(QStringLiteral("   Cost Percent"), 15, true, percent(0));
+    }
+    for (size_t level = 1; level <= 5; ++level) {
+        if (!choices.retail[level - 1])
+            continue;
+        if (prices.otherPrices)
+            add(QStringLiteral("Retail%1 Price").arg(level), 13, true, price(level + 1));
+        add(QStringLiteral("Retail%1 Percent").arg(level), 15, true, percent(level));
+    }
+    return out;
+}
+
+QStringList exportLines(const std::vector<PriceListRow> &rows, const std::vector<ExportColumn> &columns,
+                        const QString &separator)
+{
+    QStringList lines;
+    if (columns.empty())
+        return lines;
+    lines.reserve(qsizetype(rows.size()) + 1);
+    QStringList cells;
+    for (const ExportColumn &c : columns)
+        cells << c.heading;
+    lines << cells.join(separator);
+    for (const PriceListRow &row : rows) {
+        cells.clear();
+        for (const ExportColumn &c : columns) {
+            // Left-aligned columns hold text (codes, names, packs); the right-aligned ones numbers.
+            const QString v = c.right ? c.value(row) : spreadsheetSafeText(c.value(row));
+            cells << (c.right ? PadR(v, c.width) : PadL(v, c.width));
+        }
+        lines << cells.join(separator);
+    }
+    return lines;
+}
+
+bool writeExportFile(const QString &path, const QStringList &lines, QString *error)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += toWindows1252(line) + "\r\n";
+    return writeWholeFile(path, bytes, error);
+}
+
+}  // namespace kor

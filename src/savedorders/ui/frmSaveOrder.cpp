@@ -1,0 +1,200 @@
+#include "savedorders/ui/frmSaveOrder.h"
+
+#include "data/Database.h"
+#include "gui/Dialogs.h"
+#include "gui/Gui.h"
+#include "orders/ui/frmOrder.h"
+#include "savedorders/SavedOrders.h"
+
+#include <QLoggingCategory>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+
+Q_LOGGING_CATEGORY(korSaveOrder, "kor.saveorder")
+
+namespace kor {
+
+QString saveFailedText(const db::DbError &error)
+{
+    if (error.isBusy())
+        return QStringLiteral("The order could not be saved: the price list database is busy (another program, "
+                              "such as the product data update, is changing it).\n\n"
+                              "Nothing was changed. Please try again in a moment.");
+    return QStringLiteral("The order could not be saved.\n%1\n\nNothing was changed.").arg(openErrorText(error));
+}
+
+frmSaveOrder::frmSaveOrder(OrderCreatorLink &creator, QWidget *parent) : QDialog(parent), creator_(creator)
+{
+    setObjectName(QStringLiteral("frmSaveOrder"));
+    setWindowTitle(QStringLiteral("Save Order"));
+    setModal(true);
+
+    auto *note = new QLabel(
+        QStringLiteral("Use this form to save the current order to the database... for retrieval at later date"), this);
+    note->setWordWrap(true);
+
+    txtOrderNo = new QLineEdit(this);
+    txtOrderNo->setObjectName(QStringLiteral("txtOrderNo"));
+    txtOrderNo->setMaxLength(kOrderNoMaxLength);
+    txtComments = new QPlainTextEdit(this);
+    txtComments->setObjectName(QStringLiteral("txtComments"));
+    txtComments->setTabChangesFocus(true);
+    txtComments->setMinimumHeight(QFontMetrics(font()).height() * 5);
+    txtCreated = new QLineEdit(this);
+    txtCreated->setObjectName(QStringLiteral("txtCreated"));
+    txtCreated->setReadOnly(true);
+    txtModified = new QLineEdit(this);
+    txtModified->setObjectName(QStringLiteral("txtModified"));
+    txtModified->setReadOnly(true);
+    // The two dates are shown, not typed: the tab order skips them.
+    txtCreated->setFocusPolicy(Qt::ClickFocus);
+    txtModified->setFocusPolicy(Qt::ClickFocus);
+
+    auto label = [this](const QString &caption, QWidget *buddy) {
+        auto *l = new QLabel(caption, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+
+    cmdSave = new QPushButton(QStringLiteral("&Save Order"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave->setDefault(true);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { SaveOrder(false, QString()); });
+    connect(cmdClose, &QPushButton::clicked, this, &frmSaveOrder::reject);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(note, 0, 0, 1, 2);
+    grid->addWidget(label(QStringLiteral("&Order No:"), txtOrderNo), 1, 0);
+    grid->addWidget(txtOrderNo, 1, 1);
+    grid->addWidget(label(QStringLiteral("Co&mments:"), txtComments), 2, 0, Qt::AlignTop);
+    grid->addWidget(txtComments, 2, 1);
+    grid->addWidget(label(QStringLiteral("Created on:"), txtCreated), 3, 0);
+    grid->addWidget(txtCreated, 3, 1);
+    grid->addWidget(label(QStringLiteral("Last modified on:"), txtModified), 4, 0);
+    grid->addWidget(txtModified, 4, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdClose);
+    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    setMinimumWidth(twipsToPixelsX(6500));
+    resize(twipsToPixelsX(6500), sizeHint().height() - txtComments->sizeHint().height() + txtComments->minimumHeight());
+
+    // The saved order the current order is, or a new one.
+    previousId_ = creator_.currentOrder().lCurrentOrderID;
+    std::optional<SavedOrder> row;
+    try {
+        row = loadSavedOrder(previousId_);
+    } catch (const db::DbError &e) {
+        qCWarning(korSaveOrder) << "saved order unreadable:" << e.message();
+        row.reset();
+    }
+    if (row) {
+        orderId_ = row->OrderID;
+        txtOrderNo->setText(row->OrderNo.left(kOrderNoMaxLength));
+        txtComments->setPlainText(row->Comments);
+        txtCreated->setText(orderDateDisplay(row->OrderDate));
+        txtModified->setText(orderDateDisplay(row->LastModified));
+        // Saving again is the usual thing to do with an order that has a number.
+        setTabOrder(cmdSave, txtOrderNo);
+        setTabOrder(txtOrderNo, txtComments);
+        setTabOrder(txtComments, cmdClose);
+        cmdSave->setFocus();
+    } else {
+        creates_ = true;
+        orderDate_ = orderDateNow();
+        txtCreated->setText(orderDateDisplay(orderDate_));
+        setTabOrder(txtOrderNo, txtComments);
+        setTabOrder(txtComments, cmdSave);
+        setTabOrder(cmdSave, cmdClose);
+        txtOrderNo->setFocus();
+    }
+}
+
+bool frmSaveOrder::SaveOrder(bool bSilence, const QString &sOrderNo)
+{
+    if (bSilence) {
+        hide();
+        txtOrderNo->setText(sOrderNo.left(kOrderNoMaxLength));
+    }
+    const QString orderNo = txtOrderNo->text();
+    if (orderNo.trimmed().isEmpty()) {
+        MessageBox::show(bSilence ? parentWidget() : this, QMessageBox::Warning, QStringLiteral("Order Number missing"),
+                         QStringLiteral("You must enter an order number!"));
+        if (!bSilence)
+            txtOrderNo->setFocus();
+        return false;
+    }
+
+    SaveOrderRequest req;
+    req.orderId = orderId_;
+    req.orderNo = orderNo;
+    req.comments = txtComments->toPlainText();
+    req.orderDate = orderDate_;
+    if (frmOrder *w = creator_.orderWindow())
+        req.lines = linesOfOrder(*w->lineModel());
+    qint32 id = 0;
+    try {
+        id = writeSavedOrder(req);
+    } catch (const db::DbError &e) {
+        MessageBox::show(bSilence ? parentWidget() : this, QMessageBox::Critical, QString::fromLatin1(kSaveFailedCaption),
+                         saveFailedText(e));
+        return false;
+    }
+
+    CurrentOrderState &state = creator_.currentOrder();
+    state.lCurrentOrderID = id;
+    state.orderNumber = orderNo;
+    state.bOrderChanged = false;
+    creator_.setOrderNumberPanel(orderNo);
+    orderId_ = id;
+    creates_ = false;
+    saved_ = true;
+    accept();
+    return true;
+}
+
+void frmSaveOrder::reject()
+{
+    // Nothing was stored for a new order, and edits of an existing one are dropped: the current
+    // order stays linked as it was.
+    if (!saved_)
+        creator_.currentOrder().lCurrentOrderID = previousId_;
+    QDialog::reject();
+}
+
+bool ShowSaveOrder(OrderCreatorLink &creator, QWidget *parent)
+{
+    frmSaveOrder dlg(creator, parent);
+    dlg.exec();
+    return dlg.saved();
+}
+
+bool ShowSaveOrderAs(OrderCreatorLink &creator, QWidget *parent)
+{
+    const qint32 previous = creator.currentOrder().lCurrentOrderID;
+    creator.currentOrder().lCurrentOrderID = 0;
+    const bool saved = ShowSaveOrder(creator, parent);
+    if (!saved)
+        creator.currentOrder().lCurrentOrderID = previous;
+    return saved;
+}
+
+qint32 SaveOrderSilently(OrderCreatorLink &creator, const QString &orderNo, QWidget *parent)
+{
+    frmSaveOrder dlg(creator, parent);
+    return dlg.SaveOrder(true, orderNo) ? creator.currentOrder().lCurrentOrderID : 0;
+}
+
+}  // namespace kor
+
+#include "moc_frmSaveOrder.cpp"

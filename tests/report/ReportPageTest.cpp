@@ -1,0 +1,348 @@
+// The page component: measures and formats, the flow of text from the current position, tables
+// breaking across pages with their heading again, the running text, and the ways out (PDF,
+// printer, preview) including PDF writes that fail.
+#include "OutputTestSupport.h"
+#include "TestSupport.h"
+#include "gui/Dialogs.h"
+#include "report/ReportPage.h"
+#include "report/ui/ReportPrinting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace kor;
+
+namespace {
+
+using Text = ReportDocument::Text;
+using Line = ReportDocument::Line;
+
+std::vector<Text> textsOf(const ReportDocument &doc, int page)
+{
+    std::vector<Text> out;
+    for (const auto &op : doc.pages()[size_t(page)].operations)
+        if (const auto *t = std::get_if<Text>(&op))
+            out.push_back(*t);
+    return out;
+}
+
+std::optional<Text> textNamed(const ReportDocument &doc, int page, const QString &text)
+{
+    for (const Text &t : textsOf(doc, page))
+        if (t.text == text)
+            return t;
+    return std::nullopt;
+}
+
+TEST(ReportMeasures, UnitsAndFormats)
+{
+    struct Case {
+        const char *text;
+        std::optional<double> twips;
+    } cases[] = {
+        {"1cm", 566.93}, {"1.5cm", 850.39}, {"30mm", 1700.79}, {"1in", 1440}, {"12pt", 240},
+        {"567", 567},    {"567tw", 567},    {" 2 cm ", 1133.86}, {"cm", std::nullopt}, {"1 furlong", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto got = twipsOf(QString::fromLatin1(c.text));
+        ASSERT_EQ(got.has_value(), c.twips.has_value()) << c.text;
+        if (got) {
+            EXPECT_NEAR(*got, *c.twips, 0.01) << c.text;
+        }
+    }
+    EXPECT_NEAR(Measure("1.5cm").twips(), 850.39, 0.01);
+    EXPECT_EQ(Measure(720).twips(), 720);
+
+    const auto cols = ReportPage::parseFormat(QStringLiteral("^+10mm|<+30mm|>+30mm|500"));
+    ASSERT_EQ(cols.size(), 4u);
+    EXPECT_EQ(cols[0].align, ReportPage::Align::Centre);
+    EXPECT_EQ(cols[1].align, ReportPage::Align::Left);
+    EXPECT_EQ(cols[2].align, ReportPage::Align::Right);
+    EXPECT_EQ(cols[3].align, ReportPage::Align::Left);
+    EXPECT_NEAR(cols[0].width, 566.93, 0.01);
+    EXPECT_NEAR(cols[2].width, 1700.79, 0.01);
+    EXPECT_EQ(cols[3].width, 500);
+}
+
+TEST(ReportFlow, TextKeepsTheLineParagraphEndsItAndXCanBeSet)
+{
+    ReportPage page;
+    page.setMargins(1000, 1000, 2000, 2000);
+    page.StartDoc();
+    page.setFont(QStringLiteral("Arial"), 10, false);
+    EXPECT_EQ(page.currentX(), 1000);
+    EXPECT_EQ(page.currentY(), 2000);
+    page.text(QStringLiteral("Date: "));
+    const double afterDate = page.currentX();
+    EXPECT_NEAR(afterDate, 1000 + page.textWidth(QStringLiteral("Date: ")), 0.01);
+    EXPECT_EQ(page.currentY(), 2000);  // the line goes on
+    page.text(QStringLiteral("today"));
+    page.paragraph();
+    const double line = page.currentY() - 2000;
+    EXPECT_GT(line, 200);  // about 1.15 x 10 points
+    EXPECT_LT(line, 300);
+    EXPECT_EQ(page.currentX(), 1000);
+    page.paragraph();  // an empty paragraph is a blank line
+    EXPECT_NEAR(page.currentY(), 2000 + 2 * line, 0.01);
+    page.text(QStringLiteral("one\ntwo"));
+    EXPECT_NEAR(page.currentY(), 2000 + 3 * line, 0.01);
+    page.setCurrentX(5000);
+    page.text(QStringLiteral("right"));
+    EXPECT_GT(page.textWidth(QStringLiteral("wide\nw")), page.textWidth(QStringLiteral("w")));
+    EXPECT_NEAR(page.pageWidth(), 11906, 1);
+    const ReportDocument doc = page.EndDoc();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const auto date = textNamed(doc, 0, QStringLiteral("Date: ")), today = textNamed(doc, 0, QStringLiteral("today")),
+               two = textNamed(doc, 0, QStringLiteral("two")), right = textNamed(doc, 0, QStringLiteral("right"));
+    ASSERT_TRUE(date && today && two && right);
+    EXPECT_EQ(date->baseline, today->baseline);
+    EXPECT_NEAR(today->x, afterDate, 0.01);
+    EXPECT_EQ(two->x, 1000);
+    EXPECT_EQ(right->x, 5000);
+    EXPECT_EQ(right->baseline, two->baseline);
+}
+
+TEST(ReportFlow, LongTextWrapsAtTheRightMarginAndRunsOntoTheNextPage)
+{
+    ReportPage page;
+    page.setMargins(1000, 1000, 1000, 1000);
+    page.StartDoc();
+    QString words;
+    for (int i = 0; i < 40; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    page.paragraph(words.trimmed());
+    const std::vector<Text> wrapped = textsOf(page.EndDoc(), 0);
+    EXPECT_GT(wrapped.size(), 2u);
+    page.StartDoc();
+    for (const Text &t : wrapped)
+        EXPECT_LE(t.x + page.textWidth(t.text), 11906 - 1000 + 0.5) << t.text.toStdString();
+
+    page.StartDoc();
+    for (int i = 0; i < 200; ++i)
+        page.paragraph(QStringLiteral("line %1").arg(i));
+    const ReportDocument doc = page.EndDoc();
+    ASSERT_GE(doc.pageCount(), 3);
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const Text &t : textsOf(doc, p))
+            EXPECT_LE(t.baseline, 16838 - 1000) << "page " << p;
+    EXPECT_TRUE(textNamed(doc, 1, QStringLiteral("line %1").arg(textsOf(doc, 0).size())));
+}
+
+TEST(ReportTable, BreaksAcrossPagesWithItsHeadingOnEveryPage)
+{
+    ReportPage page;
+    page.setMargins(850, 567, "1cm", "1.5cm");
+    page.StartDoc();
+    page.paragraph(QStringLiteral("Before"));
+    const QString format = QStringLiteral("^+10mm|<+30mm|>+30mm");
+    page.startTable();
+    for (int r = 0; r < 300; ++r)
+        page.addTableRow(format, QStringLiteral("No|Code|Amount"),
+                         QStringLiteral("%1|C%1|%2.00").arg(r).arg(r * 3));
+    page.endTable();
+    page.paragraph(QStringLiteral("After"));
+    const ReportDocument doc = page.EndDoc();
+    ASSERT_GE(doc.pageCount(), 3);
+    int next = 0;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const QStringList texts = doc.pageTexts(p);
+        // The heading heads every page's part of the table.
+        ASSERT_GE(texts.size(), 3);
+        const int at = int(texts.indexOf(QStringLiteral("No")));
+        ASSERT_GE(at, 0) << "page " << p;
+        EXPECT_EQ(texts.mid(at, 3), (QStringList{QStringLiteral("No"), QStringLiteral("Code"), QStringLiteral("Amount")}));
+        for (const QString &t : texts)
+            if (t == QStringLiteral("C%1").arg(next))
+                ++next;
+        for (const Text &t : textsOf(doc, p))
+            EXPECT_LE(t.baseline, 16838 - Measure("1.5cm").twips()) << "page " << p;
+    }
+    EXPECT_EQ(next, 300);  // every row once, in order
+    EXPECT_TRUE(textNamed(doc, doc.pageCount() - 1, QStringLiteral("After")));
+
+    // Cells stand by their column's alignment.
+    const auto code = textNamed(doc, 0, QStringLiteral("C0")), amount = textNamed(doc, 0, QStringLiteral("0.00"));
+    ASSERT_TRUE(code && amount);
+    EXPECT_NEAR(code->x, 850 + Measure("10mm").twips() + 40, 0.5);
+    page.StartDoc();
+    const double amountWidth = page.textWidth(QStringLiteral("0.00"));
+    EXPECT_NEAR(amount->x + amountWidth, 850 + Measure("70mm").twips() - 40, 0.5);
+}
+
+TEST(ReportTable, AHeadingStartingWithABarHasAnEmptyFirstHeadingAndCellsWrap)
+{
+    ReportPage page;
+    page.StartDoc();
+    page.addTableRow(QStringLiteral("<+20mm|<+20mm|<+15mm"), QStringLiteral("|Second|Third"),
+                     QStringLiteral("a|b|a very long cell text that cannot fit"));
+    page.endTable();
+    const ReportDocument doc = page.EndDoc();
+    const QStringList texts = doc.pageTexts(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Second")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Third")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("a very long cell text that cannot fit")));
+    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("very")));
+    const auto second = textNamed(doc, 0, QStringLiteral("Second"));
+    const auto b = textNamed(doc, 0, QStringLiteral("b"));
+    ASSERT_TRUE(second && b);
+    EXPECT_GT(second->x, 1440 + Measure("20mm").twips());  // the first heading is the empty one
+    for (const Text &t : textsOf(doc, 0))
+        if (t.baseline > b->baseline - 1 && t.x > 1440 + Measure("40mm").twips()) {
+            EXPECT_LE(t.x, 1440 + Measure("55mm").twips()) << t.text.toStdString();
+        }
+}
+
+TEST(ReportRunningText, ThreePartsOnEveryPageWithItsNumber)
+{
+    ReportPage page;
+    page.setMargins(1000, 1000, 1200, 1000);
+    page.setRunningText(QStringLiteral("Left\nsecond|Page %d|Right"));
+    page.StartDoc();
+    for (int i = 0; i < 120; ++i)
+        page.paragraph(QStringLiteral("row"));
+    const ReportDocument doc = page.EndDoc();
+    ASSERT_GE(doc.pageCount(), 2);
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const auto left = textNamed(doc, p, QStringLiteral("Left")), second = textNamed(doc, p, QStringLiteral("second")),
+                   number = textNamed(doc, p, QStringLiteral("Page %1").arg(p + 1)),
+                   right = textNamed(doc, p, QStringLiteral("Right"));
+        ASSERT_TRUE(left && second && number && right) << "page " << p;
+        EXPECT_EQ(left->x, 1000);
+        EXPECT_GT(second->baseline, left->baseline);
+        EXPECT_LT(second->baseline, 1200);  // above the top margin
+        EXPECT_GT(number->x, 4000);
+        EXPECT_LT(number->x, 6500);
+        EXPECT_GT(right->x, 9000);
+        EXPECT_LT(right->x, 11906 - 1000);
+    }
+}
+
+TEST(ReportOutput, APdfReadsBackAndAPictureAndLinesAreDrawn)
+{
+    kortest::TempFolder dir;
+    ReportPage page;
+    page.StartDoc();
+    page.setFont(QStringLiteral("Arial"), 12, true);
+    page.paragraph(QStringLiteral("Heading Text"));
+    page.setFont(QStringLiteral("Arial"), 10, false);
+    page.paragraph(QStringLiteral("Body text"));
+    page.drawLine(1440, 3000, 9000, 3000);
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    page.drawPicture(red, 1440, 4000, 2000, 1000);
+    const ReportDocument doc = page.EndDoc();
+    const QString pdf = dir.file(QStringLiteral("doc.pdf"));
+    ReportError error;
+    ASSERT_TRUE(doc.writePdf(pdf, &error)) << error.description.toStdString();
+    const QString text = kortest::pdfLayoutText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Heading Text"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Body text")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.pdf")});
+
+    const QImage image = doc.pageImage(0, 72);
+    EXPECT_EQ(image.size(), QSize(595, 842));
+    EXPECT_EQ(QColor(image.pixel(int(2440 / 20.0), int(4500 / 20.0))), QColor(Qt::red));
+}
+
+// Writing a PDF that fails: the user gets a number and a description, and nothing is left behind -
+// neither a partial file nor a temporary one, and a file that stood there before is unchanged.
+TEST(ReportOutput, APdfWriteThatFailsLeavesNoFile)
+{
+    kortest::TempFolder dir;
+    ReportPage page;
+    page.StartDoc();
+    for (int i = 0; i < 400; ++i)
+        page.paragraph(QStringLiteral("A line of text to make the file larger than a few kilobytes %1").arg(i));
+    const ReportDocument doc = page.EndDoc();
+
+    ReportError error;
+    const QString missingFolder = dir.file(QStringLiteral("no such folder/order.pdf"));
+    EXPECT_FALSE(doc.writePdf(missingFolder, &error));
+    EXPECT_NE(error.number, 0);
+    EXPECT_FALSE(error.description.isEmpty());
+    EXPECT_FALSE(QFile::exists(missingFolder));
+
+    QDir(dir.path()).mkdir(QStringLiteral("taken.pdf"));
+    error = {};
+    EXPECT_FALSE(doc.writePdf(dir.file(QStringLiteral("taken.pdf")), &error));
+    EXPECT_FALSE(error.description.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    // A write that fails half way (the file-size limit stands in for a full disk).
+    const QString existing = dir.file(QStringLiteral("order.pdf"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the earlier order");
+    }
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    error = {};
+    const bool written = doc.writePdf(existing, &error);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error.description, QStringLiteral("The file could not be written completely (the disk may be full)."));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("order.pdf")});
+    EXPECT_EQ(kortest::readTextFile(existing), QStringLiteral("the earlier order"));
+}
+
+TEST(ReportOutput, PrintsThroughThePrintDialogAndACancelPrintsNothing)
+{
+    kortest::TempFolder dir;
+    MessageBox::setTestMode(true);
+    ReportPage page;
+    page.StartDoc();
+    page.paragraph(QStringLiteral("Printed page"));
+    page.setTitle(QStringLiteral("A title"));
+    const ReportDocument doc = page.EndDoc();
+    const QString pdf = dir.file(QStringLiteral("printed.pdf"));
+    PrintDialog::setNextPdfFile(pdf);
+    EXPECT_TRUE(printReport(doc, nullptr));
+    EXPECT_TRUE(kortest::pdfLayoutText(pdf).contains(QStringLiteral("Printed page")));
+
+    PrintDialog::setNextPdfFile(QString());
+    EXPECT_FALSE(printReport(doc, nullptr));
+    MessageBox::setTestMode(false);
+}
+
+TEST(ReportOutput, PreviewOpensAtOneHundredPercent)
+{
+    ReportPage page;
+    page.StartDoc();
+    page.paragraph(QStringLiteral("Previewed"));
+    const ReportDocument doc = page.EndDoc();
+    double zoom = 0;
+    int pages = 0;
+    QPrintPreviewWidget::ZoomMode mode = QPrintPreviewWidget::FitInView;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QPrintPreviewDialog *>(w); d && d->isVisible()) {
+                auto *preview = d->findChild<QPrintPreviewWidget *>();
+                zoom = preview->zoomFactor();
+                mode = preview->zoomMode();
+                pages = preview->pageCount();
+                d->reject();
+            }
+    });
+    previewReport(doc, nullptr);
+    EXPECT_DOUBLE_EQ(zoom, 1.0);
+    EXPECT_EQ(mode, QPrintPreviewWidget::CustomZoom);
+    EXPECT_EQ(pages, 1);
+}
+
+}  // namespace
