@@ -7,25 +7,22 @@
 #include "gui/Gui.h"
 #include "orders/CurrentOrder.h"
 #include "savedorders/SavedOrders.h"
+#include "orderdetails/ui/BoundedLinesEdit.h"
 #include "table/ui/KorCellEditors.h"
 #include "table/ui/KorTableView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(korOrderDetails, "kor.orderdetails")
@@ -37,8 +34,6 @@ namespace {
 const char *kCaption = "Order Details";
 // The deliver-by box shows nothing while no date is set: its lowest date stands for "none".
 const QDate kNoDate(2000, 1, 1);
-
-enum AddressColumn { AddrColumn = 0, TelColumn, FaxColumn, PostCodeColumn, KeyColumn };
 
 QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 {
@@ -57,13 +52,14 @@ QLineEdit *lineBox(const char *name, int maxLength, QWidget *parent)
     return e;
 }
 
-QPlainTextEdit *linesBox(const char *name, int lines, QWidget *parent)
+// A box of `maxLines` lines of `maxLength` characters, `shownLines` high.
+BoundedLinesEdit *linesBox(const char *name, int shownLines, int maxLines, int maxLength, QWidget *parent)
 {
-    auto *e = new QPlainTextEdit(parent);
+    auto *e = new BoundedLinesEdit(maxLines, maxLength, parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setTabChangesFocus(true);
     e->setLineWrapMode(QPlainTextEdit::NoWrap);
-    e->setFixedHeight(QFontMetrics(e->font()).lineSpacing() * lines + 2 * e->frameWidth() +
+    e->setFixedHeight(QFontMetrics(e->font()).lineSpacing() * shownLines + 2 * e->frameWidth() +
                       2 * int(e->document()->documentMargin()) + 2);
     return e;
 }
@@ -80,7 +76,7 @@ QLabel *labelFor(const QString &caption, QWidget *input, const QString &accessib
 }  // namespace
 
 frmOrderDetails::frmOrderDetails(OrderDetailsOutputs outputs, const QString &orderNumber, QWidget *parent)
-    : QDialog(parent), addressModel_(new KorTableModel(this)), outputs_(std::move(outputs))
+    : QDialog(parent), outputs_(std::move(outputs))
 {
     setObjectName(QStringLiteral("frmOrderDetails"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -95,8 +91,9 @@ void frmOrderDetails::buildInputs()
     auto *note = new QLabel(QStringLiteral("Type the details on this form or fill them in by hand on the print-out."), this);
     note->setObjectName(QStringLiteral("lblNote"));
 
-    txtInvoiceTo = linesBox("txtInvoiceTo", kAddressLines, this);
-    txtDeliverTo = linesBox("txtDeliverTo", kAddressLines, this);
+    // The multi-line boxes keep their lines and line lengths whatever is typed or pasted.
+    txtInvoiceTo = linesBox("txtInvoiceTo", kAddressLines, kAddressLines, kAddressLineLength, this);
+    txtDeliverTo = linesBox("txtDeliverTo", kAddressLines, kAddressLines, kAddressLineLength, this);
     cmdAddressList = button(QStringLiteral("v"), "cmdAddressList", this);
     cmdAddressList->setAccessibleName(QStringLiteral("Delivery addresses"));
     cmdAddressList->setToolTip(QStringLiteral("Show or hide the list of delivery addresses"));
@@ -109,14 +106,8 @@ void frmOrderDetails::buildInputs()
     txtOrderedBy = lineBox("txtOrderedBy", kOrderedByLength, this);
     txtCompany = lineBox("txtCompany", kCompanyInputLength, this);
     txtTelephone = lineBox("txtTelephone", kTelephoneLength, this);
-    txtInstructions = linesBox("txtInstructions", 3, this);
-    // The multi-line boxes keep their lines and line lengths whatever is typed or pasted.
-    connect(txtInvoiceTo, &QPlainTextEdit::textChanged, this,
-            [this] { keepWithin(txtInvoiceTo, kAddressLines, kAddressLineLength); });
-    connect(txtDeliverTo, &QPlainTextEdit::textChanged, this,
-            [this] { keepWithin(txtDeliverTo, kAddressLines, kAddressLineLength); });
-    connect(txtInstructions, &QPlainTextEdit::textChanged, this,
-            [this] { keepWithin(txtInstructions, kInstructionLines, kInstructionLineLength); });
+    txtInstructions = linesBox("txtInstructions", 3, kInstructionLines, kInstructionLineLength, this);
+    txtInstructions->deliverBy = [this] { return deliverByDate(); };
     chkDeliverBy = new QCheckBox(QStringLiteral("Deliver by:"), this);
     chkDeliverBy->setObjectName(QStringLiteral("chkDeliverBy"));
     dtpDeliverBy = new QDateEdit(this);
@@ -264,9 +255,9 @@ void frmOrderDetails::buildInputs()
         QSignalBlocker quiet(dtpDeliverBy);
         dtpDeliverBy->setDate(on ? Clock::today().addDays(7) : kNoDate);
         dtpDeliverBy->setEnabled(on);
-        deliverByChanged();
+        txtInstructions->updateDeliverBy();
     });
-    connect(dtpDeliverBy, &QDateEdit::dateChanged, this, &frmOrderDetails::deliverByChanged);
+    connect(dtpDeliverBy, &QDateEdit::dateChanged, txtInstructions, &BoundedLinesEdit::updateDeliverBy);
     // Clicking into "Deliver to:" puts the address list away.
     txtDeliverTo->installEventFilter(this);
     txtDeliverTo->viewport()->installEventFilter(this);
@@ -282,89 +273,11 @@ void frmOrderDetails::buildInputs()
 
 void frmOrderDetails::buildAddressList()
 {
-    fraAddresses = new QFrame(this);
-    fraAddresses->setObjectName(QStringLiteral("fraAddresses"));
-    fraAddresses->setFrameShape(QFrame::StyledPanel);
-    fraAddresses->setAutoFillBackground(true);
-    vsFlexAddresses = new KorTableView(fraAddresses);
-    vsFlexAddresses->setObjectName(QStringLiteral("vsFlexAddresses"));
-    vsFlexAddresses->setAccessibleName(QStringLiteral("Delivery addresses"));
-    vsFlexAddresses->setSelectionMode(QAbstractItemView::SingleSelection);
-    const char *keys[] = {"DeliveryAddr", "Telephone", "Fax", "PostCode", "ID"};
-    const char *headings[] = {"Address", "Telephone", "Fax", "Post Code", ""};
-    for (int c = 0; c <= KeyColumn; ++c) {
-        // The address's key is kept as a number beside the row.
-        addressModel_->addColumn(QString::fromLatin1(keys[c]), c == KeyColumn ? CellKind::Number : CellKind::Text);
-        addressModel_->setHeading(c, QString::fromLatin1(headings[c]));
-        addressModel_->setAlignment(c, Qt::AlignLeft | Qt::AlignTop);
-    }
-    addressModel_->setColumnHidden(KeyColumn, true);
-    vsFlexAddresses->setTableModel(addressModel_);
-    vsFlexAddresses->applyLook(plainTableLook(*this), 0, 1);
-    vsFlexAddresses->horizontalHeader()->setStretchLastSection(true);
-    // Row heights follow the lines of each address; the view sets them back after a reload.
-    connect(addressModel_, &QAbstractItemModel::modelReset, this, &frmOrderDetails::fitAddressRows);
-
-    addressLines_ = new KorMultiLineDelegate(vsFlexAddresses);
-    vsFlexAddresses->setItemDelegateForColumn(AddrColumn, addressLines_);
-    vsFlexAddresses->beforeEdit = [this](int row, int col) {
-        if (row < 0)
-            return false;
-        if (col == AddrColumn)
-            editedAddressKey_ = qint64(addressModel_->number(row, KeyColumn));
-        return true;
-    };
-    vsFlexAddresses->afterEdit = [this](int row, int col, const QString &text) {
-        addressModel_->setText(row, col, text);
-        fitAddressRows();
-    };
-    // An address edit that ends with no address takes its row away; after the view has finished
-    // closing the editor.
-    connect(addressLines_, &QAbstractItemDelegate::closeEditor, this, [this] {
-        const qint64 key = editedAddressKey_;
-        QTimer::singleShot(0, this, [this, key] { addressEditEnded(key); });
-    });
-    vsFlexAddresses->keyHandler = [this](QKeyEvent *e) {
-        const int row = vsFlexAddresses->currentSourceRow();
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-            copyAddress(row);
-            return true;
-        }
-        if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
-            DeleteAddress();
-            return true;
-        }
-        const QString text = e->text();
-        if (row >= 0 && !text.isEmpty() && text.at(0).isPrint() &&
-            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            vsFlexAddresses->startEdit(row, std::max(0, vsFlexAddresses->currentSourceColumn()), e);
-            return true;
-        }
-        return false;
-    };
-    connect(vsFlexAddresses, &KorTableView::mouseReleasedOnTable, this, [this](Qt::MouseButton b, int row, int) {
-        if (b == Qt::LeftButton && row >= 0)
-            copyAddress(row);
-    });
-
-    cmdAddAddress = button(QStringLiteral("&Add"), "cmdAddAddress", fraAddresses);
-    cmdDeleteAddress = button(QStringLiteral("De&lete"), "cmdDeleteAddress", fraAddresses);
-    connect(cmdAddAddress, &QPushButton::clicked, this, &frmOrderDetails::AddAddress);
-    connect(cmdDeleteAddress, &QPushButton::clicked, this, &frmOrderDetails::DeleteAddress);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdAddAddress);
-    buttons->addWidget(cmdDeleteAddress);
-    buttons->addStretch(1);
-    auto *layout = new QVBoxLayout(fraAddresses);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(vsFlexAddresses, 1);
-    layout->addLayout(buttons);
+    fraAddresses = new DeliveryAddressPanel(this);
+    connect(fraAddresses, &DeliveryAddressPanel::addressChosen, this, &frmOrderDetails::showDeliveryAddress);
     fraAddresses->hide();
     // In the tab order right after the button that shows it.
-    setTabOrder(cmdAddressList, vsFlexAddresses);
-    setTabOrder(vsFlexAddresses, cmdAddAddress);
-    setTabOrder(cmdAddAddress, cmdDeleteAddress);
-    setTabOrder(cmdDeleteAddress, txtDelTel);
+    fraAddresses->setTabOrderBetween(cmdAddressList, txtDelTel);
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -373,9 +286,10 @@ void frmOrderDetails::load(const QString &orderNumber)
 {
     loading_ = true;
     OrderDetailsInputs in;
+    DeliveryAddressList addresses;
     try {
         loadOrderDetails(in);
-        storedAddresses_ = loadDeliveryAddresses();
+        addresses.load();
         offices_ = loadOffices();
         // Inputs nobody has filled in yet come from the company record; they are stored only by
         // "Save Inputs".
@@ -388,21 +302,13 @@ void frmOrderDetails::load(const QString &orderNumber)
     // The current order's number; a saved order keeps no more than its first 20 characters.
     in.OrderNo = orderNumber.left(kOrderNoMaxLength);
     showInputs(in);
+    fraAddresses->setAddresses(std::move(addresses));
 
     for (const KorvoOfficeRecord &o : offices_)
         cboOffice->addItem(o.Office);
     // An office that is no longer listed selects nothing: the user picks one again.
     cboOffice->setCurrentIndex(officeIndex(offices_, in.NearestOffice));
 
-    for (const DeliveryAddress &a : storedAddresses_) {
-        const int r = addressModel_->appendRow();
-        addressModel_->setText(r, AddrColumn, a.DeliveryAddr);
-        addressModel_->setText(r, TelColumn, a.Telephone);
-        addressModel_->setText(r, FaxColumn, a.Fax);
-        addressModel_->setText(r, PostCodeColumn, a.PostCode);
-        addressModel_->setNumber(r, KeyColumn, double(a.ID));
-    }
-    fitAddressRows();
     loading_ = false;
     applyOutputRule();
 }
@@ -428,37 +334,6 @@ void frmOrderDetails::showInputs(const OrderDetailsInputs &in)
     txtOrderNo->setText(in.OrderNo);
     txtInstructions->setPlainText(
         boundedLines(boxLines(in.DeliveryInstructions), kInstructionLines, kInstructionLineLength));
-}
-
-void frmOrderDetails::keepWithin(QPlainTextEdit *box, int maxLines, int maxLength)
-{
-    if (writingBox_)
-        return;
-    const QString text = box->toPlainText();
-    // The deliver-by phrase is the window's own and does not count against the instructions.
-    const std::optional<QDate> phrase = box == txtInstructions ? deliverByDate() : std::nullopt;
-    const auto bound = [&](const QString &t) {
-        if (!phrase)
-            return boundedLines(t, maxLines, maxLength);
-        const QString typed = boxLines(withDeliverBy(storedLines(t), std::nullopt));
-        return boxLines(withDeliverBy(storedLines(boundedLines(typed, maxLines, maxLength)), phrase));
-    };
-    const QString bounded = bound(text);
-    if (bounded == text)
-        return;
-    // What went beyond is taken out in the same undo step as the typing or pasting that brought it;
-    // the cursor stays after what was kept of the text before it.
-    QTextCursor cursor = box->textCursor();
-    const int position =
-        std::min(int(boundedLines(text.left(cursor.position()), maxLines, maxLength).size()), int(bounded.size()));
-    writingBox_ = true;
-    cursor.joinPreviousEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(bounded);
-    cursor.endEditBlock();
-    writingBox_ = false;
-    cursor.setPosition(position);
-    box->setTextCursor(cursor);
 }
 
 OrderDetailsInputs frmOrderDetails::inputs() const
@@ -513,19 +388,6 @@ std::optional<QDate> frmOrderDetails::deliverByDate() const
     if (chkDeliverBy->isChecked() && dtpDeliverBy->date() != kNoDate)
         return dtpDeliverBy->date();
     return std::nullopt;
-}
-
-void frmOrderDetails::deliverByChanged()
-{
-    const std::optional<QDate> date = deliverByDate();
-    const QString before = storedLines(txtInstructions->toPlainText());
-    const QString after = withDeliverBy(before, date);
-    if (after != before) {
-        // The phrase is the window's own: it may make the last line longer than typing can.
-        writingBox_ = true;
-        txtInstructions->setPlainText(boxLines(after));
-        writingBox_ = false;
-    }
 }
 
 bool frmOrderDetails::eventFilter(QObject *watched, QEvent *event)
@@ -609,7 +471,7 @@ void frmOrderDetails::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         // Esc puts the address list away first; while a new address is being typed it does
         // nothing at all.
-        if (newAddressOpen() || vsFlexAddresses->isEditing()) {
+        if (newAddressOpen() || fraAddresses->table()->isEditing()) {
             event->accept();
             return;
         }
@@ -627,7 +489,7 @@ void frmOrderDetails::done(int result)
     if (closing_)
         return;
     closing_ = true;
-    commitOpenEdit(*vsFlexAddresses);
+    fraAddresses->commitEdit();
     writeAddressChanges();
     QDialog::done(result);
 }
@@ -645,15 +507,12 @@ void frmOrderDetails::ToggleAddressList()
     placeAddressList();
     fraAddresses->show();
     fraAddresses->raise();
-    fitAddressRows();
-    vsFlexAddresses->setFocus();
-    if (vsFlexAddresses->currentSourceRow() < 0 && addressModel_->count() > 0)
-        vsFlexAddresses->setCurrentCell(addressModel_->sourceRowOf(0), AddrColumn);
+    fraAddresses->enter();
 }
 
 void frmOrderDetails::hideAddressList()
 {
-    commitOpenEdit(*vsFlexAddresses);
+    fraAddresses->commitEdit();
     fraAddresses->hide();
 }
 
@@ -674,99 +533,27 @@ void frmOrderDetails::resizeEvent(QResizeEvent *event)
         placeAddressList();
 }
 
-void frmOrderDetails::fitAddressRows()
+void frmOrderDetails::showDeliveryAddress(const DeliveryAddress &address)
 {
-    // The address column is 2000 twips wide; rows are as high as their lines, a row just added
-    // four lines high.
-    const int lineHeight = QFontMetrics(addressModel_->look().tableFont).lineSpacing();
-    const int normal = vsFlexAddresses->rowHeightPixels();
-    for (int vr = 0; vr < addressModel_->shownRowCount(); ++vr) {
-        const int row = addressModel_->sourceRowOf(vr);
-        const int lines = int(boxLines(addressModel_->rawText(row, AddrColumn)).count(QLatin1Char('\n'))) + 1;
-        int height = std::max(normal, lines * lineHeight + 6);
-        if (newAddressKey_ != 0 && qint64(addressModel_->number(row, KeyColumn)) == newAddressKey_)
-            height = std::max(height, 4 * normal);
-        vsFlexAddresses->verticalHeader()->resizeSection(vr, height);
-    }
-    vsFlexAddresses->horizontalHeader()->resizeSection(addressModel_->viewColumnOf(AddrColumn), twipsToPixelsX(2000));
-    for (int c : {TelColumn, FaxColumn, PostCodeColumn}) {
-        const int vc = addressModel_->viewColumnOf(c);
-        const int content = static_cast<QAbstractItemView *>(vsFlexAddresses)->sizeHintForColumn(vc);
-        QHeaderView *header = vsFlexAddresses->horizontalHeader();
-        header->resizeSection(vc, std::max(content, header->sectionSizeHint(vc)) + 12);
-    }
-}
-
-void frmOrderDetails::copyAddress(int row)
-{
-    if (row < 0 || row >= addressModel_->count() || addressModel_->rawText(row, AddrColumn).isEmpty())
-        return;
-    txtDeliverTo->setPlainText(boxLines(addressModel_->rawText(row, AddrColumn)));
-    txtDelTel->setText(addressModel_->rawText(row, TelColumn));
-    txtDelFax->setText(addressModel_->rawText(row, FaxColumn));
-    txtDelPostCode->setText(addressModel_->rawText(row, PostCodeColumn));
+    txtDeliverTo->setPlainText(boxLines(address.DeliveryAddr));
+    txtDelTel->setText(address.Telephone);
+    txtDelFax->setText(address.Fax);
+    txtDelPostCode->setText(address.PostCode);
 }
 
 void frmOrderDetails::AddAddress()
 {
     if (!addressListShown())
         ToggleAddressList();
-    commitOpenEdit(*vsFlexAddresses);
-    const int row = addressModel_->appendRow();
-    newAddressKey_ = --lastNewKey_;
-    addressModel_->setNumber(row, KeyColumn, newAddressKey_);
-    fitAddressRows();
-    vsFlexAddresses->setCurrentCell(row, AddrColumn);
-    vsFlexAddresses->scrollTo(addressModel_->viewIndex(row, AddrColumn));
-    vsFlexAddresses->setFocus();
-    vsFlexAddresses->startEdit(row, AddrColumn);
+    fraAddresses->addAddress();
 }
 
-void frmOrderDetails::addressEditEnded(qint64 key)
-{
-    if (key == newAddressKey_)
-        newAddressKey_ = 0;
-    const int row = addressModel_->findRow(KeyColumn, double(key));
-    if (row >= 0 && addressModel_->rawText(row, AddrColumn).trimmed().isEmpty())
-        addressModel_->removeSourceRow(row);
-    fitAddressRows();
-}
-
-void frmOrderDetails::DeleteAddress()
-{
-    commitOpenEdit(*vsFlexAddresses);
-    const int row = vsFlexAddresses->currentSourceRow();
-    if (row < 0)
-        return;
-    if (MessageBox::show(this, QMessageBox::Question, QStringLiteral("Delete?"),
-                         QStringLiteral("Delete the selected delivery address?"), QMessageBox::Yes | QMessageBox::No,
-                         QMessageBox::No) != QMessageBox::Yes)
-        return;
-    // The row is found again by its key: ending the edit above may have taken an empty row out.
-    const qint64 key = qint64(addressModel_->number(row, KeyColumn));
-    if (key == newAddressKey_)
-        newAddressKey_ = 0;
-    const int now = addressModel_->findRow(KeyColumn, double(key));
-    if (now >= 0)
-        addressModel_->removeSourceRow(now);
-    fitAddressRows();
-}
-
-QVector<DeliveryAddress> frmOrderDetails::listedAddresses() const
-{
-    QVector<DeliveryAddress> list;
-    for (int r = 0; r < addressModel_->count(); ++r) {
-        const qint64 key = qint64(addressModel_->number(r, KeyColumn));
-        list.push_back({key > 0 ? key : 0, addressModel_->rawText(r, AddrColumn), addressModel_->rawText(r, TelColumn),
-                        addressModel_->rawText(r, FaxColumn), addressModel_->rawText(r, PostCodeColumn)});
-    }
-    return list;
-}
+void frmOrderDetails::DeleteAddress() { fraAddresses->deleteAddress(); }
 
 void frmOrderDetails::writeAddressChanges()
 {
     try {
-        writeDeliveryAddresses(storedAddresses_, listedAddresses());
+        fraAddresses->addresses().write();
     } catch (const db::DbError &e) {
         qCWarning(korOrderDetails) << "delivery addresses not stored:" << e.message();
         MessageBox::critical(this, QString::fromLatin1(kCaption),

@@ -4,6 +4,7 @@
 // settings) and the outputs built from it: print, PDF with order file, e-mail. The inputs are
 // remembered in OrderDetails by "Save Inputs" only; the list of delivery addresses is written when
 // the window closes. Its outputs are handed over by whoever opens it.
+#include "orderdetails/ui/DeliveryAddressPanel.h"
 #include "orderdetails/OrderDetails.h"
 #include "orderdetails/OrderDetailsOutputs.h"
 
@@ -12,14 +13,12 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QFrame;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace kor {
 
-class KorMultiLineDelegate;
+class BoundedLinesEdit;
 class KorTableModel;
 class KorTableView;
 
@@ -38,10 +37,10 @@ public:
     bool companyDetailsWanted() const { return companyDetailsWanted_; }
 
     // The delivery-address list and whether a new address is being typed.
-    KorTableView *addressTable() const { return vsFlexAddresses; }
-    KorTableModel *addressModel() const { return addressModel_; }
+    KorTableView *addressTable() const { return fraAddresses->table(); }
+    KorTableModel *addressModel() const { return fraAddresses->model(); }
     bool addressListShown() const;
-    bool newAddressOpen() const { return newAddressKey_ != 0; }
+    bool newAddressOpen() const { return fraAddresses->newAddressOpen(); }
 
 public slots:
     void SaveInputs();
@@ -64,23 +63,17 @@ private:
     void buildAddressList();
     void load(const QString &orderNumber);
     void showInputs(const OrderDetailsInputs &in);
-    // Cuts what was typed or pasted into a multi-line box beyond its lines and line length.
-    void keepWithin(QPlainTextEdit *box, int maxLines, int maxLength);
     void applyOutputRule();
-    void deliverByChanged();
     std::optional<QDate> deliverByDate() const;
-    void copyAddress(int row);
-    void addressEditEnded(qint64 key);
+    void showDeliveryAddress(const DeliveryAddress &address);
     void hideAddressList();
-    void fitAddressRows();
     void placeAddressList();
-    QVector<DeliveryAddress> listedAddresses() const;
     void writeAddressChanges();
     const KorvoOfficeRecord *selectedOffice() const;
 
     // Inputs.
-    QPlainTextEdit *txtInvoiceTo = nullptr;
-    QPlainTextEdit *txtDeliverTo = nullptr;
+    BoundedLinesEdit *txtInvoiceTo = nullptr;
+    BoundedLinesEdit *txtDeliverTo = nullptr;
     QLineEdit *txtDelTel = nullptr;
     QLineEdit *txtDelFax = nullptr;
     QLineEdit *txtDelPostCode = nullptr;
@@ -88,7 +81,7 @@ private:
     QLineEdit *txtOrderedBy = nullptr;
     QLineEdit *txtCompany = nullptr;
     QLineEdit *txtTelephone = nullptr;
-    QPlainTextEdit *txtInstructions = nullptr;
+    BoundedLinesEdit *txtInstructions = nullptr;
     QCheckBox *chkDeliverBy = nullptr;
     QDateEdit *dtpDeliverBy = nullptr;
     QComboBox *cboOffice = nullptr;
@@ -107,22 +100,10 @@ private:
     QPushButton *cmdEditCompany = nullptr;
     QPushButton *cmdAddressList = nullptr;
     // The delivery-address list.
-    QFrame *fraAddresses = nullptr;
-    KorTableView *vsFlexAddresses = nullptr;
-    KorTableModel *addressModel_ = nullptr;
-    KorMultiLineDelegate *addressLines_ = nullptr;
-    QPushButton *cmdAddAddress = nullptr;
-    QPushButton *cmdDeleteAddress = nullptr;
+    DeliveryAddressPanel *fraAddresses = nullptr;
 
     QVector<KorvoOfficeRecord> offices_;
-    QVector<DeliveryAddress> storedAddresses_;  // as loaded
-    // Rows are known by their key (the ID column): stored addresses by their ID, new ones by a
-    // negative number of their own, so a row is still found after others came or went.
-    int lastNewKey_ = 0;
-    int newAddressKey_ = 0;      // the row "Add" opened, while its address is typed
-    qint64 editedAddressKey_ = 0;  // the key of the row whose address cell is being edited
     bool loading_ = true;
-    bool writingBox_ = false;  // the window itself is writing a multi-line box
     bool closing_ = false;
     bool companyDetailsWanted_ = false;
     OrderDetailsOutputs outputs_;
