@@ -106,8 +106,7 @@ frmOrder::frmOrder(OrderProductTable *products, OrderWindowOutputs *outputs, QWi
     buildMenus();
     applyTableStyle();
     applyBasisNames();
-    lines_.setBasis(currentBasis(), orderPricesHidden(currentBasis(), settings().TradePrices,
-                                                           settings().RetailPrices));
+    lines_.setBasis(currentBasis(), orderPricesHidden(currentBasis(), settings().TradePrices, settings().RetailPrices));
 }
 
 void frmOrder::buildMenus()
