@@ -348,7 +348,7 @@ void BM_StockControl(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        kor::stock::frmStockControl w(*c->changeScope(), *c, c);
+        kor::stock::frmStockControl w(*c->changeScope(), c->orderLink(), c);
         if (!showStock(w)) {
             state.SkipWithError("stock control did not open");
             break;
@@ -381,7 +381,7 @@ void BM_StockWarnings(benchmark::State &state)
     kor::sharedConnection().exec(QStringLiteral(
         "UPDATE Item SET StockOnHand = ItemID % 5, MinimumStock = CASE WHEN ItemID % 7 = 0 THEN 10 ELSE 0 END"));
     {
-        kor::stock::frmStockControl w(*c->changeScope(), *c, c);
+        kor::stock::frmStockControl w(*c->changeScope(), c->orderLink(), c);
         if (!showStock(w)) {
             state.SkipWithError("stock control did not open");
             closeCreator(c);

@@ -2,12 +2,6 @@
 
 namespace kor {
 
-namespace {
-int g_currentBasis = ListBasis;
-
-int clampBasis(int basis) { return isValidBasis(basis) ? basis : ListBasis; }
-}  // namespace
-
 QString priceColumn(int basis)
 {
     switch (basis) {
@@ -43,10 +37,6 @@ QString defaultBasisMenuCaption(int basis)
         return isRetailBasis(basis) ? QStringLiteral("Retail &%1").arg(retailLevel(basis)) : QString();
     }
 }
-
-int currentPriceBasis() { return g_currentBasis; }
-
-void setCurrentPriceBasis(int basis) { g_currentBasis = clampBasis(basis); }
 
 int governingDisplayOption(int basis, int tradePrices, int retailPrices)
 {

@@ -42,10 +42,17 @@ QString headingColumn(int basis);
 // The basis menu caption a new installation starts from: "&List", "&Cost", "Retail &1"...
 QString defaultBasisMenuCaption(int basis);
 
-// The process-wide current basis: set from PricesBasis when the sales order creator opens and
-// changed by the Price Basis menu.
-int currentPriceBasis();
-void setCurrentPriceBasis(int basis);
+// The current basis of one sales order creator: set from PricesBasis when the creator opens and
+// changed by its Price Basis menu. It is always one of the seven bases; anything else is taken as
+// the list basis.
+class CurrentPriceBasis {
+public:
+    int value() const { return basis_; }
+    void set(int basis) { basis_ = isValidBasis(basis) ? basis : ListBasis; }
+
+private:
+    int basis_ = ListBasis;
+};
 
 // The display option that governs a basis: TradePrices for 0 and 1, RetailPrices for 2..6.
 int governingDisplayOption(int basis, int tradePrices, int retailPrices);

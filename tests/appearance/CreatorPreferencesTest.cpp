@@ -105,7 +105,7 @@ TEST_F(StartupPreferencesInCreator, ColumnsAndIdCommandsFollowTheChoicesAtOnce)
     EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT ShowProductName FROM Settings")).toInt(), 0);
     // Stock control shows the product columns the same way.
     {
-        stock::frmStockControl stock(*creator->changeScope(), *creator, creator);
+        stock::frmStockControl stock(*creator->changeScope(), creator->orderLink(), creator);
         ASSERT_TRUE(stock.prepare());
         EXPECT_TRUE(stock.model()->isColumnHidden(stock.stockTable().columns().productName));
         EXPECT_FALSE(stock.model()->isColumnHidden(stock.stockTable().columns().category));

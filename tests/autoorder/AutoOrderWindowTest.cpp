@@ -97,7 +97,7 @@ protected:
 TEST_F(AutoOrderWindow, OpensWithTheStoredListSplitIntoMonthsForOneMonth)
 {
     storeList({{4, 10}, {1, 9}, {2, 11}});
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Auto Order"));
     EXPECT_EQ(kortest::accessibilityProblems(&w), QStringList());
@@ -123,7 +123,7 @@ TEST_F(AutoOrderWindow, OpensWithTheStoredListSplitIntoMonthsForOneMonth)
 TEST_F(AutoOrderWindow, EditingMonthsRecomputesTheRowAndTheThreeMonthColumnIsNotTyped)
 {
     storeList({{4, 10}});
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     typeCell(w, 0, frmAutoOrder::ColMonth2, QStringLiteral("12abc"));
     EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 3/12/4 19 7")});
@@ -147,7 +147,7 @@ TEST_F(AutoOrderWindow, OkKeepsMatchedRowsAndCancelKeepsNothing)
 {
     storeList({{4, 10}});
     {
-        frmAutoOrder w(sharedConnection(), *creator, creator);
+        frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
         w.show();
         QTest::mouseClick(w.addButton(), Qt::LeftButton);
         typeCell(w, 1, frmAutoOrder::ColCode, QStringLiteral("NP0410"));
@@ -157,7 +157,7 @@ TEST_F(AutoOrderWindow, OkKeepsMatchedRowsAndCancelKeepsNothing)
     }
     EXPECT_EQ(storedList(), QStringList{QStringLiteral("JH4590:10")});
 
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
     typeCell(w, 1, frmAutoOrder::ColCode, QStringLiteral("NP0410"));
@@ -172,7 +172,7 @@ TEST_F(AutoOrderWindow, ExportThenImportThroughTheWindow)
 {
     storeList({{4, 10}, {1, 9}});
     const QString path = dir.path() + QStringLiteral("/list.csv");
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     choosePeriod(w, QStringLiteral("Two Months"));
     FileDialog::setNextFileName(path);
@@ -193,7 +193,7 @@ TEST_F(AutoOrderWindow, ExportThenImportThroughTheWindow)
 TEST_F(AutoOrderWindow, BadImportsAndFailedExportsAreToldAndChangeNothing)
 {
     storeList({{4, 10}});
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
 
     const QString binary = dir.path() + QStringLiteral("/picture.csv");
@@ -231,7 +231,7 @@ TEST_F(AutoOrderWindow, BadImportsAndFailedExportsAreToldAndChangeNothing)
 TEST_F(AutoOrderWindow, OverLongCodesAndOverLargeFilesAreRefusedWithTheirReasons)
 {
     storeList({{4, 10}});
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     const QStringList before{QStringLiteral("JH4590 3/3/4 10 4")};
 
@@ -270,7 +270,7 @@ TEST_F(AutoOrderWindow, CreateMakesTheOrderStoresMatchedCodesAndOpensTheDetails)
     storeList({{4, 10}, {1, 9}, {6, 2}});
     sql(QStringLiteral("DELETE FROM Item WHERE ItemID = 6"));
     creator->LoadTable();
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     ASSERT_EQ(w.model()->count(), 2) << "the deleted item's line is not listed";
     // A typed code in another case, a code no product has, and a row that orders nothing.
@@ -311,7 +311,7 @@ TEST_F(AutoOrderWindow, CreateOrdersEveryListedProductWhateverTheCreatorsFilterS
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("JH4590,3,3,3\r\nNP0410,3,3,3\r\nJH45140,3,3,3\r\nNP0615,3,3,3\r\nJH-SPEC,3,3,3\r\n");
     f.close();
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     FileDialog::setNextFileName(path);
     QTest::mouseClick(w.importButton(), Qt::LeftButton);
@@ -334,7 +334,7 @@ TEST_F(AutoOrderWindow, RepeatedCodesAreMergedOnImportAndOnCreateWithTheirMonths
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("NP0410,3,3,3\r\nnp0410,0,0,0\r\nJH4590,3,3,4\r\nJH4590,1,1,1\r\n");
     f.close();
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     FileDialog::setNextFileName(path);
     QTest::mouseClick(w.importButton(), Qt::LeftButton);
@@ -363,7 +363,7 @@ TEST_F(AutoOrderWindow, RepeatedCodesAreMergedOnImportAndOnCreateWithTheirMonths
 TEST_F(AutoOrderWindow, QuantitiesBeyondWhatACellHoldsAreRefusedAndANegativeOneIsCalledSo)
 {
     storeList({{4, 9}});
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     const struct {
         int col;
@@ -406,7 +406,7 @@ TEST_F(AutoOrderWindow, ANegativeStoredQuantityIsLeftOutOfCreateAsBelowZero)
 {
     // A list stored before quantities were checked: -3 a quarter splits as -1 a month.
     storeList({{4, -3}, {1, 9}});
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     ASSERT_EQ(shownRows(w).first(), QStringLiteral("JH4590 -1/-1/-1 -3 -1"));
     QTest::mouseClick(w.createButton(), Qt::LeftButton);
@@ -423,7 +423,7 @@ TEST_F(AutoOrderWindow, CancelAtTheNewOrderPromptLeavesTheWindowOpenAndTheListUn
     storeList({{4, 10}});
     typeQuantity(2, QStringLiteral("5"));
     ASSERT_EQ(lineCount(), 1);
-    frmAutoOrder w(sharedConnection(), *creator, creator);
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     typeCell(w, 0, frmAutoOrder::ColMonth1, QStringLiteral("9"));
     kor::MessageBox::setNextAnswer(QMessageBox::Cancel);

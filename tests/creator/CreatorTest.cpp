@@ -395,7 +395,7 @@ TEST_F(CreatorTest, ABasisSwitchMovesTheColumnsAndRecomputesTheOrder)
     open();
     typeQuantity(4, QStringLiteral("2"));
     creator->basisAction(CostBasis)->trigger();
-    EXPECT_EQ(currentPriceBasis(), CostBasis);
+    EXPECT_EQ(creator->basis().current(), CostBasis);
     EXPECT_EQ(model->columnPosition(creator->col(QStringLiteral("CostPrice"))), 7);
     EXPECT_FALSE(model->isColumnHidden(creator->col(QStringLiteral("CostPrice"))));
     EXPECT_TRUE(model->isColumnHidden(creator->col(QStringLiteral("Price"))));
@@ -407,9 +407,45 @@ TEST_F(CreatorTest, ABasisSwitchMovesTheColumnsAndRecomputesTheOrder)
     EXPECT_TRUE(creator->orderWindow()->basisAction(CostBasis)->isChecked());
     // The order window's basis menu drives the same command.
     creator->orderWindow()->basisAction(ListBasis)->trigger();
-    EXPECT_EQ(currentPriceBasis(), ListBasis);
+    EXPECT_EQ(creator->basis().current(), ListBasis);
     EXPECT_TRUE(creator->basisAction(ListBasis)->isChecked());
     EXPECT_EQ(orderBox(), QStringLiteral("Total Price = $4.00"));
+}
+
+// Each creator has its own price basis: a basis chosen in one of two creators open side by side
+// leaves the other creator, its order window and the prices of its order as they were.
+TEST_F(CreatorTest, TwoCreatorsSideBySideKeepTheirOwnBasis)
+{
+    open();
+    typeQuantity(4, QStringLiteral("2"));
+    const QString linePrice = line(0, "Price");
+    const QString total = orderBox();
+    QPointer<frmOrderCreator> beside = OpenOrderCreator(nullptr, endProgram);
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->basis().current(), ListBasis);
+
+    beside->basisAction(CostBasis)->trigger();
+    EXPECT_EQ(beside->basis().current(), CostBasis);
+    EXPECT_EQ(beside->orderWindow()->basisLabel()->text(), QStringLiteral("Price Basis = Nett"));
+    EXPECT_EQ(creator->basis().current(), ListBasis);
+    EXPECT_TRUE(creator->basisAction(ListBasis)->isChecked());
+    EXPECT_EQ(model->columnPosition(creator->col(QStringLiteral("Price"))), 7);
+    EXPECT_TRUE(model->isColumnHidden(creator->col(QStringLiteral("CostPrice"))));
+    EXPECT_EQ(creator->orderWindow()->basisLabel()->text(), QStringLiteral("Price Basis = Korvo/List"));
+    EXPECT_TRUE(creator->orderWindow()->basisAction(ListBasis)->isChecked());
+    EXPECT_EQ(line(0, "Price"), linePrice);
+    EXPECT_EQ(orderBox(), total);
+
+    // And the other way round: the first creator's choice leaves the one beside it on its basis.
+    creator->basisAction(Retail1Basis)->trigger();
+    EXPECT_EQ(creator->basis().current(), Retail1Basis);
+    EXPECT_EQ(beside->basis().current(), CostBasis);
+    EXPECT_TRUE(beside->basisAction(CostBasis)->isChecked());
+    EXPECT_EQ(beside->orderWindow()->basisLabel()->text(), QStringLiteral("Price Basis = Nett"));
+
+    beside->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(beside);
 }
 
 TEST_F(CreatorTest, ViewsShowTheOrderedRowsAndAllRowsAgain)
@@ -441,7 +477,7 @@ TEST_F(CreatorTest, SortingReloadsAndAnOrderLineStillFindsItsOwnProduct)
     typeQuantity(4, QStringLiteral("4"));  // JH4590
     const int rowBefore = rowOfItem(4);
     creator->tool(creator::Tool::SortByCode)->trigger();  // sort by code
-    EXPECT_EQ(creator->sOrderBYStr, QStringLiteral("ORDER BY Item.ProductCode, Product.ProductName, Item.SortOrder;"));
+    EXPECT_EQ(creator->views().sOrderBYStr, QStringLiteral("ORDER BY Item.ProductCode, Product.ProductName, Item.SortOrder;"));
     EXPECT_TRUE(findAction(creator, "actionSortByCode")->isChecked());
     EXPECT_FALSE(creator->tool(creator::Tool::SortByCode)->isEnabled());
     EXPECT_TRUE(creator->tool(creator::Tool::SortByName)->isEnabled());

@@ -104,7 +104,7 @@ TEST_F(PricesUpdateTest, DifferentListPricesShowVariousAndEachItemTakesItsOwnDis
     }
     // Other products are untouched; the table shows the new prices; Undo and Save are offered.
     EXPECT_DOUBLE_EQ(stored("CostPrice", 3), 1.2);
-    EXPECT_TRUE(creator->bPricesUpdated);
+    EXPECT_TRUE(creator->windowCommands().bPricesUpdated);
     EXPECT_EQ(shown(4, "CostPrice"), QStringLiteral("$1.80"));
     EXPECT_TRUE(available("actionUndoPriceChanges"));
     EXPECT_TRUE(available("actionSavePriceChanges"));
@@ -216,7 +216,7 @@ TEST_F(PricesUpdateTest, APercentageThatStillReadsVariousLeavesItsStatementOutWi
         EXPECT_DOUBLE_EQ(stored("Retail2Price", item), 8.0);
     }
     EXPECT_DOUBLE_EQ(stored("Retail1Price", 5), 9.6);
-    EXPECT_TRUE(creator->bPricesUpdated);
+    EXPECT_TRUE(creator->windowCommands().bPricesUpdated);
 }
 
 // ---- Prices outside the limits ----------------------------------------------------------------

@@ -407,7 +407,7 @@ TEST_F(WriteFailures, AFileThatCannotBeWrittenWholeLeavesTheEarlierFileAndNoOthe
              row.itemId = 4;
              row.threeMonths = 30;
              saveAutoOrder(sharedConnection(), {row}, QStringLiteral("2026-02-01 08:00:00"));
-             auto w = std::make_shared<frmAutoOrder>(sharedConnection(), c, &c);
+             auto w = std::make_shared<frmAutoOrder>(sharedConnection(), c.orderLink(), &c);
              w->show();
              return [w, folder] {
                  FileDialog::setNextFileName(folder + QStringLiteral("/auto.csv"));

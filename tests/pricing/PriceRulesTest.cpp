@@ -451,11 +451,11 @@ TEST(PriceBases, ListPriceFollowsTradePricesButIsNeverEditable)
 
 TEST(PriceBases, CurrentBasisStaysWithinTheSevenBases)
 {
-    setCurrentPriceBasis(Retail3Basis);
-    EXPECT_EQ(currentPriceBasis(), Retail3Basis);
-    setCurrentPriceBasis(9);
-    EXPECT_EQ(currentPriceBasis(), ListBasis);
-    setCurrentPriceBasis(ListBasis);
+    CurrentPriceBasis basis;
+    basis.set(Retail3Basis);
+    EXPECT_EQ(basis.value(), Retail3Basis);
+    basis.set(9);
+    EXPECT_EQ(basis.value(), ListBasis);
 }
 
 TEST(PriceBases, StartupWithoutPricesHidesBothAndTheNextSaveStoresIt)

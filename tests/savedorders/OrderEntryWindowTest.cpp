@@ -34,7 +34,7 @@ protected:
     }
     void openEntry(int orderType)
     {
-        entry = std::make_unique<frmOrderBy>(*creator, orderType, creator);
+        entry = std::make_unique<frmOrderBy>(creator->orderLink(), orderType, creator);
         entry->show();
         kortest::pumpEvents();
         et = entry->entryTable();

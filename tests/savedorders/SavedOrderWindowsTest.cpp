@@ -36,7 +36,7 @@ protected:
     // Saves the current order through the save window under `orderNo`; returns its key.
     qint32 saveThroughWindow(const QString &orderNo, const QString &comments = QString())
     {
-        frmSaveOrder w(*creator, creator);
+        frmSaveOrder w(creator->orderLink(), creator);
         w.show();
         if (!orderNo.isNull()) {
             w.orderNoBox()->selectAll();
@@ -84,7 +84,7 @@ TEST_F(SavedOrderWindows, SavingTwiceUpdatesOneRowReplacesItsLinesAndKeepsItsCre
     typeQuantity(3, QStringLiteral("2"));
     ASSERT_TRUE(currentOrder().bOrderChanged);
 
-    frmSaveOrder first(*creator, creator);
+    frmSaveOrder first(creator->orderLink(), creator);
     first.show();
     EXPECT_EQ(first.windowTitle(), QStringLiteral("Save Order"));
     EXPECT_TRUE(first.orderNoBox()->text().isEmpty());
@@ -110,7 +110,7 @@ TEST_F(SavedOrderWindows, SavingTwiceUpdatesOneRowReplacesItsLinesAndKeepsItsCre
     typeQuantity(4, QStringLiteral("5"));
     typeQuantity(3, QStringLiteral("0"));
     typeQuantity(5, QStringLiteral("1"));
-    frmSaveOrder again(*creator, creator);
+    frmSaveOrder again(creator->orderLink(), creator);
     again.show();
     EXPECT_EQ(again.orderNoBox()->text(), QStringLiteral("A100"));
     EXPECT_EQ(again.commentsBox()->toPlainText(), QStringLiteral("Deliver Friday"));
@@ -131,7 +131,7 @@ TEST_F(SavedOrderWindows, AnEmptyOrderNumberIsRefusedAndTheWindowStaysOpen)
 {
     openCreator();
     typeQuantity(4, QStringLiteral("3"));
-    frmSaveOrder w(*creator, creator);
+    frmSaveOrder w(creator->orderLink(), creator);
     w.show();
     QTest::keyClicks(w.orderNoBox(), QStringLiteral("   "));
     QTest::mouseClick(w.saveButton(), Qt::LeftButton);
@@ -279,7 +279,7 @@ TEST_F(SavedOrderWindows, RetrievingAfterAPriceChangeShowsTheNewPrices)
     // The price list changes meanwhile (another program, or the prices update).
     sharedConnection().exec(QStringLiteral("UPDATE Item SET Price = 2.2 WHERE ItemID = 4"));
 
-    frmRetrieveOrder w(*creator, false, creator);
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Retrieve or Delete Saved Order"));
     ASSERT_EQ(w.orderModel()->count(), 1);
@@ -312,7 +312,7 @@ TEST_F(SavedOrderWindows, RetrievingAnOrderWhoseItemsAreGoneNamesThem)
     sql(QStringLiteral("INSERT INTO \"Order\" (OrderID, OrderNo, OrderDate) VALUES (7, 'PO-7', '2024-05-01 10:00:00')"));
     sql(QStringLiteral("INSERT INTO OrderRecord (OrderID, ItemID, NoReq) VALUES (7, 4, 3), (7, 77, 2), (7, 78, 1)"));
     openCreator();
-    frmRetrieveOrder w(*creator, false, creator);
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
     ASSERT_TRUE(w.selectOrder(7));
     kor::MessageBox::clearShown();
@@ -333,7 +333,7 @@ TEST_F(SavedOrderWindows, RetrievingWithUnsavedChangesAsksAndCancelLeavesEveryth
     typeQuantity(5, QStringLiteral("2"));
     ASSERT_TRUE(currentOrder().bOrderChanged);
 
-    frmRetrieveOrder w(*creator, false, creator);
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
     MessageBox::clearShown();
     MessageBox::setNextAnswer(QMessageBox::Cancel);
@@ -364,7 +364,7 @@ TEST_F(SavedOrderWindows, AnOrderThatCannotBeReadIsReportedAndNotLinked)
     typeQuantity(4, QStringLiteral("3"));
     saveThroughWindow(QStringLiteral("A100"));
     creator->CreateNewOrder();
-    frmRetrieveOrder w(*creator, false, creator);
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
     sharedConnection().exec(QStringLiteral("ALTER TABLE OrderRecord RENAME TO OrderRecordGone"));
     QTest::mouseClick(w.retrieveButton(), Qt::LeftButton);
@@ -386,7 +386,7 @@ TEST_F(SavedOrderWindows, TheLoadedOrderCannotBeDeletedAnyOtherCan)
     other.lines = {{5, 1}};
     const qint32 b = writeSavedOrder(other);
 
-    frmRetrieveOrder w(*creator, false, creator);
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
     ASSERT_EQ(w.orderModel()->count(), 2);
     // Newest first: B200 is current.
@@ -419,7 +419,7 @@ TEST_F(SavedOrderWindows, DeletingTheLastOrderDisablesBothButtons)
     SaveOrderRequest r;
     r.orderNo = QStringLiteral("Only");
     writeSavedOrder(r);
-    frmRetrieveOrder w(*creator, false, creator);
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QTest::keyClick(w.orderList(), Qt::Key_Delete);
@@ -435,7 +435,7 @@ TEST_F(SavedOrderWindows, TheListShowsEveryOrderNewestFirstWithItsFlags)
         "INSERT INTO [Order] (OrderNo, OrderDate, LastModified, Printed, Emailed, ToPDF, Comments) VALUES "
         "('AutoOrder', '2026-01-05 10:00:00', '2026-01-06 11:00:00', 0, 0, 0, NULL), "
         "('P-77', '2026-02-01 09:15:30', '2026-02-01 09:20:00', 1, 0, 1, 'Site 4')"));
-    frmRetrieveOrder w(*creator, false, creator);
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
     KorTableModel *m = w.orderModel();
     ASSERT_EQ(m->count(), 2);
@@ -469,7 +469,7 @@ TEST_F(SavedOrderWindows, TheListShowsEveryOrderNewestFirstWithItsFlags)
 TEST_F(SavedOrderWindows, WithNoSavedOrdersRetrieveAndDeleteAreUnavailable)
 {
     openCreator();
-    frmRetrieveOrder w(*creator, false, creator);
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
     EXPECT_FALSE(w.retrieveButton()->isEnabled());
     EXPECT_FALSE(w.deleteButton()->isEnabled());
@@ -491,10 +491,10 @@ TEST_F(SavedOrderWindows, PickModeReturnsTheChosenOrderOrMinusOne)
         EXPECT_FALSE(w->deleteButton()->isVisible());
         QTest::mouseClick(w->closeButton(), Qt::LeftButton);
     });
-    EXPECT_EQ(RetrieveOrderID(*creator, creator), -1);
+    EXPECT_EQ(RetrieveOrderID(creator->orderLink(), creator), -1);
 
     whenModal<frmRetrieveOrder>([](frmRetrieveOrder *w) { QTest::keyClick(w->orderList(), Qt::Key_Return); });
-    EXPECT_EQ(RetrieveOrderID(*creator, creator), id);
+    EXPECT_EQ(RetrieveOrderID(creator->orderLink(), creator), id);
     // Picking does not load the order.
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
@@ -516,7 +516,7 @@ TEST_F(SavedOrderWindows, TwoOrdersSavedWithinOneSecondAreBothRetrievable)
               text(QStringLiteral("SELECT OrderDate FROM [Order] WHERE OrderID = ?1"), {b}));
 
     for (const auto &[id, code, qty] : {std::tuple{a, "JH4590", "3"}, std::tuple{b, "JH45140", "7"}}) {
-        frmRetrieveOrder w(*creator, false, creator);
+        frmRetrieveOrder w(creator->orderLink(), false, creator);
         w.show();
         kortest::pumpEvents();
         ASSERT_TRUE(w.selectOrder(id));
@@ -544,7 +544,7 @@ TEST_F(SavedOrderWindows, ABusyDatabaseIsReportedAndTheStoredOrderStaysAsItWas)
     other.exec(QStringLiteral("BEGIN IMMEDIATE"));
     sharedConnection().setBusyTimeout(50);
 
-    frmSaveOrder w(*creator, creator);
+    frmSaveOrder w(creator->orderLink(), creator);
     w.show();
     w.commentsBox()->setPlainText(QStringLiteral("second"));
     MessageBox::clearShown();
@@ -572,12 +572,12 @@ TEST_F(SavedOrderWindows, ASilentSaveUsesTheGivenNumberWithoutShowingTheWindow)
 {
     openCreator();
     typeQuantity(4, QStringLiteral("3"));
-    const qint32 id = SaveOrderSilently(*creator, QStringLiteral("PO-1"), creator);
+    const qint32 id = SaveOrderSilently(creator->orderLink(), QStringLiteral("PO-1"), creator);
     ASSERT_GT(id, 0);
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("PO-1"));
     EXPECT_EQ(panel(), QStringLiteral("Order no = PO-1"));
     // Again with another number: the same saved order, renumbered.
-    EXPECT_EQ(SaveOrderSilently(*creator, QStringLiteral("PO-2"), creator), id);
+    EXPECT_EQ(SaveOrderSilently(creator->orderLink(), QStringLiteral("PO-2"), creator), id);
     EXPECT_EQ(orderCount(), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("PO-2"));
 }
@@ -586,7 +586,7 @@ TEST_F(SavedOrderWindows, Screenshot)
 {
     openCreator();
     typeQuantity(4, QStringLiteral("3"));
-    frmSaveOrder w(*creator, creator);
+    frmSaveOrder w(creator->orderLink(), creator);
     w.show();
     QTest::keyClicks(w.orderNoBox(), QStringLiteral("A100"));
     QTest::keyClicks(w.commentsBox(), QStringLiteral("Deliver to site 4, Friday morning"));

@@ -39,7 +39,7 @@ protected:
     // The window on the creator, shown (without its modal loop, so the test can work it).
     std::unique_ptr<frmStockControl> openStock()
     {
-        auto w = std::make_unique<frmStockControl>(*creator->changeScope(), *creator, creator);
+        auto w = std::make_unique<frmStockControl>(*creator->changeScope(), creator->orderLink(), creator);
         EXPECT_TRUE(w->prepare());
         w->show();
         pumpEvents();

@@ -1,20 +1,26 @@
-// The sales order creator's prices update command and its favourites commands.
-#include "creator/ui/frmOrderCreator.h"
-#include "creator/ui/frmPricesUpdate.h"
+#include "creator/ui/CreatorFavourites.h"
+
+#include "creator/ui/CreatorParts.h"
+#include "creator/ui/CreatorWindowCommands.h"
+#include "creator/ui/ProductTableEditing.h"
+#include "creator/ui/ProductViews.h"
 #include "creator/ui/SidePanel.h"
 #include "data/BusyPointer.h"
 #include "data/Database.h"
 #include "gui/Dialogs.h"
-#include "pricing/ui/frmGetPassword.h"
 #include "table/ui/KorTableView.h"
 
-#include <QAbstractItemDelegate>
-#include <QLineEdit>
+#include <QAction>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QSet>
+#include <QToolButton>
 
 namespace kor {
 
 namespace {
+
+const QColor kPurple(110, 60, 150), kTeal(0, 120, 130);
 
 QMessageBox::StandardButton askFavourites(QWidget *parent, const char *caption, const QString &text)
 {
@@ -31,172 +37,215 @@ void favouritesNotChanged(QWidget *parent, const char *caption, const QString &f
 
 }  // namespace
 
-// ---- Prices update ------------------------------------------------------------------------------------
-
-void frmOrderCreator::PricesUpdate()
+void CreatorFavourites::buildPanels(QWidget *central)
 {
-    const int row = table_->currentSourceRow();
-    if (row < 0)
-        return;
-    PricesUpdateFor(qint64(model_->number(row, columns().productId)), model_->rawText(row, columns().productName));
-}
+    QMainWindow *window = parts_.window;
+    productNamesPanel_ = new SidePanel(QStringLiteral("pnlProductNames"), QStringLiteral("Product &Name"),
+                                       QStringLiteral("lstProductNames"), QStringLiteral("Product names"),
+                                       QStringLiteral("Close the product names list"), central);
+    QToolButton *namesUpdate = productNamesPanel_->addTool(QStringLiteral("cmdNamesPricesUpdate"), QStringLiteral("$"),
+                                                           kPurple, QStringLiteral("Prices update"));
+    QToolButton *picture = productNamesPanel_->addTool(QStringLiteral("cmdProductPicture"), QStringLiteral("▣"), kTeal,
+                                                       QStringLiteral("Product picture"));
+    QObject::connect(picture, &QToolButton::clicked, window, [this] { ShowProductPicture(); });
 
-void frmOrderCreator::PricesUpdateFor(qint64 productId, const QString &productName)
-{
-    if (!CheckPricesUpdatePassword(this))
-        return;
-    commitPendingEdit();
-    editing_->hideSliderPanels();
-    bPricesUpdated = false;
-    {
-        frmPricesUpdate dialog(cnnMain, this);
-        dialog.lProductID = productId;
-        dialog.setWindowTitle(QStringLiteral("Prices Update for: ") + productName);
-        dialog.onNamesChanged = [this] { ChangePriceBasisMenu(); };
-        dialog.exec();
-        bPricesUpdated = dialog.bPricesUpdated;
-    }
-    if (!bPricesUpdated)
-        return;
-    BusyPointer busy;
-    reloadTable();
-    priceChangesMade();
-}
+    favouritesPanel_ = new SidePanel(QStringLiteral("pnlFavourites"), QStringLiteral("Favourites"),
+                                     QStringLiteral("lstFavourites"), QStringLiteral("Favourites"),
+                                     QStringLiteral("Close the favourites list"), central);
+    QToolButton *favouritesUpdate = favouritesPanel_->addTool(
+        QStringLiteral("cmdFavouritesPricesUpdate"), QStringLiteral("$"), kPurple, QStringLiteral("Prices update"));
+    auto *del = new QAction(favouritesPanel_->list());
+    del->setShortcut(QKeySequence(Qt::Key_Delete));
+    del->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(del, &QAction::triggered, window, [this] { DeleteFromFavourites(); });
+    favouritesPanel_->list()->addAction(del);
 
-void frmOrderCreator::commitPendingEdit()
-{
-    if (!table_->isEditing())
-        return;
-    if (QWidget *e = table_->editor()) {
-        emit table_->itemDelegate()->commitData(e);
-        emit table_->itemDelegate()->closeEditor(e);
+    // Each panel's prices update button and a pick in its list (double click or Enter) open the
+    // prices update dialog for that name.
+    for (auto [panel, button] : {std::pair{productNamesPanel_, namesUpdate}, std::pair{favouritesPanel_, favouritesUpdate}}) {
+        QObject::connect(panel, &SidePanel::closeRequested, window, [this] { HidePanels(); });
+        QObject::connect(panel, &SidePanel::activated, window, [this](qint64 productId, const QString &name) {
+            commands_.PricesUpdateFor(productId, name);
+        });
+        QObject::connect(button, &QToolButton::clicked, window, [this, panel = panel] {
+            const SidePanel::Entry e = panel->current();
+            if (!e.name.isEmpty())
+                commands_.PricesUpdateFor(e.productId, e.name);
+        });
     }
 }
 
-// ---- Favourites -------------------------------------------------------------------------------------------
+void CreatorFavourites::readProductNames()
+{
+    try {
+        const db::ResultSet names =
+            OpenRecordset(QStringLiteral("SELECT ProductName, ProductID FROM Product ORDER BY ProductName"));
+        QVector<SidePanel::Entry> entries;
+        for (int r = 0; r < names.rowCount(); ++r)
+            entries.push_back({names.at(r, 0).toString(), names.at(r, 1).toLongLong()});
+        productNamesPanel_->setEntries(entries);
+    } catch (const db::DbError &e) {
+        qCWarning(korCreator) << "product names unreadable:" << e.message();
+    }
+}
 
-void frmOrderCreator::rereadFavourites()
+void CreatorFavourites::reread()
 {
     const QString keep = favouritesPanel_->current().name;
-    favLists_.reread();
+    lists_.reread();
     QVector<SidePanel::Entry> entries;
-    for (const FavouriteName &n : favLists_.names())
+    for (const FavouriteName &n : lists_.names())
         entries.push_back({n.productName, n.productId});
     favouritesPanel_->setEntries(entries, keep);
 }
 
-void frmOrderCreator::ShowFavouritesList()
+void CreatorFavourites::ShowProductNamesList() { productNamesPanel_->showOver(parts_.table->geometry()); }
+
+void CreatorFavourites::ShowFavouritesList()
 {
     productNamesPanel_->hide();
-    editing_->hideSliderPanels();
-    favouritesPanel_->showOver(table_->geometry(), 0.5);
+    parts_.editing->hideSliderPanels();
+    favouritesPanel_->showOver(parts_.table->geometry(), 0.5);
 }
 
-void frmOrderCreator::AddToFavourites()
+void CreatorFavourites::HidePanels()
 {
+    productNamesPanel_->hide();
+    favouritesPanel_->hide();
+    parts_.editing->hideSliderPanels();
+}
+
+void CreatorFavourites::ShowProductPicture()
+{
+    const QString name = productNamesPanel_->current().name;
+    if (name.isEmpty())
+        return;
+    const KorTableModel &model = *parts_.model;
+    int last = -1;
+    for (int vr = 0; vr < model.shownRowCount(); ++vr) {
+        const int r = model.sourceRowOf(vr);
+        if (model.rawText(r, parts_.columns().productName) == name)
+            last = r;
+    }
+    if (last < 0)
+        return;
+    parts_.table->setCurrentCell(last, parts_.columns().noReqd);
+    parts_.table->scrollRowToTop(last);
+}
+
+void CreatorFavourites::placePanels()
+{
+    productNamesPanel_->placeOver(parts_.table->geometry());
+    favouritesPanel_->placeOver(parts_.table->geometry(), 0.5);
+}
+
+void CreatorFavourites::AddToFavourites()
+{
+    QWidget *window = parts_.window;
+    const KorTableModel &model = *parts_.model;
+    const bool inFavouritesView = views_.currentView() == ProductView::Favourites;
     if (productNamesPanel_->isVisible()) {
         const SidePanel::Entry pick = productNamesPanel_->current();
         if (pick.name.isEmpty())
             return;
-        if (favLists_.hasName(pick.name)) {
-            MessageBox::show(this, QMessageBox::Information, QString::fromLatin1(kFavouriteExistsCaption),
+        if (lists_.hasName(pick.name)) {
+            MessageBox::show(window, QMessageBox::Information, QString::fromLatin1(kFavouriteExistsCaption),
                              favouriteAlreadyExistsText(pick.name));
             return;
         }
-        if (askFavourites(this, kAddFavouritesCaption, addProductToFavouritesText(pick.name)) != QMessageBox::Yes)
+        if (askFavourites(window, kAddFavouritesCaption, addProductToFavouritesText(pick.name)) != QMessageBox::Yes)
             return;
         BusyPointer busy;
         QString failure;
         if (!AddProductToFavourites(pick.productId, &failure))
-            favouritesNotChanged(this, kAddFavouritesCaption, failure);
-    } else if (currentView_ != ProductView::Favourites) {
-        const QVector<int> rows = table_->selectedSourceRows();
+            favouritesNotChanged(window, kAddFavouritesCaption, failure);
+    } else if (!inFavouritesView) {
+        const QVector<int> rows = parts_.table->selectedSourceRows();
         if (rows.isEmpty())
             return;
-        if (askFavourites(this, kAddFavouritesCaption, addRowsToFavouritesText(int(rows.size()))) != QMessageBox::Yes)
+        if (askFavourites(window, kAddFavouritesCaption, addRowsToFavouritesText(int(rows.size()))) != QMessageBox::Yes)
             return;
         BusyPointer busy;
         QSet<qint64> added;
         QVector<FavouriteItem> items;
         for (int i = int(rows.size()) - 1; i >= 0; --i) {
             const int r = rows[i];
-            if (model_->isRowHidden(r))
+            if (model.isRowHidden(r))
                 continue;
-            const qint64 itemId = products_.itemIdOfRow(r);
-            if (favLists_.hasItem(itemId) || added.contains(itemId))
+            const qint64 itemId = parts_.products->itemIdOfRow(r);
+            if (lists_.hasItem(itemId) || added.contains(itemId))
                 continue;
-            items.push_back({qint64(model_->number(r, columns().productId)), itemId});
+            items.push_back({qint64(model.number(r, parts_.columns().productId)), itemId});
             added.insert(itemId);
         }
         QString failure;
         if (!items.isEmpty() && !AddItemsToFavourites(items, &failure))
-            favouritesNotChanged(this, kAddFavouritesCaption, failure);
+            favouritesNotChanged(window, kAddFavouritesCaption, failure);
     }
-    if (currentView_ != ProductView::Favourites || productNamesPanel_->isVisible()) {
-        rereadFavourites();
-        if (currentView_ == ProductView::Favourites)
-            ShowProducts(ProductView::Favourites);
+    if (!inFavouritesView || productNamesPanel_->isVisible()) {
+        reread();
+        if (inFavouritesView)
+            views_.ShowProducts(ProductView::Favourites);
     }
     // Only the first selected row stays selected, scrolled to the top.
-    const QVector<int> rows = table_->selectedSourceRows();
-    if (!rows.isEmpty() && !model_->isRowHidden(rows.first())) {
-        int c = table_->currentSourceColumn();
-        if (c < 0 || model_->isColumnHidden(c))
-            c = columns().noReqd;
-        table_->setCurrentCell(rows.first(), c);
-        table_->scrollRowToTop(rows.first());
+    const QVector<int> rows = parts_.table->selectedSourceRows();
+    if (!rows.isEmpty() && !model.isRowHidden(rows.first())) {
+        parts_.keepCell(rows.first(), parts_.table->currentSourceColumn());
+        parts_.table->scrollRowToTop(rows.first());
     }
 }
 
-void frmOrderCreator::DeleteFromFavourites()
+void CreatorFavourites::DeleteFromFavourites()
 {
+    QWidget *window = parts_.window;
     if (favouritesPanel_->isVisible()) {
         const SidePanel::Entry pick = favouritesPanel_->current();
         if (pick.name.isEmpty())
             return;
-        if (askFavourites(this, kDeleteFavouritesCaption, deleteProductFromFavouritesText(pick.name)) !=
+        if (askFavourites(window, kDeleteFavouritesCaption, deleteProductFromFavouritesText(pick.name)) !=
             QMessageBox::Yes)
             return;
         BusyPointer busy;
         QString failure;
         if (!DeleteProductFromFavourites(pick.productId, &failure))
-            favouritesNotChanged(this, kDeleteFavouritesCaption, failure);
+            favouritesNotChanged(window, kDeleteFavouritesCaption, failure);
     } else {
-        if (currentView_ != ProductView::Favourites)
+        if (views_.currentView() != ProductView::Favourites)
             return;
-        const QVector<int> rows = table_->selectedSourceRows();
+        const QVector<int> rows = parts_.table->selectedSourceRows();
         if (rows.isEmpty())
             return;
         // No keeps the list, the view and the selection as they are.
-        if (askFavourites(this, kDeleteFavouritesCaption, deleteRowsFromFavouritesText(int(rows.size()))) !=
+        if (askFavourites(window, kDeleteFavouritesCaption, deleteRowsFromFavouritesText(int(rows.size()))) !=
             QMessageBox::Yes)
             return;
         BusyPointer busy;
         QVector<qint64> itemIds;
         for (int i = int(rows.size()) - 1; i >= 0; --i) {
             const int r = rows[i];
-            if (!model_->isRowHidden(r))
-                itemIds.push_back(products_.itemIdOfRow(r));
+            if (!parts_.model->isRowHidden(r))
+                itemIds.push_back(parts_.products->itemIdOfRow(r));
         }
         QString failure;
         if (!itemIds.isEmpty() && !DeleteItemsFromFavourites(itemIds, &failure))
-            favouritesNotChanged(this, kDeleteFavouritesCaption, failure);
+            favouritesNotChanged(window, kDeleteFavouritesCaption, failure);
     }
-    rereadFavourites();
-    if (currentView_ == ProductView::Favourites)
-        ShowProducts(ProductView::Favourites);
+    reread();
+    if (views_.currentView() == ProductView::Favourites)
+        views_.ShowProducts(ProductView::Favourites);
 }
 
-void frmOrderCreator::ClearFavouritesList()
+void CreatorFavourites::ClearFavouritesList()
 {
-    if (askFavourites(this, kClearFavouritesCaption, QString::fromLatin1(kClearFavouritesText)) != QMessageBox::Yes)
+    if (askFavourites(parts_.window, kClearFavouritesCaption, QString::fromLatin1(kClearFavouritesText)) !=
+        QMessageBox::Yes)
         return;
     QString failure;
     if (!ClearFavourites(&failure))
-        favouritesNotChanged(this, kClearFavouritesCaption, failure);
-    rereadFavourites();
-    if (currentView_ == ProductView::Favourites)
-        ShowProducts(ProductView::Favourites);
+        favouritesNotChanged(parts_.window, kClearFavouritesCaption, failure);
+    reread();
+    if (views_.currentView() == ProductView::Favourites)
+        views_.ShowProducts(ProductView::Favourites);
 }
 
 }  // namespace kor

@@ -1,5 +1,6 @@
 #include "creator/ui/ProductTableEditing.h"
 
+#include "creator/ui/CreatorParts.h"
 #include "creator/ui/SliderPanels.h"
 #include "data/Database.h"
 #include "data/NumericValue.h"
@@ -27,7 +28,6 @@ namespace kor {
 using namespace kor::creator;
 
 namespace {
-const char *kCreatorCaption = "Product Sales Order Creator";
 const char *kPriceCaption = "Price";
 }
 
@@ -50,7 +50,7 @@ ProductTableEditing::ProductTableEditing(EditingHost &host, KorTableModel &model
     connect(pnlPercent_, &PercentSliderPanel::percentChanged, this, [this](int v) {
         if (sliderRow_ < 0 || sliderRow_ >= model_.count())
             return;
-        percentEdited(sliderRow_, double(v), currentPriceBasis() == CostBasis);
+        percentEdited(sliderRow_, double(v), host_.currentBasis() == CostBasis);
     });
     cmdQuantityCell_ = new CellButton(QStringLiteral("Quantity slider"), table_.viewport());
     cmdQuantityCell_->setObjectName(QStringLiteral("cmdQuantityCell"));
@@ -68,15 +68,24 @@ ProductTableEditing::ProductTableEditing(EditingHost &host, KorTableModel &model
 
 // ---- Which cells and keys -------------------------------------------------------------------------
 
-bool ProductTableEditing::isPriceColumn(int c) const { return products_.isPriceColumn(c, currentPriceBasis()); }
+void ProductTableEditing::installTableHooks()
+{
+    table_.beforeEdit = [this](int row, int c) { return canEdit(row, c); };
+    table_.editKeyFilter = [this](int c, QChar ch) { return editCharAccepted(editKind(c), ch); };
+    table_.editTextAccepted = [this](int c, const QString &t) { return editTextAccepted(editKind(c), t); };
+    table_.validateEdit = [this](int row, int c, const QString &t) { return validateEdit(row, c, t); };
+    table_.afterEdit = [this](int row, int c, const QString &t) { afterEdit(row, c, t); };
+}
 
-bool ProductTableEditing::isPercentColumn(int c) const { return products_.isPercentColumn(c, currentPriceBasis()); }
+bool ProductTableEditing::isPriceColumn(int c) const { return products_.isPriceColumn(c, host_.currentBasis()); }
+
+bool ProductTableEditing::isPercentColumn(int c) const { return products_.isPercentColumn(c, host_.currentBasis()); }
 
 bool ProductTableEditing::canEdit(int row, int c) const
 {
     if (row < 0 || c < 0)
         return false;
-    const int basis = currentPriceBasis();
+    const int basis = host_.currentBasis();
     const bool price = isPriceColumn(c);
     const bool percent = isPercentColumn(c);
     if (model_.number(row, cols().price[size_t(basis)]) == 0 && !percent)
@@ -132,7 +141,7 @@ void ProductTableEditing::afterEdit(int row, int c, const QString &text)
     } else if (isPriceColumn(c)) {
         priceEdited(row, numericValue(text));
     } else if (isPercentColumn(c)) {
-        percentEdited(row, numericValue(text), currentPriceBasis() == CostBasis);
+        percentEdited(row, numericValue(text), host_.currentBasis() == CostBasis);
         QTimer::singleShot(0, this, [this] { placeCellButtons(); });
     }
 }
@@ -258,7 +267,7 @@ void ProductTableEditing::percentEdited(int row, double value, bool enableUndo)
     if (lock_.locked())
         return;
     // A typed cost discount counts as a price change; a typed mark-up alone does not.
-    if (storeTypedEdit(row, value, true) && currentPriceBasis() == CostBasis && enableUndo)
+    if (storeTypedEdit(row, value, true) && host_.currentBasis() == CostBasis && enableUndo)
         host_.priceChangesMade();
 }
 
@@ -266,7 +275,7 @@ void ProductTableEditing::percentEdited(int row, double value, bool enableUndo)
 // sharing its code in one transaction; only then does the table show the result.
 bool ProductTableEditing::storeTypedEdit(int row, double value, bool percent)
 {
-    const int basis = currentPriceBasis();
+    const int basis = host_.currentBasis();
     const qint64 itemId = products_.itemIdOfRow(row);
     std::optional<PriceEdit> edit;
     try {
@@ -339,7 +348,7 @@ void ProductTableEditing::pastePercentage()
 {
     if (copiedPercent_.isEmpty())
         return;
-    const int basis = currentPriceBasis();
+    const int basis = host_.currentBasis();
     const int pc = cols().percent[size_t(basis)];
     if (basis == ListBasis || pc < 0)
         return;
@@ -366,7 +375,7 @@ void ProductTableEditing::placeCellButtons()
         return view.contains(r.center()) ? r : QRect();
     };
     cmdQuantityCell_->placeIn(rectFor(cols().noReqd));
-    const int basis = currentPriceBasis();
+    const int basis = host_.currentBasis();
     const int pc = basis == ListBasis ? -1 : cols().percent[size_t(basis)];
     const bool percentShown = pc >= 0 && !lock_.locked() && row >= 0 && model_.number(row, cols().showPrice) != 0;
     cmdPercentCell_->placeIn(percentShown ? rectFor(pc) : QRect());
@@ -394,7 +403,7 @@ void ProductTableEditing::openQuantityPanel()
     if (row < 0 || cQty < 0)
         return;
     // No quantity panel for an item without a price in the current basis.
-    if (model_.number(row, cols().price[size_t(currentPriceBasis())]) == 0)
+    if (model_.number(row, cols().price[size_t(host_.currentBasis())]) == 0)
         return;
     if (table_.currentSourceColumn() != cQty)
         table_.setCurrentCell(row, cQty);
@@ -409,7 +418,7 @@ void ProductTableEditing::openQuantityPanel()
 void ProductTableEditing::openPercentPanel()
 {
     const int row = table_.currentSourceRow();
-    const int basis = currentPriceBasis();
+    const int basis = host_.currentBasis();
     if (row < 0 || basis == ListBasis)
         return;
     const int pc = cols().percent[size_t(basis)];

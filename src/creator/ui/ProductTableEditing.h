@@ -31,6 +31,8 @@ public:
     virtual void priceChangesMade() = 0;
     // A percentage was copied: Paste becomes available.
     virtual void percentageCopied() = 0;
+    // The creator's current price basis: the columns a typed price or percentage goes to.
+    virtual int currentBasis() const = 0;
 };
 
 class ProductTableEditing : public QObject {
@@ -41,6 +43,8 @@ public:
                         creator::ProductTableController &products, BasisLock &lock, db::Connection &conn,
                         QWidget *panelParent);
 
+    // Sets the table's edit hooks to the ones below.
+    void installTableHooks();
     // The table's hooks.
     bool canEdit(int row, int col) const;
     creator::EditKind editKind(int col) const;

@@ -106,8 +106,7 @@ frmOrder::frmOrder(OrderProductTable *products, OrderWindowOutputs *outputs, QWi
     buildMenus();
     applyTableStyle();
     applyBasisNames();
-    lines_.setBasis(currentPriceBasis(), orderPricesHidden(currentPriceBasis(), settings().TradePrices,
-                                                           settings().RetailPrices));
+    lines_.setBasis(currentBasis(), orderPricesHidden(currentBasis(), settings().TradePrices, settings().RetailPrices));
 }
 
 void frmOrder::buildMenus()
@@ -151,9 +150,9 @@ void frmOrder::applyBasisNames()
     const SettingsRecord &s = settings();
     for (int b = ListBasis; b <= Retail5Basis; ++b) {
         mnuBasis[size_t(b)]->setText(basisMenuCaption(b, s));
-        mnuBasis[size_t(b)]->setChecked(b == currentPriceBasis());
+        mnuBasis[size_t(b)]->setChecked(b == currentBasis());
     }
-    lblBasis->setText(basisLabelText(currentPriceBasis(), s));
+    lblBasis->setText(basisLabelText(currentBasis(), s));
 }
 
 void frmOrder::setBasis(int basis)

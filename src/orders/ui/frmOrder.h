@@ -4,6 +4,7 @@
 // the product table through the creator's OrderProductTable interface and its outputs through the
 // creator's OrderWindowOutputs: the creator owns the window, so neither can outlive it.
 #include "orders/CurrentOrder.h"
+#include "pricing/PriceBasis.h"
 
 #include <QMainWindow>
 #include <array>
@@ -30,6 +31,8 @@ public:
     virtual void chooseBasis(int basis) = 0;
     // "E&xit ...  to system": ends the program through the creator's close.
     virtual void exitToSystem() = 0;
+    // The creator's current price basis, which the order window's basis menu and label show.
+    virtual int currentBasis() const = 0;
 };
 
 class frmOrder;
@@ -93,6 +96,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The creator's basis; the list basis for an order window without a product table.
+    int currentBasis() const { return products_ ? products_->currentBasis() : int(ListBasis); }
     void buildMenus();
     void showLineMenu(int row, const QPoint &globalPos);
     QVector<int> selectedLines() const;

@@ -1,0 +1,142 @@
+#include "creator/ui/CreatorBasis.h"
+
+#include "creator/ui/CreatorParts.h"
+#include "data/BusyPointer.h"
+#include "data/Settings.h"
+#include "orders/ui/frmOrder.h"
+#include "pricing/ui/frmGetPassword.h"
+#include "pricing/ui/frmPricesDisplayOptions.h"
+#include "pricing/PriceRules.h"
+#include "table/ui/KorTableView.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMainWindow>
+#include <QMenu>
+
+namespace kor {
+
+void CreatorBasis::buildMenu(QMenu *menu)
+{
+    group_ = new QActionGroup(menu);
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        QAction *a = menu->addAction(defaultBasisMenuCaption(b));
+        a->setObjectName(QStringLiteral("actionBasis%1").arg(b));
+        a->setCheckable(true);
+        group_->addAction(a);
+        QObject::connect(a, &QAction::triggered, parts_.window, [this, b] { ChoosePriceBasis(b); });
+        actions_[size_t(b)] = a;
+    }
+}
+
+void CreatorBasis::checkMenu(int basis)
+{
+    for (int b = ListBasis; b <= Retail5Basis; ++b)
+        actions_[size_t(b)]->setChecked(b == basis);
+}
+
+void CreatorBasis::layout(int basis, bool force)
+{
+    KorTableModel &model = *parts_.model;
+    const int current = basis_.value();
+    if (!force && basis == current && model.columnPosition(parts_.columns().price[size_t(basis)]) == 7)
+        return;
+    const SettingsRecord &s = settings();
+    const int keepRow = parts_.table->currentSourceRow();
+    const int keepCol = parts_.table->currentSourceColumn();
+    basis_.set(basis);
+    checkMenu(basis);
+
+    // The password is asked when the user picks a basis, when the creator opens and when another
+    // basis is laid out; a reload keeps the lock the user already earned (or not).
+    const BasisLock::Reason reason = parts_.reloading                                   ? BasisLock::Reason::Reloaded
+                                     : (!force || !parts_.opened || basis != current) ? BasisLock::Reason::Chosen
+                                                                                      : BasisLock::Reason::Refreshed;
+    const bool given = BasisLock::asksPassword(basis, reason, s) && CheckPricesUpdatePassword(parts_.window);
+    lock_.apply(basis, reason, s, given);
+    applyLock();
+
+    // The order window follows the basis.
+    if (parts_.order)
+        parts_.order->setBasis(basis);
+    if (keepRow >= 0)
+        parts_.keepCell(keepRow, keepCol);
+    parts_.refitTable();
+}
+
+void CreatorBasis::applyLock()
+{
+    const int basis = basis_.value();
+    parts_.products->layoutColumns(basis, lock_.locked(), settings());
+    parts_.products->colourBasisColumns(basis, lock_.locked());
+}
+
+void CreatorBasis::applyColumnSettings()
+{
+    const SettingsRecord &s = settings();
+    const int keepRow = parts_.table->currentSourceRow();
+    const int keepCol = parts_.table->currentSourceColumn();
+    applyLock();
+    parts_.products->colourStockWarnings(s.ShowStockWarnings);
+    if (keepRow >= 0 && !parts_.model->isRowHidden(keepRow))
+        parts_.keepCell(keepRow, keepCol);
+    parts_.commandState.idNumbersShown = s.IDVisible == 0;
+    parts_.refreshCommands();
+    parts_.refitTable();
+}
+
+void CreatorBasis::tableStyleChanged()
+{
+    if (parts_.model->columnCountAll() == 0)
+        return;  // nothing loaded yet: the load paints the columns
+    parts_.products->colourReadOnlyColumns();
+    parts_.products->colourBasisColumns(basis_.value(), lock_.locked());
+}
+
+void CreatorBasis::ChangePriceBasisMenu()
+{
+    const SettingsRecord &s = settings();
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        actions_[size_t(b)]->setText(basisMenuCaption(b, s));
+        actions_[size_t(b)]->setChecked(b == basis_.value());
+    }
+    frmOrder *order = parts_.order;
+    if (order)
+        order->applyBasisNames();
+    // After a name change the price headings of both tables show the names until the next load.
+    if (parts_.opened) {
+        parts_.products->applyBasisHeadings(s);
+        if (order) {
+            KorTableModel *lines = order->lineModel();
+            for (int b = ListBasis; b <= Retail5Basis; ++b)
+                lines->setHeading(orderLinePriceColumn(b), basisPriceHeading(b, s));
+        }
+    }
+}
+
+void CreatorBasis::ChoosePriceBasis(int basis)
+{
+    if (!isValidBasis(basis))
+        return;
+    BusyPointer busy;
+    layout(basis, false);
+    checkMenu(basis_.value());
+    if (parts_.order)
+        parts_.order->applyBasisNames();
+}
+
+void CreatorBasis::OpenPricesDisplayOptions()
+{
+    kor::OpenPricesDisplayOptions(parts_.window, [this] {
+        // A "display and allow change" choice unlocks without another prompt.
+        const SettingsRecord &s = settings();
+        const int basis = basis_.value();
+        lock_.optionsApplied(basis, s);
+        applyLock();
+        parts_.order->setPricesHidden(orderPricesHidden(basis, s.TradePrices, s.RetailPrices));
+        parts_.order->lines().UpdateOrderTotal();
+        parts_.refitTable();
+    });
+}
+
+}  // namespace kor

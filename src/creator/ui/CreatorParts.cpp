@@ -1,0 +1,55 @@
+#include "creator/ui/CreatorParts.h"
+
+#include "gui/Gui.h"
+#include "orders/ui/frmOrder.h"
+#include "table/ui/KorTableView.h"
+
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace kor {
+
+Q_LOGGING_CATEGORY(korCreator, "kor.creator")
+
+CurrentOrderState &CreatorParts::currentOrder() const { return order->lines().state(); }
+
+void CreatorParts::refreshCommands()
+{
+    for (const creator::CommandSpec &spec : creator::commandTable())
+        action(spec.id)->setEnabled(creator::commandEnabled(spec.rule, commandState));
+}
+
+void CreatorParts::priceChangesMade()
+{
+    commandState.priceChangesPending = true;
+    refreshCommands();
+}
+
+void CreatorParts::commitPendingEdit() const
+{
+    if (!table->isEditing())
+        return;
+    if (QWidget *e = table->editor()) {
+        emit table->itemDelegate()->commitData(e);
+        emit table->itemDelegate()->closeEditor(e);
+    }
+}
+
+void CreatorParts::refitTable() const
+{
+    const int px = std::max(1, twipsToPixelsX(1440));
+    const int widthTwips = int(qint64(table->width()) * 1440 / px) - 350;
+    table->fitColumns(std::max(1000, widthTwips));
+}
+
+void CreatorParts::keepCell(int row, int col) const
+{
+    if (col < 0 || model->isColumnHidden(col))
+        col = columns().noReqd;
+    table->setCurrentCell(row, col);
+}
+
+}  // namespace kor

@@ -1,0 +1,130 @@
+#include "creator/ui/CreatorWindowCommands.h"
+
+#include "find/ui/FilterBox.h"
+#include "userproducts/ui/frmAddEdititems.h"
+#include "find/ui/frmAlternativeNames.h"
+#include "find/ui/frmFind.h"
+#include "creator/ui/CreatorBasis.h"
+#include "creator/ui/CreatorOrderLink.h"
+#include "creator/ui/CreatorParts.h"
+#include "creator/ui/frmPricesUpdate.h"
+#include "creator/ui/ProductTableEditing.h"
+#include "creator/ui/ProductViews.h"
+#include "data/BusyPointer.h"
+#include "autoorder/ui/frmAutoOrder.h"
+#include "pricing/ui/frmGetPassword.h"
+#include "stock/ui/frmStockControl.h"
+#include "table/ui/KorTableView.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+
+namespace kor {
+
+void CreatorWindowCommands::FindProduct(FindType type)
+{
+    ShowFind(*parts_.table, type, parts_.window, [this](int row) { return revealRow(row); });
+    // The find window may have opened the alternative names.
+    views_.reapplyFilter();
+}
+
+QString CreatorWindowCommands::revealRow(int row)
+{
+    QStringList lifted;
+    if (parts_.model->isRowFilteredOut(row) && parts_.filterBox) {
+        parts_.filterBox->edit()->clear();
+        lifted << QStringLiteral("the filter was cleared");
+    }
+    if (parts_.model->isRowHidden(row)) {
+        views_.ShowProducts(ProductView::AllProducts);
+        lifted << QStringLiteral("all products are shown");
+    }
+    if (lifted.isEmpty())
+        return QString();
+    return QStringLiteral("The table hid the found item, so ") + lifted.join(QStringLiteral(" and ")) +
+           QLatin1Char('.');
+}
+
+void CreatorWindowCommands::AlternativeNames()
+{
+    ShowAlternativeNames(parts_.window);
+    views_.reapplyFilter();
+}
+
+void CreatorWindowCommands::StockControl()
+{
+    if (!parts_.scope)
+        return;
+    if (stock::ShowStockControl(*parts_.scope, link_, parts_.window))
+        parts_.priceChangesMade();
+    // The table shows the stock as stored now, in the same sort and view (a restricted table
+    // shows every row again).
+    views_.reloadTable();
+    if (views_.currentView() == ProductView::Restricted)
+        views_.ShowProducts(ProductView::AllProducts);
+}
+
+void CreatorWindowCommands::AutoOrder()
+{
+    parts_.commitPendingEdit();
+    parts_.editing->hideSliderPanels();
+    ShowAutoOrder(*parts_.conn, link_, parts_.window);
+    if (views_.currentView() == ProductView::OrderedProducts)
+        views_.ShowProducts(ProductView::OrderedProducts);
+}
+
+void CreatorWindowCommands::PricesUpdate()
+{
+    const int row = parts_.table->currentSourceRow();
+    if (row < 0)
+        return;
+    PricesUpdateFor(qint64(parts_.model->number(row, parts_.columns().productId)),
+                    parts_.model->rawText(row, parts_.columns().productName));
+}
+
+void CreatorWindowCommands::PricesUpdateFor(qint64 productId, const QString &productName)
+{
+    if (!CheckPricesUpdatePassword(parts_.window))
+        return;
+    parts_.commitPendingEdit();
+    parts_.editing->hideSliderPanels();
+    bPricesUpdated = false;
+    {
+        frmPricesUpdate dialog(*parts_.conn, parts_.window);
+        dialog.lProductID = productId;
+        dialog.setWindowTitle(QStringLiteral("Prices Update for: ") + productName);
+        dialog.onNamesChanged = [this] { basis_.ChangePriceBasisMenu(); };
+        dialog.exec();
+        bPricesUpdated = dialog.bPricesUpdated;
+    }
+    if (!bPricesUpdated)
+        return;
+    BusyPointer busy;
+    views_.reloadTable();
+    parts_.priceChangesMade();
+}
+
+void CreatorWindowCommands::AddEditUserDefinedProducts()
+{
+    if (!parts_.scope || !CheckPricesUpdatePassword(parts_.window))
+        return;
+    parts_.commitPendingEdit();
+    parts_.editing->hideSliderPanels();
+    bPricesUpdated = false;
+    bool kept = false;
+    {
+        frmAddEdititems dialog(*parts_.conn, *parts_.scope, views_.sOrderBYStr, parts_.window);
+        dialog.exec();
+        bPricesUpdated = dialog.bPricesUpdated;
+        kept = dialog.changesKept();
+    }
+    if (!bPricesUpdated)
+        return;
+    BusyPointer busy;
+    views_.reloadTable();
+    // What the window kept waits for Save Price Changes like any other price change.
+    if (kept)
+        parts_.priceChangesMade();
+}
+
+}  // namespace kor

@@ -1,0 +1,67 @@
+#pragma once
+// What the sales order creator's product table shows and in which order: its load from the
+// file, the four views (all products, the current order, favourites, the restrict window), the
+// three sorts with their menu checks and underlined heading, the filter box applied again after
+// a load, the jump to the first row starting with a typed letter, and the copy of the selected
+// rows as shown.
+#include "orders/ui/OrderCreatorLink.h"
+
+#include <QString>
+#include <array>
+
+class QBoxLayout;
+class QRadioButton;
+class QWidget;
+
+namespace kor {
+
+class CreatorBasis;
+class FavouritesLists;
+struct CreatorParts;
+
+class ProductViews {
+public:
+    ProductViews(CreatorParts &parts, CreatorBasis &basis, const FavouritesLists &favourites)
+        : parts_(parts), basis_(basis), favourites_(favourites)
+    {
+    }
+
+    // The view options above the table, added to `strip` (on `stripWidget`).
+    void buildViewOptions(QBoxLayout *strip, QWidget *stripWidget);
+
+    ProductView currentView() const { return currentView_; }
+    int currentSort() const { return currentSort_; }
+    // The sort the creator opens with (SortBy, or the name sort); the first load uses it.
+    void setStartSort(int sortBy);
+    QRadioButton *viewOption(ProductView view) const { return viewOptions_[size_t(int(view) - 1)]; }
+
+    // Reads the table from the file in the current sort and lays out the basis; throws DbError.
+    void LoadTable();
+    // Reads the table again after a command changed prices; the user is told when it fails.
+    void reloadTable();
+    void ShowProducts(ProductView view);
+    // Sort commands: 0 category, 1 name, 2 code.
+    void SortTable(int sortBy);
+    void applySortChecks(int sortBy);
+    // The restrict window on the product table (the restrict view).
+    void RestrictTable();
+    // The filter box's text on the rows read again.
+    void reapplyFilter();
+    // The selected rows, in the shown columns under their headings, to the clipboard.
+    void CopyToClipboard();
+    // The first shown row whose name (code, in the code sort) starts with `letter` becomes current.
+    void letterJump(QChar letter);
+
+    // The ORDER BY clause of the current sort.
+    QString sOrderBYStr;
+
+private:
+    CreatorParts &parts_;
+    CreatorBasis &basis_;
+    const FavouritesLists &favourites_;
+    ProductView currentView_ = ProductView::AllProducts;
+    int currentSort_ = 1;
+    std::array<QRadioButton *, 4> viewOptions_{};
+};
+
+}  // namespace kor
