@@ -2,10 +2,10 @@
 // What the benchmarks that time korlist beside the sqlcipher shell share: a generated price list
 // in a temporary folder opened as the shared connection, the shell run on the same file, medians.
 #include "CatalogueGenerator.h"
-#include "Median.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "data/Sqlite.h"
+#include "Median.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -26,13 +26,13 @@
 // Every timing includes the repaint of the table. The database key reaches the shell on its
 // standard input at run time; it is never stored.
 #include "BenchSupport.h"
-#include "find/ui/FilterBox.h"
-#include "creator/ui/frmOrderCreator.h"
 #include "creator/ItemStore.h"
 #include "creator/ProductTable.h"
+#include "creator/ui/frmOrderCreator.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "data/Sqlite.h"
+#include "find/ui/FilterBox.h"
 #include "gui/Dialogs.h"
 #include "orders/CurrentOrder.h"
 #include "pricing/PriceBasis.h"

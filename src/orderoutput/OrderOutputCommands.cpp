@@ -4,9 +4,9 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Settings.h"
+#include "orderoutput/OrderFiles.h"
 #include "orders/CurrentOrder.h"
 #include "savedorders/SavedOrders.h"
-#include "orderoutput/OrderFiles.h"
 
 #include <QDir>
 #include <QLoggingCategory>

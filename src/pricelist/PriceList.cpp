@@ -2,8 +2,8 @@
 
 #include "data/Clock.h"
 #include "data/Database.h"
-#include "data/SpreadsheetText.h"
 #include "data/NumericValue.h"
+#include "data/SpreadsheetText.h"
 #include "orderoutput/OrderDocument.h"
 #include "orderoutput/OrderFiles.h"
 #include "table/KorTableModel.h"

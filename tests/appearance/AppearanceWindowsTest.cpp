@@ -1,7 +1,6 @@
 // The start-up preferences window and the table colours window on two tables of their own (the
 // roles of the creator's product table and the order window's table), offscreen.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
 #include "appearance/StartupPreferences.h"
 #include "appearance/ui/frmGridColor.h"
 #include "appearance/ui/frmOrderPrefs.h"
@@ -10,6 +9,7 @@
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
+#include "KeyboardWalk.h"
 #include "table/KorTableModel.h"
 #include "table/ui/KorTableView.h"
 

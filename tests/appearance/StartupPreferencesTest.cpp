@@ -1,11 +1,11 @@
 // The start-up preferences as choices and the table style as the settings hold it, without
 // windows.
 #include "appearance/StartupPreferences.h"
-#include "table/TableStyle.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "DbFixture.h"
 #include "table/KorTableModel.h"
+#include "table/TableStyle.h"
 #include "TestSupport.h"
 
 #include <QAbstractItemModelTester>

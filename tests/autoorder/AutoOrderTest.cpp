@@ -1,8 +1,8 @@
 // The auto order list without its window: period quantities, the month split, the stored form
 // and the comma-separated form read back from what users may hand it.
+#include "autoorder/AutoOrder.h"
 #include "data/Database.h"
 #include "DbFixture.h"
-#include "autoorder/AutoOrder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

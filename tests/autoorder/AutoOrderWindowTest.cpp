@@ -2,12 +2,12 @@
 // editing, periods, OK and Cancel, export and import through the window, and Create turning the
 // list into the current order.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
-#include "find/ui/FilterBox.h"
-#include "data/Database.h"
-#include "gui/Dialogs.h"
 #include "autoorder/AutoOrder.h"
 #include "autoorder/ui/frmAutoOrder.h"
+#include "data/Database.h"
+#include "find/ui/FilterBox.h"
+#include "gui/Dialogs.h"
+#include "KeyboardWalk.h"
 #include "orders/ui/frmOrder.h"
 #include "OrdersFixture.h"
 #include "table/KorTableModel.h"

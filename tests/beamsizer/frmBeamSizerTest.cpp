@@ -1,8 +1,8 @@
 // The beamsizer window under the offscreen platform: what it shows, its keys, printing and the
 // size table.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
 #include "beamsizer/ui/frmBeamSizer.h"
+#include "KeyboardWalk.h"
 #include "TestSupport.h"
 
 #include <QApplication>

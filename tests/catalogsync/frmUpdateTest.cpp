@@ -1,8 +1,8 @@
 // The updater's window under the offscreen platform: its controls, a run with its messages, Cancel
 // and the close box during a run, and Browse.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
 #include "catalogsync/ui/frmUpdate.h"
+#include "KeyboardWalk.h"
 #include "SyncFixture.h"
 #include "TestSupport.h"
 

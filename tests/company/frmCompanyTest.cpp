@@ -2,12 +2,12 @@
 // edit ends (and still there after the window closed), the address of several lines, values with
 // apostrophes, the warehouse pick list, the logo through the file dialog, and a refused write.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
 #include "company/Company.h"
 #include "company/ui/frmCompany.h"
 #include "data/Database.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
+#include "KeyboardWalk.h"
 #include "table/ui/KorTableView.h"
 #include "TestSupport.h"
 

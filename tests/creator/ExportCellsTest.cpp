@@ -1,7 +1,7 @@
 // Text cells of the exported lists that a spreadsheet would take for formulas: how each is
 // written, that numbers stay numbers, and that the auto order list reads back what it wrote.
-#include "data/SpreadsheetText.h"
 #include "autoorder/AutoOrder.h"
+#include "data/SpreadsheetText.h"
 #include "history/History.h"
 #include "pricelist/PriceList.h"
 #include "table/KorTableModel.h"

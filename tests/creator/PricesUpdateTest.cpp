@@ -6,9 +6,9 @@
 #include "EditingFixture.h"
 #include "gui/Dialogs.h"
 #include "orders/ui/frmOrder.h"
-#include "pricing/ui/frmGetPassword.h"
 #include "pricing/PriceBasis.h"
 #include "pricing/PricesPassword.h"
+#include "pricing/ui/frmGetPassword.h"
 
 #include <QAction>
 #include <QApplication>

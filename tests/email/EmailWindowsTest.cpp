@@ -1,18 +1,18 @@
 // The e-mail window, its setup window and "&E-mail Order", offscreen, sending to a real SMTP
 // server on the loopback interface.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
 #include "company/Company.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Scramble.h"
 #include "data/Settings.h"
 #include "DbFixture.h"
-#include "gui/Dialogs.h"
 #include "email/EmailOrder.h"
-#include "orderdetails/OrderDetailsInputs.h"
 #include "email/ui/frmEmail.h"
 #include "email/ui/frmSetupEmail.h"
+#include "gui/Dialogs.h"
+#include "KeyboardWalk.h"
+#include "orderdetails/OrderDetailsInputs.h"
 #include "SmtpTestServer.h"
 #include "TestSupport.h"
 

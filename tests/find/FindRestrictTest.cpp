@@ -1,10 +1,10 @@
 // Find, restrict and the alternative-name look-up on a table of their own, without windows: the
 // search order and its restart, the fallback on the alternative names and when it is not tried,
 // and texts that hold the characters SQL treats specially.
-#include "find/AlternativeNames.h"
-#include "find/FindRestrict.h"
 #include "data/Sqlite.h"
 #include "DbFixture.h"
+#include "find/AlternativeNames.h"
+#include "find/FindRestrict.h"
 #include "table/KorTableModel.h"
 #include "TestSupport.h"
 

@@ -4,14 +4,14 @@
 // The small price list in the creator's name sort: items 4, 5, 6 (Joist Hanger), 1, 2 (Korvo Nail
 // Plate), 3 (Stainless Nail Plate).
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
+#include "CreatorTestBase.h"
+#include "data/Database.h"
 #include "find/ui/FilterBox.h"
 #include "find/ui/frmAlternativeNames.h"
 #include "find/ui/frmFind.h"
 #include "find/ui/frmRestrictTable.h"
-#include "CreatorTestBase.h"
-#include "data/Database.h"
 #include "gui/Dialogs.h"
+#include "KeyboardWalk.h"
 
 #include <QAction>
 #include <QLabel>

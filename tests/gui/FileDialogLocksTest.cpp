@@ -3,8 +3,8 @@
 // the process holds on it would go with that descriptor: another program that then opens and
 // closes the file would take itself for its last user and remove the log this one writes into.
 #include "data/Database.h"
-#include "gui/Dialogs.h"
 #include "DbFixture.h"
+#include "gui/Dialogs.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The ordered-products history without its window: the date range and its boundaries, the rows
 // per code and cost price, the texts, the sums, the export lines and file, and the printed table.
-#include "DbFixture.h"
 #include "data/Database.h"
+#include "DbFixture.h"
 #include "history/History.h"
 #include "savedorders/SavedOrders.h"
 #include "table/KorTableModel.h"

@@ -2,16 +2,16 @@
 // menu behind the prices password, and driven with the mouse and keys: the dates, the selection
 // total, deleting rows, sorting, moving a column, the export file and the printed PDF.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
 #include "CreatorTestBase.h"
 #include "data/Clock.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
 #include "history/ui/frmHistory.h"
-#include "savedorders/SavedOrders.h"
+#include "KeyboardWalk.h"
 #include "OutputTestSupport.h"
-#include "pricing/ui/frmGetPassword.h"
 #include "pricing/PricesPassword.h"
+#include "pricing/ui/frmGetPassword.h"
+#include "savedorders/SavedOrders.h"
 #include "table/ui/KorTableView.h"
 
 #include <QAction>

@@ -1,16 +1,16 @@
 // korlist as an accessibility client sees it: the launcher, then the sales order creator with its
 // order window and panels, opened through the launcher as a user opens them.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
-#include "creator/ui/SliderPanels.h"
+#include "autoorder/ui/frmAutoOrder.h"
 #include "creator/ui/frmOrderCreator.h"
+#include "creator/ui/SliderPanels.h"
 #include "data/Database.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
+#include "history/ui/frmHistory.h"
+#include "KeyboardWalk.h"
 #include "launcher/ui/Startup.h"
 #include "launcher/ui/Vizo.h"
-#include "autoorder/ui/frmAutoOrder.h"
-#include "history/ui/frmHistory.h"
 #include "orders/ui/frmOrder.h"
 #include "TestSupport.h"
 

@@ -6,15 +6,15 @@
 #include "company/ui/frmCompany.h"
 #include "CreatorTestBase.h"
 #include "data/Database.h"
+#include "data/Settings.h"
+#include "email/ui/frmEmail.h"
 #include "gui/Dialogs.h"
+#include "orderdetails/ui/frmOrderDetails.h"
+#include "orderoutput/ui/frmOrderPrint.h"
 #include "orders/CurrentOrder.h"
 #include "orders/ui/frmOrder.h"
-#include "orderdetails/ui/frmOrderDetails.h"
-#include "email/ui/frmEmail.h"
-#include "orderoutput/ui/frmOrderPrint.h"
 #include "OutputTestSupport.h"
 #include "SmtpTestServer.h"
-#include "data/Settings.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,15 +3,15 @@
 // taken from the company record, an office that is gone, the 20-character order number, the
 // company check before printing, and the outputs it hands on.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
-#include "orders/CurrentOrder.h"
-#include "orderdetails/ui/frmOrderDetails.h"
+#include "KeyboardWalk.h"
 #include "orderdetails/OrderDetails.h"
 #include "orderdetails/OrderDetailsOutputs.h"
+#include "orderdetails/ui/frmOrderDetails.h"
+#include "orders/CurrentOrder.h"
 #include "table/ui/KorTableView.h"
 #include "TestSupport.h"
 

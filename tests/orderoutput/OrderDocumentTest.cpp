@@ -2,11 +2,11 @@
 // (pdftotext -layout): the six layouts of the table, lines priced on application, the total, the
 // form block, the refused password, a long order over several pages; and where the logo and the
 // rules stand on the page.
+#include "data/NumericValue.h"
+#include "orderoutput/OrderDocument.h"
+#include "orders/CurrentOrder.h"
 #include "OutputTestSupport.h"
 #include "TestSupport.h"
-#include "data/NumericValue.h"
-#include "orders/CurrentOrder.h"
-#include "orderoutput/OrderDocument.h"
 
 #include <QDir>
 #include <QFontMetricsF>

@@ -1,11 +1,11 @@
 // The order's file names and the order file: one table of records as the file holds them (fields,
 // cleaning, the five address lines, the date, every pack suffix, the code page), the file-name
 // rule, and writes that fail.
-#include "OutputTestSupport.h"
-#include "TestSupport.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "orderoutput/OrderFiles.h"
+#include "OutputTestSupport.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>

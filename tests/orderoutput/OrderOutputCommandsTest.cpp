@@ -1,15 +1,15 @@
 // "&Print Order" and "&Save Order" without the order details window: the questions are answered by
 // a scripted OrderOutputUi, the order is saved through the saved orders, and the saved order's
 // flags are read back from the database.
-#include "DbFixture.h"
-#include "OutputTestSupport.h"
-#include "TestSupport.h"
 #include "data/Clock.h"
 #include "data/Database.h"
-#include "orders/CurrentOrder.h"
-#include "savedorders/SavedOrders.h"
+#include "DbFixture.h"
 #include "orderoutput/OrderFiles.h"
 #include "orderoutput/OrderOutputCommands.h"
+#include "orders/CurrentOrder.h"
+#include "OutputTestSupport.h"
+#include "savedorders/SavedOrders.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>

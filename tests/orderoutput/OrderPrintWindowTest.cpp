@@ -1,14 +1,14 @@
 // "P&rint Window..." of the order window in the running creator: the company check, the order
 // listing in the preview window at 100 %, its "&Print" and "&Close".
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
 #include "company/ui/frmCompany.h"
 #include "CreatorTestBase.h"
 #include "gui/Dialogs.h"
-#include "orders/ui/frmOrder.h"
-#include "orderoutput/ui/OrderOutputDialogs.h"
+#include "KeyboardWalk.h"
 #include "orderoutput/OrderOutputCommands.h"
 #include "orderoutput/ui/frmOrderPrint.h"
+#include "orderoutput/ui/OrderOutputDialogs.h"
+#include "orders/ui/frmOrder.h"
 
 #include <QPrintPreviewWidget>
 #include <QProcess>

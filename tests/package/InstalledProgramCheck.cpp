@@ -3,16 +3,16 @@
 // home of its own (KOR_PACKAGE_ROOT names the root). The check runs the program's start-up with
 // the unpacked usr/bin as its program folder, saves an order with its PDF and order file through
 // the same commands the order details window uses, and starts again.
-#include "OutputTestSupport.h"
 #include "catalogsync/CatalogSync.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "gui/Dialogs.h"
 #include "launcher/ui/Startup.h"
 #include "launcher/ui/Vizo.h"
-#include "orders/CurrentOrder.h"
-#include "savedorders/SavedOrders.h"
 #include "orderoutput/OrderOutputCommands.h"
+#include "orders/CurrentOrder.h"
+#include "OutputTestSupport.h"
+#include "savedorders/SavedOrders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,17 +1,17 @@
 // "&Print List..." and "Export &Discounts/Markups" in the running creator: the prices question and
 // the password, the rows the table shows, the columns-to-display window and the file it writes.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
 #include "CreatorTestBase.h"
-#include "OutputTestSupport.h"
 #include "data/Clock.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
+#include "KeyboardWalk.h"
 #include "orderoutput/OrderDocument.h"
-#include "pricelist/ui/PriceListCommands.h"
+#include "OutputTestSupport.h"
 #include "pricelist/ui/frmColumns.h"
-#include "pricing/ui/frmGetPassword.h"
+#include "pricelist/ui/PriceListCommands.h"
 #include "pricing/PricesPassword.h"
+#include "pricing/ui/frmGetPassword.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The Prices Display Options dialog, offscreen.
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
+#include "pricing/PriceBasis.h"
+#include "pricing/PricesPassword.h"
 #include "pricing/ui/frmChangePwd.h"
 #include "pricing/ui/frmGetPassword.h"
 #include "pricing/ui/frmPricesDisplayOptions.h"
-#include "pricing/PriceBasis.h"
-#include "pricing/PricesPassword.h"
 #include "PricingFixture.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 #include "data/Scramble.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
+#include "pricing/PricesPassword.h"
 #include "pricing/ui/frmChangePwd.h"
 #include "pricing/ui/frmGetPassword.h"
 #include "pricing/ui/frmNewPassword.h"
-#include "pricing/PricesPassword.h"
 #include "PricingFixture.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The page component: measures and formats, the flow of text from the current position, tables
 // breaking across pages with their heading again, the running text, and the ways out (PDF,
 // printer, preview) including PDF writes that fail.
-#include "OutputTestSupport.h"
-#include "TestSupport.h"
 #include "gui/Dialogs.h"
+#include "OutputTestSupport.h"
 #include "report/ReportPage.h"
 #include "report/ui/ReportPrinting.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>

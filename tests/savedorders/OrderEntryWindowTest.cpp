@@ -1,11 +1,11 @@
 // The entry window driven as a user types: codes in any case, unknown codes, quantities, removal
 // with No and Yes, the ID-number mode, rows of the order already there, and the Delete button.
 // The order window and the product table are checked after each row.
-#include "find/ui/FilterBox.h"
 #include "data/Database.h"
+#include "find/ui/FilterBox.h"
 #include "gui/Dialogs.h"
-#include "savedorders/ui/frmOrderBy.h"
 #include "OrdersFixture.h"
+#include "savedorders/ui/frmOrderBy.h"
 
 #include <QAction>
 #include <QApplication>

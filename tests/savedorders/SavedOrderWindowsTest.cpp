@@ -4,12 +4,12 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "DbFixture.h"
-#include "KeyboardWalk.h"
 #include "gui/Dialogs.h"
+#include "KeyboardWalk.h"
+#include "OrdersFixture.h"
+#include "savedorders/SavedOrders.h"
 #include "savedorders/ui/frmRetrieveOrder.h"
 #include "savedorders/ui/frmSaveOrder.h"
-#include "savedorders/SavedOrders.h"
-#include "OrdersFixture.h"
 #include "table/ui/KorTableView.h"
 
 #include <QAction>

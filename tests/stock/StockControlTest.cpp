@@ -2,14 +2,14 @@
 // table, Update, the "Save Changes" prompt, retrieving a saved order, the warnings, and what the
 // creator keeps, shows and undoes afterwards. Every item starts with 30 in stock.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
-#include "find/ui/FilterBox.h"
-#include "find/ui/frmFind.h"
-#include "find/ui/frmRestrictTable.h"
 #include "CreatorTestBase.h"
 #include "data/Database.h"
 #include "DbFixture.h"
+#include "find/ui/FilterBox.h"
+#include "find/ui/frmFind.h"
+#include "find/ui/frmRestrictTable.h"
 #include "gui/Dialogs.h"
+#include "KeyboardWalk.h"
 #include "savedorders/ui/frmRetrieveOrder.h"
 #include "stock/ui/frmStockControl.h"
 

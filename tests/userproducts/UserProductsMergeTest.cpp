@@ -1,8 +1,8 @@
 // The catalogue merge on a price list that holds user-defined items added as the item window adds
 // them: they are not obsolete, and the merge leaves every field of theirs as it was.
 #include "catalogsync/CatalogSync.h"
-#include "userproducts/UserProducts.h"
 #include "SyncFixture.h"
+#include "userproducts/UserProducts.h"
 
 #include <gtest/gtest.h>
 

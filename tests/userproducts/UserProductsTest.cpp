@@ -1,11 +1,11 @@
 // User-defined items without windows: the item window's arithmetic while the user types, the
 // checks on OK, the list's query and columns, and the statements on a small price list.
-#include "userproducts/UserProducts.h"
 #include "data/ChangeScope.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "DbFixture.h"
 #include "table/KorTableModel.h"
+#include "userproducts/UserProducts.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

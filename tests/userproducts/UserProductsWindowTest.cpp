@@ -1,16 +1,16 @@
 // The user-defined products windows, opened from the creator's View menu and typed into as a user
 // would; the items are checked in the file, in the list and in the creator's table.
 #include "AccessibilityWalk.h"
-#include "KeyboardWalk.h"
-#include "userproducts/ui/frmAddEdititems.h"
-#include "userproducts/ui/frmEditItem.h"
 #include "CreatorTestBase.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
-#include "pricing/ui/frmGetPassword.h"
+#include "KeyboardWalk.h"
 #include "pricing/PricesPassword.h"
+#include "pricing/ui/frmGetPassword.h"
+#include "userproducts/ui/frmAddEdititems.h"
+#include "userproducts/ui/frmEditItem.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "beamsizer/ui/frmBeamSizer.h"
 
-#include "beamsizer/ui/BeamDiagram.h"
 #include "beamsizer/TrussSizing.h"
+#include "beamsizer/ui/BeamDiagram.h"
 
 #include <QApplication>
 #include <QDialog>

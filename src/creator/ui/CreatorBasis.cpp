@@ -4,9 +4,9 @@
 #include "data/BusyPointer.h"
 #include "data/Settings.h"
 #include "orders/ui/frmOrder.h"
+#include "pricing/PriceRules.h"
 #include "pricing/ui/frmGetPassword.h"
 #include "pricing/ui/frmPricesDisplayOptions.h"
-#include "pricing/PriceRules.h"
 #include "table/ui/KorTableView.h"
 
 #include <QAction>

@@ -1,14 +1,14 @@
 #include "creator/ui/CreatorOrderLink.h"
 
+#include "creator/ProductTable.h"
 #include "creator/ui/CreatorBasis.h"
 #include "creator/ui/CreatorParts.h"
 #include "creator/ui/CreatorStatusBar.h"
-#include "creator/ProductTable.h"
 #include "creator/ui/ProductTableEditing.h"
 #include "creator/ui/ProductViews.h"
 #include "gui/Dialogs.h"
-#include "savedorders/ui/frmSaveOrder.h"
 #include "pricing/PriceRules.h"
+#include "savedorders/ui/frmSaveOrder.h"
 #include "table/ui/KorTableView.h"
 
 #include <QMainWindow>

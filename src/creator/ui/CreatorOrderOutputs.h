@@ -6,8 +6,8 @@
 //
 // The creator owns one and hands it to its order window (as its OrderWindowOutputs); it reaches the
 // order and the save procedures through the creator's OrderCreatorLink, which outlives it.
-#include "orders/ui/frmOrder.h"
 #include "orderdetails/OrderDetailsOutputs.h"
+#include "orders/ui/frmOrder.h"
 
 #include <optional>
 

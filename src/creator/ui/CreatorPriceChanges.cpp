@@ -1,7 +1,7 @@
 #include "creator/ui/CreatorPriceChanges.h"
 
-#include "creator/ui/CreatorParts.h"
 #include "creator/ItemStore.h"
+#include "creator/ui/CreatorParts.h"
 #include "creator/ui/ProductViews.h"
 #include "data/BusyPointer.h"
 #include "data/Database.h"

@@ -1,9 +1,6 @@
 #include "creator/ui/CreatorWindowCommands.h"
 
-#include "find/ui/FilterBox.h"
-#include "userproducts/ui/frmAddEdititems.h"
-#include "find/ui/frmAlternativeNames.h"
-#include "find/ui/frmFind.h"
+#include "autoorder/ui/frmAutoOrder.h"
 #include "creator/ui/CreatorBasis.h"
 #include "creator/ui/CreatorOrderLink.h"
 #include "creator/ui/CreatorParts.h"
@@ -11,10 +8,13 @@
 #include "creator/ui/ProductTableEditing.h"
 #include "creator/ui/ProductViews.h"
 #include "data/BusyPointer.h"
-#include "autoorder/ui/frmAutoOrder.h"
+#include "find/ui/FilterBox.h"
+#include "find/ui/frmAlternativeNames.h"
+#include "find/ui/frmFind.h"
 #include "pricing/ui/frmGetPassword.h"
 #include "stock/ui/frmStockControl.h"
 #include "table/ui/KorTableView.h"
+#include "userproducts/ui/frmAddEdititems.h"
 
 #include <QLineEdit>
 #include <QMainWindow>

@@ -13,9 +13,10 @@
 // (CreatorWindowCommands); below them the command table (CreatorCommands), the basis lock
 // (BasisLock), the table's data (ProductTableController), the writes to Item (ItemStore) and
 // typing into the table (ProductTableEditing).
-#include "find/FindRestrict.h"
-#include "creator/ui/CreatorBasis.h"
 #include "creator/CreatorCommands.h"
+#include "creator/Favourites.h"
+#include "creator/ProductTableController.h"
+#include "creator/ui/CreatorBasis.h"
 #include "creator/ui/CreatorFavourites.h"
 #include "creator/ui/CreatorOrderLink.h"
 #include "creator/ui/CreatorOrderOutputs.h"
@@ -23,14 +24,13 @@
 #include "creator/ui/CreatorPriceChanges.h"
 #include "creator/ui/CreatorStatusBar.h"
 #include "creator/ui/CreatorWindowCommands.h"
-#include "creator/Favourites.h"
-#include "creator/ProductTableController.h"
 #include "creator/ui/ProductTableEditing.h"
 #include "creator/ui/ProductViews.h"
 #include "data/ChangeScope.h"
+#include "find/FindRestrict.h"
+#include "orderdetails/OrderDetailsOutputs.h"
 #include "orders/ui/frmOrder.h"
 #include "orders/ui/OrderCreatorLink.h"
-#include "orderdetails/OrderDetailsOutputs.h"
 #include "table/KorTableModel.h"
 
 #include <QMainWindow>

@@ -8,8 +8,8 @@
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
-#include "report/ui/ReportPrinting.h"
 #include "pricing/PriceBasis.h"
+#include "report/ui/ReportPrinting.h"
 #include "table/KorTableModel.h"
 #include "table/ui/KorTableView.h"
 

@@ -3,10 +3,10 @@
 #include "data/BusyPointer.h"
 #include "data/Clock.h"
 #include "data/Settings.h"
-#include "gui/Dialogs.h"
 #include "email/Email.h"
-#include "orderdetails/OrderDetailsInputs.h"
 #include "email/ui/frmSetupEmail.h"
+#include "gui/Dialogs.h"
+#include "orderdetails/OrderDetailsInputs.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "find/ui/frmAlternativeNames.h"
 
-#include "find/AlternativeNames.h"
 #include "data/Database.h"
 #include "data/Settings.h"
+#include "find/AlternativeNames.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
 #include "table/KorTableModel.h"

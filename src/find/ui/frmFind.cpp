@@ -1,7 +1,7 @@
 #include "find/ui/frmFind.h"
 
-#include "find/ui/frmAlternativeNames.h"
 #include "data/Database.h"
+#include "find/ui/frmAlternativeNames.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
 #include "table/KorTableModel.h"

@@ -5,9 +5,9 @@
 #include "data/Database.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
+#include "orderdetails/ui/BoundedLinesEdit.h"
 #include "orders/CurrentOrder.h"
 #include "savedorders/SavedOrders.h"
-#include "orderdetails/ui/BoundedLinesEdit.h"
 #include "table/ui/KorCellEditors.h"
 #include "table/ui/KorTableView.h"
 

@@ -4,9 +4,9 @@
 // settings) and the outputs built from it: print, PDF with order file, e-mail. The inputs are
 // remembered in OrderDetails by "Save Inputs" only; the list of delivery addresses is written when
 // the window closes. Its outputs are handed over by whoever opens it.
-#include "orderdetails/ui/DeliveryAddressPanel.h"
 #include "orderdetails/OrderDetails.h"
 #include "orderdetails/OrderDetailsOutputs.h"
+#include "orderdetails/ui/DeliveryAddressPanel.h"
 
 #include <QDialog>
 

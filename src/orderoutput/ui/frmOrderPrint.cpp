@@ -5,8 +5,8 @@
 #include "data/Sqlite.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
-#include "orders/CurrentOrder.h"
 #include "orderoutput/ui/OrderOutputDialogs.h"
+#include "orders/CurrentOrder.h"
 #include "report/ui/ReportPrinting.h"
 
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "data/BusyPointer.h"
 #include "data/Database.h"
 #include "gui/Dialogs.h"
-#include "report/ui/ReportPrinting.h"
 #include "pricelist/ui/frmColumns.h"
 #include "pricing/ui/frmGetPassword.h"
+#include "report/ui/ReportPrinting.h"
 
 #include <QDir>
 #include <QLoggingCategory>

@@ -2,8 +2,8 @@
 
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
-#include "pricing/ui/frmNewPassword.h"
 #include "pricing/PricesPassword.h"
+#include "pricing/ui/frmNewPassword.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

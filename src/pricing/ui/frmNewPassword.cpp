@@ -4,8 +4,8 @@
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
-#include "pricing/ui/frmGetPassword.h"
 #include "pricing/PricesPassword.h"
+#include "pricing/ui/frmGetPassword.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 
 #include "data/Database.h"
 #include "data/Settings.h"
+#include "pricing/PriceBasis.h"
 #include "pricing/ui/frmChangePwd.h"
 #include "pricing/ui/frmGetPassword.h"
-#include "pricing/PriceBasis.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

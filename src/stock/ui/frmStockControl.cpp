@@ -1,17 +1,17 @@
 #include "stock/ui/frmStockControl.h"
 
 #include "appearance/StartupPreferences.h"
-#include "table/TableStyle.h"
-#include "find/ui/FilterBox.h"
-#include "find/ui/frmFind.h"
-#include "find/ui/frmRestrictTable.h"
 #include "data/BusyPointer.h"
 #include "data/ChangeScope.h"
 #include "data/Database.h"
 #include "data/Settings.h"
+#include "find/ui/FilterBox.h"
+#include "find/ui/frmFind.h"
+#include "find/ui/frmRestrictTable.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
 #include "savedorders/ui/frmRetrieveOrder.h"
+#include "table/TableStyle.h"
 #include "table/ui/KorTableView.h"
 
 #include <QApplication>

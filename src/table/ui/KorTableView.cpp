@@ -1,8 +1,8 @@
 #include "table/ui/KorTableView.h"
 
-#include "table/TableStyle.h"
 #include "data/Settings.h"
 #include "gui/Gui.h"
+#include "table/TableStyle.h"
 
 #include <QApplication>
 #include <QClipboard>

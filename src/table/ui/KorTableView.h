@@ -2,8 +2,8 @@
 // The table component's window side: a table view over KorTableModel with the program's table
 // style, whole-row selection, two-line headings, proportional column widths, edits that the
 // owner may veto and filter, and the cell under the mouse. Every table window uses it.
-#include "table/TableStyle.h"
 #include "table/KorTableModel.h"
+#include "table/TableStyle.h"
 
 #include <QStyledItemDelegate>
 #include <QTableView>

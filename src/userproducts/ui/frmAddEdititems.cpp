@@ -1,6 +1,5 @@
 #include "userproducts/ui/frmAddEdititems.h"
 
-#include "userproducts/ui/frmEditItem.h"
 #include "data/ChangeScope.h"
 #include "data/Database.h"
 #include "data/Settings.h"
@@ -8,6 +7,7 @@
 #include "gui/Gui.h"
 #include "table/KorTableModel.h"
 #include "table/ui/KorTableView.h"
+#include "userproducts/ui/frmEditItem.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
