@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -372,21 +373,38 @@ TEST_F(StartupTest, ASecondKorlistOnTheSameFileIsRefusedAndADeadOneDoesNotBlock)
         EXPECT_EQ(ui.messages[0], alreadyOpenText(db));
         EXPECT_FALSE(sharedConnection().isOpen());
     }
-    // A korlist that was killed leaves its lock file, but not its lock.
+    // A korlist that was killed leaves its lock file, but not its lock. The child takes the
+    // instance lock as the program does (an open-file-description lock on the lock file's first
+    // byte) with system calls only: another thread of this process may have held any of Qt's or
+    // the allocator's locks at the fork, and the child would wait for it for ever.
+    const QByteArray lockFile = QFile::encodeName(db + QStringLiteral(".lock"));
     const pid_t child = ::fork();
     if (child == 0) {
-        PriceListLock lock(db);
-        lock.lockInstance();
+        const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 1;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &fl) != 0)
+            ::_exit(1);
         for (;;)
             ::pause();
     }
     ASSERT_GT(child, 0);
-    for (int i = 0; i < 200; ++i) {  // until the child holds the lock
+    bool childHoldsLock = false;
+    for (int i = 0; i < 1000 && !childHoldsLock; ++i) {  // until the child holds the lock
         PriceListLock probe(db);
-        if (!probe.lockInstance())
-            break;
-        probe.unlockAll();
-        ::usleep(10000);
+        childHoldsLock = !probe.lockInstance();
+        if (!childHoldsLock) {
+            probe.unlockAll();
+            ::usleep(10000);
+        }
+    }
+    if (!childHoldsLock) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        FAIL() << "the child did not take the instance lock within ten seconds";
     }
     ScriptedUi refused;
     EXPECT_EQ(OpenDatabase(refused), OpenOutcome::Failed);
