@@ -29,12 +29,42 @@ EOF
 cmake -S "$root" -B "$work" -DKOR_BUILD_TESTS=OFF -DKOR_BUILD_BENCH=OFF --graphviz="$work/graph.dot" >/dev/null
 
 render() {
-  python3 - "$work/graph.dot" <<'EOF'
-import re, sys
+  python3 - "$work/graph.dot" "$root/src" <<'EOF'
+import os, re, sys
+dot, src = sys.argv[1:]
+
+# Prints a graph one node a line, lowest level first: "level  name [tag] -> what it depends on",
+# the names in a column `width` wide (by default the longest name's).
+def print_graph(deps, tags, cycle, width=0):
+    level = {}
+    def depth(t, seen=()):
+        if t in seen:
+            sys.exit("library-graph: " + cycle + ": " + " -> ".join(seen + (t,)))
+        if t not in level:
+            level[t] = 1 + max((depth(d, seen + (t,)) for d in deps[t]), default=-1)
+        return level[t]
+    for t in deps:
+        depth(t)
+    width = width or max(len(t + tags.get(t, "")) for t in deps)
+    for t in sorted(deps, key=lambda t: (level[t], t)):
+        line = f"{level[t]:2}  {(t + tags.get(t, '')).ljust(width)}"
+        if deps[t]:
+            line += " -> "
+        indent, first = " " * len(line), True
+        for i, d in enumerate(deps[t]):
+            item = d + ("," if i + 1 < len(deps[t]) else "")
+            if not first and len(line) + 1 + len(item) > 110:
+                print(line)
+                line, first = indent, True
+            line += ("" if first else " ") + item
+            first = False
+        print(line.rstrip())
+
+# The targets as CMake links them.
 kinds = {"egg": "program", "octagon": "static", "doubleoctagon": "shared", "tripleoctagon": "module",
          "pentagon": "interface", "hexagon": "object"}
 names, shapes, edges = {}, {}, {}
-for line in open(sys.argv[1]):
+for line in open(dot):
     m = re.match(r'\s*"(node\d+)" \[ label = "([^"]+)", shape = (\w+) \];', line)
     if m:
         names[m[1]], shapes[m[1]] = m[2], m[3]
@@ -46,71 +76,24 @@ for line in open(sys.argv[1]):
 # and not the object libraries Qt makes of a target's compiled-in resources.
 own = {n for n in names
        if shapes[n] in kinds and "::" not in names[n] and not re.search(r"_resources_\d+$", names[n])}
-deps = {names[n]: sorted(names[d] for d in edges.get(n, ()) if d in own) for n in own}
-kind = {names[n]: kinds[shapes[n]] for n in own}
-level = {}
-def depth(t, seen=()):
-    if t in seen:
-        sys.exit("library-graph: the targets link in a cycle: " + " -> ".join(seen + (t,)))
-    if t not in level:
-        level[t] = 1 + max((depth(d, seen + (t,)) for d in deps[t]), default=-1)
-    return level[t]
-for t in deps:
-    depth(t)
-width = max(len(t) for t in deps) + len(" [program]")
-for t in sorted(deps, key=lambda t: (level[t], t)):
-    tag = "" if kind[t] == "static" else " [" + kind[t] + "]"
-    line = f"{level[t]:2}  {(t + tag).ljust(width)}"
-    if deps[t]:
-        line += " -> "
-    indent, first = " " * len(line), True
-    for i, d in enumerate(deps[t]):
-        item = d + ("," if i + 1 < len(deps[t]) else "")
-        if not first and len(line) + 1 + len(item) > 110:
-            print(line)
-            line, first = indent, True
-        line += ("" if first else " ") + item
-        first = False
-    print(line.rstrip())
-EOF
-  echo
-  echo "module folders (src/), by their includes:"
-  python3 - "$root/src" <<'EOF'
-import os, re, sys
-src = sys.argv[1]
-folders = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
-deps = {f: set() for f in folders}
-for f in folders:
+targets = {names[n]: sorted(names[d] for d in edges.get(n, ()) if d in own) for n in own}
+tags = {names[n]: " [" + kinds[shapes[n]] + "]" for n in own if kinds[shapes[n]] != "static"}
+# The column is as wide as the longest name with a kind, whichever kinds there are now.
+print_graph(targets, tags, "the targets link in a cycle", max(len(t) for t in targets) + len(" [program]"))
+
+# The module folders as their includes join them (a module's ui/ folder is part of it).
+print()
+print("module folders (src/), by their includes:")
+folders = {f: set() for f in os.listdir(src) if os.path.isdir(os.path.join(src, f))}
+for f, uses in folders.items():
     for dirpath, _, files in os.walk(os.path.join(src, f)):
         for name in files:
             if name.endswith((".h", ".cpp")):
-                for m in re.finditer(r'^\s*#\s*include\s+"([^/"]+)/', open(os.path.join(dirpath, name)).read(), re.M):
-                    if m[1] in deps and m[1] != f:
-                        deps[f].add(m[1])
-level = {}
-def depth(t, seen=()):
-    if t in seen:
-        sys.exit("library-graph: module folders include each other: " + " -> ".join(seen + (t,)))
-    if t not in level:
-        level[t] = 1 + max((depth(d, seen + (t,)) for d in deps[t]), default=-1)
-    return level[t]
-for t in folders:
-    depth(t)
-width = max(len(t) for t in folders)
-for t in sorted(folders, key=lambda t: (level[t], t)):
-    line = f"{level[t]:2}  {t.ljust(width)}"
-    if deps[t]:
-        line += " -> "
-    indent, first = " " * len(line), True
-    items = sorted(deps[t])
-    for i, d in enumerate(items):
-        item = d + ("," if i + 1 < len(items) else "")
-        if not first and len(line) + 1 + len(item) > 110:
-            print(line)
-            line, first = indent, True
-        line += ("" if first else " ") + item
-        first = False
-    print(line.rstrip())
+                text = open(os.path.join(dirpath, name)).read()
+                for m in re.finditer(r'^\s*#\s*include\s+"([^/"]+)/', text, re.M):
+                    if m[1] in folders and m[1] != f:
+                        uses.add(m[1])
+print_graph({f: sorted(uses) for f, uses in folders.items()}, {}, "module folders include each other")
 EOF
 }
 
