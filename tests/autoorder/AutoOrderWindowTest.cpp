@@ -294,7 +294,7 @@ TEST_F(AutoOrderWindow, ImportedFilesKeepWhatIsSoundAndSayWhatWasLeftOut)
             EXPECT_TRUE(kor::MessageBox::shown().isEmpty()) << qPrintable(kor::MessageBox::lastShown().text);
             continue;
         }
-        ASSERT_EQ(kor::MessageBox::shown().size(), 1);
+        EXPECT_EQ(kor::MessageBox::shown().size(), 1);
         for (const QString &part : c.report)
             EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(part))
                 << qPrintable(kor::MessageBox::lastShown().text) << "\nlacks: " << qPrintable(part);
