@@ -1,5 +1,6 @@
 #include "autoorder/AutoOrder.h"
 
+#include "data/Csv.h"
 #include "data/ItemLimits.h"
 #include "data/NumericValue.h"
 #include "data/SpreadsheetText.h"
@@ -8,7 +9,6 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <cmath>
 
 namespace kor {
@@ -58,14 +58,15 @@ std::array<qint64, 3> monthSplit(qint64 threeMonths)
 
 double threeMonthsOf(const AutoOrderRow &row) { return row.months[0] + row.months[1] + row.months[2]; }
 
-QStringList mergeRepeatedCodes(QVector<AutoOrderRow> &rows, int periodStoredValue)
+MergedCodes mergeRepeatedCodes(QVector<AutoOrderRow> &rows, int periodStoredValue)
 {
-    QStringList repeated;
+    MergedCodes result;
     QHash<QString, int> firstOfCode;
     QHash<qint64, int> firstOfItem;  // rows without a code
     QVector<AutoOrderRow> merged;
     merged.reserve(rows.size());
     QVector<bool> grew;
+    QVector<bool> capped;
     for (const AutoOrderRow &row : rows) {
         const QString code = row.productCode.toUpper();
         int first = -1;
@@ -80,25 +81,35 @@ QStringList mergeRepeatedCodes(QVector<AutoOrderRow> &rows, int periodStoredValu
                 firstOfItem.insert(row.itemId, int(merged.size()));
             merged.append(row);
             grew.append(false);
+            capped.append(false);
             continue;
         }
         AutoOrderRow &into = merged[first];
-        for (size_t m = 0; m < 3; ++m)
+        for (size_t m = 0; m < 3; ++m) {
+            // No cell and no order line holds more; the sum is held there and said.
             into.months[m] += row.months[m];
+            if (into.months[m] > kMaxAutoOrderQuantity) {
+                into.months[m] = kMaxAutoOrderQuantity;
+                capped[first] = true;
+            }
+        }
         if (into.itemId == 0)
             into.itemId = row.itemId;
-        if (!grew[first])
-            repeated << (into.productCode.isEmpty() ? QStringLiteral("ItemID %1").arg(into.itemId) : into.productCode);
         grew[first] = true;
     }
     for (int i = 0; i < merged.size(); ++i) {
         if (!grew[i])
             continue;
+        const QString name =
+            merged[i].productCode.isEmpty() ? QStringLiteral("ItemID %1").arg(merged[i].itemId) : merged[i].productCode;
+        result.repeated << name;
+        if (capped[i])
+            result.capped << name;
         merged[i].threeMonths = threeMonthsOf(merged[i]);
         merged[i].periodQty = double(periodQuantity(merged[i].threeMonths, periodStoredValue));
     }
     rows = merged;
-    return repeated;
+    return result;
 }
 
 QString quantityText(double value)
@@ -178,18 +189,33 @@ void saveAutoOrder(db::Connection &conn, const QVector<AutoOrderRow> &rows, cons
     tx.commit();
 }
 
+AutoOrderItems autoOrderItems(db::Connection &conn)
+{
+    // The product table's rows and its first order, so "the first item of a code" is the one the
+    // table lists first.
+    const db::ResultSet rs = conn.query(
+        QStringLiteral("SELECT Item.ProductCode, Item.ItemID "
+                       "FROM (Category INNER JOIN Product ON Category.CategoryID = Product.CategoryID) "
+                       "INNER JOIN Item ON Product.ProductID = Item.ProductID "
+                       "ORDER BY Category.Category, Product.ProductName, Item.SortOrder, Item.ItemID"));
+    AutoOrderItems items;
+    items.reserve(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString code = rs.at(r, 0).toString().toUpper();
+        if (!code.isEmpty() && !items.contains(code))
+            items.insert(code, rs.at(r, 1).toLongLong());
+    }
+    return items;
+}
+
+qint64 itemOfCode(const AutoOrderItems &items, const QString &code)
+{
+    return code.isEmpty() ? 0 : items.value(code.toUpper(), 0);
+}
+
 // ---- Comma-separated form ---------------------------------------------------------------------------
 
 namespace {
-
-QByteArray csvField(const QString &text)
-{
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
-        return bytes;
-    bytes.replace("\"", "\"\"");
-    return '"' + bytes + '"';
-}
 
 // Splits a line at its commas; a field in double quotes keeps its commas, "" inside it is one
 // quote. False when a quoted field is not closed.
@@ -224,19 +250,37 @@ bool splitCsvLine(const QString &line, QStringList &fields)
     return !quoted;
 }
 
-// A quantity field: empty counts as 0; otherwise it must start with a number.
-bool readQuantity(const QString &field, double &value)
+enum class QuantityRead { Kept, NotWholeNumber, OutOfRange };
+
+// A quantity field: a plain whole number (ASCII digits, blanks around allowed), an empty field 0.
+// Anything else ("12abc", "0x10", "2.5", "1e400", "5 6") is not taken for some other number.
+QuantityRead readQuantity(const QString &field, double &value)
 {
-    static const QRegularExpression leadingNumber(QStringLiteral("^\\s*[+-]?(\\d|\\.\\d)"));
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
     const QString t = field.trimmed();
     if (t.isEmpty()) {
         value = 0;
-        return true;
+        return QuantityRead::Kept;
     }
-    if (!leadingNumber.match(t).hasMatch())
-        return false;
-    value = numericValue(t);
-    return std::isfinite(value);
+    if (!wholeNumber.match(t).hasMatch())
+        return QuantityRead::NotWholeNumber;
+    // Leading zeros aside, more than five digits is past the bound whatever they are.
+    QString digits = t.startsWith(QLatin1Char('-')) ? t.mid(1) : t;
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.size() > 5)
+        return QuantityRead::OutOfRange;
+    value = digits.toDouble();
+    if (t.startsWith(QLatin1Char('-')) && value != 0)
+        return QuantityRead::OutOfRange;
+    return autoOrderQuantityFits(value) ? QuantityRead::Kept : QuantityRead::OutOfRange;
+}
+
+// The lines of a text, whichever of CR LF, LF or CR alone ends them.
+QStringList textLines(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|\\n|\\r"));
+    return text.split(lineEnd);
 }
 
 QString decodeText(const QByteArray &data)
@@ -256,10 +300,10 @@ QByteArray autoOrderCsv(const QVector<AutoOrderRow> &rows)
 {
     QByteArray out;
     for (const AutoOrderRow &row : rows) {
-        out += csvField(spreadsheetSafeText(row.productCode));
+        QStringList fields{spreadsheetSafeText(row.productCode)};
         for (double month : row.months)
-            out += ',' + quantityText(month).toLatin1();
-        out += "\r\n";
+            fields << quantityText(month);
+        out += csvLine(fields).toUtf8() + "\r\n";
     }
     return out;
 }
@@ -274,9 +318,7 @@ AutoOrderImport parseAutoOrderCsv(const QByteArray &data)
     }
     const QString text = decodeText(data);
     QStringList fields;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString &line : textLines(text)) {
         if (line.trimmed().isEmpty())
             continue;
         if (!splitCsvLine(line, fields)) {
@@ -292,32 +334,68 @@ AutoOrderImport parseAutoOrderCsv(const QByteArray &data)
             ++result.longCodeLines;
             continue;
         }
-        bool readable = !row.productCode.isEmpty();
-        for (int m = 0; readable && m < 3 && m + 1 < fields.size(); ++m)
-            readable = readQuantity(fields.at(m + 1), row.months[size_t(m)]);
-        if (!readable) {
+        if (row.productCode.isEmpty()) {
             ++result.unreadableLines;
             continue;
         }
-        if (!std::all_of(row.months.begin(), row.months.end(), autoOrderQuantityFits)) {
+        QuantityRead read = QuantityRead::Kept;
+        for (int m = 0; read == QuantityRead::Kept && m < 3 && m + 1 < fields.size(); ++m)
+            read = readQuantity(fields.at(m + 1), row.months[size_t(m)]);
+        if (read == QuantityRead::NotWholeNumber) {
+            ++result.notWholeNumberLines;
+            continue;
+        }
+        if (read == QuantityRead::OutOfRange) {
             ++result.outOfRangeLines;
             continue;
         }
         result.rows.append(row);
     }
     const int read = int(result.rows.size());
-    mergeRepeatedCodes(result.rows, autoOrderPeriods()[kDefaultAutoOrderPeriod].storedValue);
+    result.cappedCodes = mergeRepeatedCodes(result.rows, autoOrderPeriods()[kDefaultAutoOrderPeriod].storedValue).capped;
     result.repeatedCodeLines = read - int(result.rows.size());
     return result;
 }
+
+void matchImportedCodes(AutoOrderImport &import, const AutoOrderItems &items)
+{
+    QVector<AutoOrderRow> kept;
+    kept.reserve(import.rows.size());
+    for (AutoOrderRow &row : import.rows) {
+        row.itemId = itemOfCode(items, row.productCode);
+        if (row.itemId == 0)
+            import.unknownCodes << row.productCode;
+        else
+            kept.append(row);
+    }
+    import.rows = kept;
+}
+
+namespace {
+
+// Codes named in a message: the first twenty, then how many more.
+QString namesList(const QStringList &codes)
+{
+    constexpr int kShown = 20;
+    QString text = codes.mid(0, kShown).join(QStringLiteral(", "));
+    if (codes.size() > kShown)
+        text += QStringLiteral(" and %1 more").arg(codes.size() - kShown);
+    return text + QLatin1Char('.');
+}
+
+}  // namespace
 
 QString importReport(const AutoOrderImport &import)
 {
     QStringList parts;
     if (import.unreadableLines > 0)
-        parts << QStringLiteral("%n line(s) of the file could not be read (no product code, or a quantity that is "
-                                "not a number) and were left out.")
+        parts << QStringLiteral("%n line(s) of the file could not be read (no product code, or a quote left open) "
+                                "and were left out.")
                      .replace(QStringLiteral("%n"), QString::number(import.unreadableLines));
+    if (import.notWholeNumberLines > 0)
+        parts << QStringLiteral("%n line(s) had a quantity that is not a whole number (such as \"12\") and were left "
+                                "out.")
+                     .replace(QStringLiteral("%n"), QString::number(import.notWholeNumberLines));
     if (import.extraFieldLines > 0)
         parts << QStringLiteral("%n line(s) had more than four fields; only the product code and the three month "
                                 "quantities were read.")
@@ -334,6 +412,13 @@ QString importReport(const AutoOrderImport &import)
         parts << QStringLiteral("%n line(s) repeated a product code listed before; their month quantities were "
                                 "added to that code's row.")
                      .replace(QStringLiteral("%n"), QString::number(import.repeatedCodeLines));
+    if (!import.cappedCodes.isEmpty())
+        parts << QStringLiteral("These product codes added up to more than %1 in a month over their lines; that "
+                                "month was set to %1: %2")
+                     .arg(quantityText(kMaxAutoOrderQuantity), namesList(import.cappedCodes));
+    if (!import.unknownCodes.isEmpty())
+        parts << QStringLiteral("These product codes are not in the price list and were left out: %1")
+                     .arg(namesList(import.unknownCodes));
     return parts.join(QLatin1Char('\n'));
 }
 

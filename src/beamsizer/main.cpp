@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past a file-size limit fails instead of ending the program
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("beamsizer"));
     QApplication::setOrganizationName(QStringLiteral("Korvo"));

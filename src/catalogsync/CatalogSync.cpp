@@ -4,6 +4,7 @@
 #include "data/BusyPointer.h"
 #include "data/ChangeScope.h"
 #include "data/Database.h"
+#include "data/Files.h"
 #include "data/ItemLimits.h"
 #include "data/NumericValue.h"
 #include "data/PriceListLock.h"
@@ -304,12 +305,19 @@ bool CatalogSync::phaseError(const char *heading, const std::exception &e)
 
 RunOutcome CatalogSync::RunUpdate()
 {
-    if (!QFileInfo(updatePath_).isFile()) {
-        ui_.showMessage(MessageKind::Warning, QStringLiteral("Update database \"%1\" not found!").arg(updatePath_));
+    // A folder, a pipe or a device is refused by name before anything opens it: the engine would
+    // wait on a pipe for good.
+    const auto unusable = [](const QString &path, const QString &what) {
+        return QFileInfo::exists(path)
+                   ? QStringLiteral("%1 \"%2\" cannot be read: %3.").arg(what, path, regularFileProblem(path))
+                   : QStringLiteral("%1 \"%2\" not found!").arg(what, path);
+    };
+    if (!isRegularFile(updatePath_)) {
+        ui_.showMessage(MessageKind::Warning, unusable(updatePath_, QStringLiteral("Update database")));
         return RunOutcome::UpdateDatabaseMissing;
     }
-    if (!QFileInfo(priceListPath_).isFile()) {
-        ui_.showMessage(MessageKind::Warning, QStringLiteral("Price List database \"%1\" not found!").arg(priceListPath_));
+    if (!isRegularFile(priceListPath_)) {
+        ui_.showMessage(MessageKind::Warning, unusable(priceListPath_, QStringLiteral("Price List database")));
         return RunOutcome::PriceListMissing;
     }
 

@@ -1,6 +1,7 @@
 // catalogsync: brings a customer's price-list database up to date with the catalogue shipped as
 // KorProducts.db with the program. Started by the price list program; reads no command line.
 #include "catalogsync/ui/frmUpdate.h"
+#include "data/Files.h"
 #include "gui/Gui.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char **argv)
 {
+    kor::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("catalogsync"));
     QApplication::setOrganizationName(QStringLiteral("Korvo"));

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/ChangeScope.h"
+#include "data/Files.h"
 #include "data/PriceListLock.h"
 #include "data/Scramble.h"
 #include "data/Upgrade.h"
@@ -128,13 +129,17 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = target + ".~" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(attempt);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A new file is the user's own: what the program writes (orders, prices, addresses) is
+        // nobody else's to read.
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     const bool created = fd >= 0;
     const auto fail = [&](int err) {
-        const QString why = QString::fromLocal8Bit(std::strerror(err));
+        const QString why = err == EFBIG ? QStringLiteral("the file would be larger than the largest file this "
+                                                          "session may write (a file-size limit)")
+                                         : QString::fromLocal8Bit(std::strerror(err));
         if (fd >= 0)
             ::close(fd);
         if (created)
@@ -336,6 +341,13 @@ QString notAPriceListText(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString notAFileText(const QString &path, const QString &problem)
+{
+    return QStringLiteral("The price list database \"%1\" cannot be opened: %2.\n\nThe program has not used or "
+                          "changed it. Choose the price list file, then start the program again.")
+        .arg(QDir::toNativeSeparators(path), problem);
+}
+
 QString newerFileText(const QString &path, int fileVersion)
 {
     return QStringLiteral("The price list database \"%1\" was made by a newer version of this program "
@@ -407,7 +419,9 @@ static bool locateOwnCopy(StartupUi &ui, const QString &title)
         QString reason;
         QFile shipped(shippedDatabaseFile());
         QByteArray bytes;
-        if (!shipped.open(QIODevice::ReadOnly)) {
+        if (const QString problem = regularFileProblem(shipped.fileName()); !problem.isEmpty()) {
+            reason = problem;
+        } else if (!shipped.open(QIODevice::ReadOnly)) {
             reason = shipped.errorString();
         } else {
             bytes = shipped.readAll();
@@ -453,7 +467,12 @@ bool LocateDatabase(StartupUi &ui)
         return true;
     }
     QString firstLine;
-    if (loc.open(QIODevice::ReadOnly)) {
+    // A location file that is not a regular file (a pipe would hold the start up for good) is
+    // treated as naming no price list.
+    const QString locProblem = regularFileProblem(loc.fileName());
+    if (!locProblem.isEmpty()) {
+        qCWarning(korDb) << "location file not read:" << loc.fileName() << locProblem;
+    } else if (loc.open(QIODevice::ReadOnly)) {
         QTextStream in(&loc);
         firstLine = in.readLine().trimmed();
     }
@@ -532,6 +551,15 @@ OpenOutcome OpenDatabase(StartupUi &ui)
     // prices as stored and could undo what the first one saved.
     instanceLock().reset();
     const QFileInfo info(databasePath());
+    // A folder, a pipe or a device where the price list should be: nothing is opened, locked or
+    // made beside it.
+    if (info.exists()) {
+        const QString problem = regularFileProblem(databasePath());
+        if (!problem.isEmpty()) {
+            ui.showMessage(QString::fromLatin1(kOpenErrorCaption), notAFileText(databasePath(), problem), true);
+            return OpenOutcome::Failed;
+        }
+    }
     std::unique_ptr<PriceListLock> lock;
     if (info.isFile()) {
         lock = std::make_unique<PriceListLock>(databasePath());

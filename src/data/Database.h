@@ -42,8 +42,9 @@ QString documentsFolder();
 // Writes `bytes` to `path` whole or not at all: the file is written beside its place, flushed and
 // synced to the disk, and moved in only then, so a failed write (a full disk, a quota, a size
 // limit, an I/O error) leaves no new file, an earlier one as it was and no temporary behind. The
-// price list itself (isPriceListFile) is never written over. On failure the reason is logged and
-// put in `error`.
+// price list itself (isPriceListFile) is never written over. A new file is readable by its owner
+// only (0600); a file written over keeps its permissions. On failure the reason is logged and put
+// in `error`. Every export and document the programs write goes through here.
 [[nodiscard]] bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // Whether `path` names the open price list or one of its log files, under any name. Such a file is
 // never opened outside the engine while the engine has it open: closing that descriptor would
@@ -145,6 +146,8 @@ QString damagedFileText(const QString &path, const QString &damage);
 QString emptyFileText(const QString &path);
 QString notAPriceListText(const QString &path);
 QString newerFileText(const QString &path, int fileVersion);
+// A folder, a pipe or a device where the price list should be; `problem` from regularFileProblem.
+QString notAFileText(const QString &path, const QString &problem);
 // The lock file beside the price list could not be made; `reason` is the system's words.
 QString noLockFileText(const QString &lockFile, const QString &reason);
 constexpr const char *kOpenErrorCaption = "Error attempting to open the database.";

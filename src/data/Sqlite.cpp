@@ -1,5 +1,6 @@
 #include "data/Sqlite.h"
 
+#include "data/Files.h"
 #include "data/Rounding.h"
 
 #ifndef SQLITE_HAS_CODEC
@@ -272,6 +273,14 @@ void Connection::open(const QString &path, const QString &password, OpenMode mod
         break;
     }
     const QByteArray file = path.toUtf8();
+    // The engine would open a named pipe and wait on it for good, and a folder or a device is no
+    // database either: anything there that is not a regular file is refused before it is opened.
+    if (path != QLatin1String(":memory:") && QFile::exists(path)) {
+        const QString problem = regularFileProblem(path);
+        if (!problem.isEmpty())
+            throw DbError(SQLITE_CANTOPEN, SQLITE_CANTOPEN,
+                          QStringLiteral("%1 cannot be opened: %2").arg(path, problem));
+    }
     // What lies beside the file before the attempt: only what the attempt itself creates is
     // removed when it fails, never another program's log.
     const QString walPath = path + QStringLiteral("-wal");

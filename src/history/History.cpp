@@ -1,5 +1,6 @@
 #include "history/History.h"
 
+#include "data/Csv.h"
 #include "data/SpreadsheetText.h"
 #include "table/KorTableModel.h"
 
@@ -147,7 +148,7 @@ QByteArray csvText(const KorTableModel &model, const QVector<int> &rows, const Q
             cells << (col == CostColumn   ? dollarText(model.number(row, col))
                       : col == CodeColumn ? spreadsheetSafeText(model.cellText(row, col))
                                           : model.cellText(row, col));
-        out += cells.join(QLatin1Char(',')).toUtf8();
+        out += csvLine(cells).toUtf8();
         out += "\r\n";
     }
     return out;

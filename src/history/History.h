@@ -68,8 +68,9 @@ QVector<int> allRows(const KorTableModel &model);
 QString dollarText(double amount);
 
 // The export's lines: one per row of `rows` (source rows, in that order), its cells in the order of
-// `columns` (source columns) joined by ",", the cost column as dollarText, each line ending in CR LF
-// (written with writeWholeFile).
+// `columns` (source columns) joined by "," (a cell holding a comma, a quote or a line break quoted
+// by csvField), the cost column as dollarText, each line ending in CR LF (written with
+// writeWholeFile).
 QByteArray csvText(const KorTableModel &model, const QVector<int> &rows, const QVector<int> &columns);
 
 // The printed table: the caption as its heading line, then the rows and columns given (source

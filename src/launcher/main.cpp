@@ -1,5 +1,6 @@
 // korlist: the price-list and sales-order program.
 #include "creator/ui/frmOrderCreator.h"
+#include "data/Files.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
 #include "launcher/ui/Startup.h"
@@ -27,6 +28,7 @@ void printShownMessages()
 
 int main(int argc, char **argv)
 {
+    kor::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korlist"));
     QApplication::setOrganizationName(QStringLiteral("Korvo"));

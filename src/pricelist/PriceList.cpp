@@ -1,6 +1,7 @@
 #include "pricelist/PriceList.h"
 
 #include "data/Clock.h"
+#include "data/Csv.h"
 #include "data/Database.h"
 #include "data/NumericValue.h"
 #include "data/SpreadsheetText.h"
@@ -226,15 +227,19 @@ QStringList exportLines(const std::vector<PriceListRow> &rows, const std::vector
     if (columns.empty())
         return lines;
     lines.reserve(qsizetype(rows.size()) + 1);
+    // A value that holds the separating character (a code with a semicolon, a price with a
+    // thousands comma), a quote or a line break is quoted as spreadsheets read it, then padded.
+    const QString separatorCharacter = separator.trimmed();
+    const QChar quoteFor = separatorCharacter.isEmpty() ? QChar() : separatorCharacter.at(0);
     QStringList cells;
     for (const ExportColumn &c : columns)
-        cells << c.heading;
+        cells << csvField(c.heading, quoteFor);
     lines << cells.join(separator);
     for (const PriceListRow &row : rows) {
         cells.clear();
         for (const ExportColumn &c : columns) {
             // Left-aligned columns hold text (codes, names, packs); the right-aligned ones numbers.
-            const QString v = c.right ? c.value(row) : spreadsheetSafeText(c.value(row));
+            const QString v = csvField(c.right ? c.value(row) : spreadsheetSafeText(c.value(row)), quoteFor);
             cells << (c.right ? PadR(v, c.width) : PadL(v, c.width));
         }
         lines << cells.join(separator);

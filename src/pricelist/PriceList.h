@@ -124,7 +124,9 @@ std::vector<ExportColumn> exportColumns(const ExportChoices &choices, const Expo
                                         const QLocale &locale);
 
 // The heading line and one line per row, without their line ends. A text (left-aligned) cell that
-// a spreadsheet would take for a formula is written as spreadsheetSafeText makes it.
+// a spreadsheet would take for a formula is written as spreadsheetSafeText makes it; a value that
+// holds the separating character, a quote or a line break is quoted by csvField before it is
+// padded.
 QStringList exportLines(const std::vector<PriceListRow> &rows, const std::vector<ExportColumn> &columns,
                         const QString &separator);
 

@@ -1,5 +1,9 @@
 #include "report/ReportPage.h"
 
+#include "data/Database.h"
+
+#include <QBuffer>
+#include <QFileDevice>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLoggingCategory>
@@ -8,7 +12,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -39,16 +42,6 @@ QString normalisedBreaks(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-// What went wrong with a file, in words for the user (the system's own words when it has any).
-QString fileErrorText(const QFileDevice &file)
-{
-    const QString system = file.errorString();
-    if (file.error() == QFileDevice::WriteError &&
-        (system.isEmpty() || system == QLatin1String("Unknown error")))
-        return QStringLiteral("The file could not be written completely (the disk may be full).");
-    return system;
 }
 
 ReportError painterError(const QString &what)
@@ -206,30 +199,22 @@ bool ReportDocument::writePdf(QIODevice &device, ReportError *error) const
 
 bool ReportDocument::writePdf(const QString &path, ReportError *error) const
 {
-    // Written beside the target and moved into place only when complete.
-    QSaveFile file(path);
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = {int(file.error()), why.isEmpty() ? fileErrorText(file) : why};
-        qCWarning(korReport) << "PDF not written:" << path << why;
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    // Made in memory, then written whole by the one file writer: a failed write leaves no partial
+    // file and no temporary behind, and an earlier file as it was.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     ReportError writeError;
-    if (!writePdf(file, &writeError))
-        return fail(writeError.description);
-    if (file.error() != QFileDevice::NoError)
-        return fail(fileErrorText(file));
-    // QSaveFile::commit() can take a buffered write that failed on its way to the disk for
-    // success, so the buffer is emptied and checked here first.
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return fail(fileErrorText(file));
-    if (!file.commit()) {
+    if (!writePdf(buffer, &writeError)) {
+        qCWarning(korReport) << "PDF not made:" << path << writeError.description;
         if (error)
-            *error = {int(file.error()), fileErrorText(file)};
-        qCWarning(korReport) << "PDF not written:" << path << file.errorString();
+            *error = writeError;
+        return false;
+    }
+    QString why;
+    if (!writeWholeFile(path, buffer.data(), &why)) {
+        qCWarning(korReport) << "PDF not written:" << path << why;
+        if (error)
+            *error = {int(QFileDevice::WriteError), why};
         return false;
     }
     return true;

@@ -102,10 +102,10 @@ QStringList summary(const QVector<AutoOrderRow> &rows)
 
 TEST(AutoOrderCsv, ExportThenImportGivesBackCodesAndMonths)
 {
-    const QVector<AutoOrderRow> rows = {row(QStringLiteral("NP0410"), 3, 3, 4, 1), row(QStringLiteral("JH4590"), 0, 2.5, 0),
+    const QVector<AutoOrderRow> rows = {row(QStringLiteral("NP0410"), 3, 3, 4, 1), row(QStringLiteral("JH4590"), 0, 25, 0),
                                         row(QStringLiteral("ODD,CODE \"X\""), 1, 1, 1)};
     const QByteArray csv = autoOrderCsv(rows);
-    EXPECT_TRUE(csv.startsWith("NP0410,3,3,4\r\nJH4590,0,2.5,0\r\n")) << csv.constData();
+    EXPECT_EQ(csv, QByteArray("NP0410,3,3,4\r\nJH4590,0,25,0\r\n\"ODD,CODE \"\"X\"\"\",1,1,1\r\n"));
     const AutoOrderImport back = parseAutoOrderCsv(csv);
     EXPECT_TRUE(back.isText);
     EXPECT_EQ(back.unreadableLines, 0);
@@ -116,13 +116,14 @@ TEST(AutoOrderCsv, ExportThenImportGivesBackCodesAndMonths)
 
 TEST(AutoOrderCsv, ImportCopesWithWhatOtherProgramsWrite)
 {
-    // A byte-order mark, LF and CRLF mixed, a blank line, quotes, a line with six fields whose
-    // extra ones (one looks like an item number) are ignored, a code alone, no last line break.
+    // A byte-order mark, LF, CRLF and CR mixed, a blank line, quotes, a line with six fields whose
+    // extra ones (one looks like an item number) are ignored, a code alone, blanks around a
+    // quantity and an empty one, no last line break.
     const QByteArray data = "\xEF\xBB\xBFNP0410,1,2,3\n"
                             "\r\n"
-                            "\"JH4590\",4,5,6,99,7\r\n"
+                            "\"JH4590\",4,5,6,99,7\r"
                             "SSNP0410\n"
-                            "JH45140,2abc,,1";
+                            "JH45140, 2 ,,1";
     const AutoOrderImport got = parseAutoOrderCsv(data);
     EXPECT_EQ(summary(got.rows), (QStringList{QStringLiteral("NP0410=1/2/3"), QStringLiteral("JH4590=4/5/6"),
                                               QStringLiteral("SSNP0410=0/0/0"), QStringLiteral("JH45140=2/0/1")}));
@@ -140,8 +141,9 @@ TEST(AutoOrderCsv, UnreadableLinesAreLeftOutAndCounted)
                                                   "\"NP0410,4,5,6\r\n"
                                                   "JH4590,1,1,1\r\n");
     EXPECT_EQ(summary(got.rows), QStringList{QStringLiteral("JH4590=1/1/1")});
-    EXPECT_EQ(got.unreadableLines, 3);
-    EXPECT_TRUE(importReport(got).startsWith(QStringLiteral("3 line(s)")));
+    EXPECT_EQ(got.unreadableLines, 2);
+    EXPECT_EQ(got.notWholeNumberLines, 1) << "the heading line's quantities are words";
+    EXPECT_TRUE(importReport(got).startsWith(QStringLiteral("2 line(s)")));
 }
 
 TEST(AutoOrderCsv, CodesLongerThanAnItemsCodeAreLeftOutAndCounted)
@@ -198,7 +200,8 @@ TEST_F(AutoOrderStore, SavedListIsReadBackWithItsMonthsSplit)
                   .toString(),
               QStringLiteral("2026-03-31 10:00:00|2026-03-31 10:00:00"));
     const QVector<AutoOrderRow> back = loadAutoOrder(c());
-    // The typed code has no item, so it is not stored.
+    // A row without an item has nothing to be stored against (the window gives every row with a
+    // code its item before it saves).
     EXPECT_EQ(summary(back), (QStringList{QStringLiteral("JH4590=3/3/5"), QStringLiteral("NP0410=3/3/3")}));
     EXPECT_EQ(back[0].itemId, 4);
     EXPECT_EQ(back[0].threeMonths, 11);
@@ -221,6 +224,29 @@ TEST_F(AutoOrderStore, FailedSaveLeavesTheStoredListAsItWas)
                                QStringLiteral("2026-04-01 10:00:00")),
                  db::DbError);
     EXPECT_EQ(summary(loadAutoOrder(c())), QStringList{QStringLiteral("NP0410=1/1/1")});
+}
+
+TEST_F(AutoOrderStore, ImportedCodesAreMatchedToTheFirstItemOfTheCodeAndUnknownOnesLeftOut)
+{
+    // An item without its product name is not in the product table, so not in the list either.
+    c().exec(QStringLiteral("INSERT INTO Item (ItemID, ProductID, ProductCode) VALUES (90, 999, 'ORPHAN')"));
+    AutoOrderImport got = parseAutoOrderCsv("np0410,1,1,1\r\nGONE1,2,2,2\r\nJH4590,3,3,3\r\nORPHAN,1,1,1\r\n");
+    matchImportedCodes(got, autoOrderItems(c()));
+    ASSERT_EQ(summary(got.rows), (QStringList{QStringLiteral("np0410=1/1/1"), QStringLiteral("JH4590=3/3/3")}));
+    EXPECT_EQ(got.rows[0].itemId, 1);
+    EXPECT_EQ(got.rows[1].itemId, 4);
+    EXPECT_EQ(got.unknownCodes, (QStringList{QStringLiteral("GONE1"), QStringLiteral("ORPHAN")}));
+    EXPECT_EQ(importReport(got),
+              QStringLiteral("These product codes are not in the price list and were left out: GONE1, ORPHAN."));
+
+    // Two items with one code: the one the product table lists first (same product name, the
+    // lower sort order first).
+    c().exec(QStringLiteral("INSERT INTO Item (ItemID, ProductID, ProductCode, SortOrder) VALUES "
+                            "(91, 1, 'NP0410', -1), (92, 3, 'JH4590', 99)"));
+    const AutoOrderItems items = autoOrderItems(c());
+    EXPECT_EQ(itemOfCode(items, QStringLiteral("Np0410")), 91);
+    EXPECT_EQ(itemOfCode(items, QStringLiteral("JH4590")), 4);
+    EXPECT_EQ(itemOfCode(items, QString()), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "autoorder/AutoOrder.h"
 #include "autoorder/ui/frmAutoOrder.h"
 #include "data/Database.h"
+#include "FifoTrap.h"
 #include "find/ui/FilterBox.h"
 #include "gui/Dialogs.h"
 #include "KeyboardWalk.h"
@@ -15,11 +16,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace kor;
 using kortest::OrdersTest;
@@ -160,12 +164,141 @@ TEST_F(AutoOrderWindow, OkKeepsMatchedRowsAndCancelKeepsNothing)
     frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
-    typeCell(w, 1, frmAutoOrder::ColCode, QStringLiteral("NP0410"));
+    typeCell(w, 1, frmAutoOrder::ColCode, QStringLiteral("np0410"));
+    typeCell(w, 1, frmAutoOrder::ColMonth2, QStringLiteral("6"));
     typeCell(w, 0, frmAutoOrder::ColMonth3, QStringLiteral("7"));
+    // A code no product has is said at once; the cell keeps what it held.
+    kor::MessageBox::clearShown();
+    typeCell(w, 1, frmAutoOrder::ColCode, QStringLiteral("GONE1"));
+    ASSERT_EQ(kor::MessageBox::shown().size(), 1);
+    EXPECT_EQ(kor::MessageBox::lastShown().text,
+              QStringLiteral("No product in the price list has the code \"GONE1\".\nThe cell has not been changed."));
+    EXPECT_EQ(w.model()->rawText(1, frmAutoOrder::ColCode), QStringLiteral("np0410"));
+    // A row with quantities and no code: OK says which row and keeps the window open.
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    typeCell(w, 2, frmAutoOrder::ColMonth1, QStringLiteral("4"));
+    kor::MessageBox::clearShown();
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.result(), 0);
+    ASSERT_EQ(kor::MessageBox::shown().size(), 1);
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.startsWith(QStringLiteral("Row 3 has quantities but no product code.")));
+    EXPECT_EQ(storedList(), QStringList{QStringLiteral("JH4590:10")});
+    typeCell(w, 2, frmAutoOrder::ColCode, QStringLiteral("NP0615"));
+    // A row left empty is no entry of the list.
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
     QTest::mouseClick(w.okButton(), Qt::LeftButton);
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    // The added row has no item until Create matches its code, so it is not stored.
-    EXPECT_EQ(storedList(), QStringList{QStringLiteral("JH4590:13")});
+    // What the window showed is what is stored: the typed codes were matched as they were typed.
+    EXPECT_EQ(storedList(), (QStringList{QStringLiteral("JH4590:13"), QStringLiteral("NP0410:6"),
+                                         QStringLiteral("NP0615:4")}));
+}
+
+TEST_F(AutoOrderWindow, AnImportedListIsKeptByOkAndShownAtTheNextOpening)
+{
+    storeList({{4, 10}});
+    const QString path = dir.path() + QStringLiteral("/list.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NP0410,1,2,3\r\nssnp0410,4,4,4\r\n");
+    f.close();
+    {
+        frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
+        w.show();
+        FileDialog::setNextFileName(path);
+        QTest::mouseClick(w.importButton(), Qt::LeftButton);
+        ASSERT_EQ(shownRows(w), (QStringList{QStringLiteral("NP0410 1/2/3 6 2"), QStringLiteral("ssnp0410 4/4/4 12 4")}));
+        QTest::mouseClick(w.okButton(), Qt::LeftButton);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    frmAutoOrder again(sharedConnection(), creator->orderLink(), creator);
+    again.show();
+    // Read back from the stored three-month quantities, with the item's own code.
+    EXPECT_EQ(shownRows(again), (QStringList{QStringLiteral("NP0410 2/2/2 6 2"), QStringLiteral("SSNP0410 4/4/4 12 4")}));
+    EXPECT_TRUE(kor::MessageBox::shown().isEmpty());
+}
+
+TEST_F(AutoOrderWindow, ImportedFilesKeepWhatIsSoundAndSayWhatWasLeftOut)
+{
+    storeList({{4, 10}});
+    const QStringList before{QStringLiteral("JH4590 3/3/4 10 4")};
+    enum Kind { Text, Pipe, Folder };
+    const struct Case {
+        const char *name;
+        Kind kind;
+        QByteArray bytes;
+        QStringList rows;  // empty: the list stays as it was
+        QStringList report;  // parts of the one message; empty: no message
+    } cases[] = {
+        {"CR LF", Text, "NP0410,1,2,3\r\nNP0615,4,5,6\r\n", {"NP0410 1/2/3 6 2", "NP0615 4/5/6 15 5"}, {}},
+        {"LF", Text, "NP0410,1,2,3\nNP0615,4,5,6\n", {"NP0410 1/2/3 6 2", "NP0615 4/5/6 15 5"}, {}},
+        {"CR alone", Text, "NP0410,1,2,3\rNP0615,4,5,6\r", {"NP0410 1/2/3 6 2", "NP0615 4/5/6 15 5"}, {}},
+        {"12", Text, "NP0410,12,0,0", {"NP0410 12/0/0 12 4"}, {}},
+        {"blanks around", Text, "NP0410, 12 ,\t0 ,0", {"NP0410 12/0/0 12 4"}, {}},
+        {"empty", Text, "NP0410,,5,", {"NP0410 0/5/0 5 2"}, {}},
+        {"32767", Text, "NP0410,32767,0,0", {"NP0410 32767/0/0 32767 10923"}, {}},
+        {"0x10", Text, "NP0410,1,1,1\r\nNP0615,0x10,0,0\r\n", {"NP0410 1/1/1 3 1"},
+         {"1 line(s) had a quantity that is not a whole number"}},
+        {"1,000", Text, "NP0410,1,1,1\r\nNP0615,\"1,000\",0,0\r\n", {"NP0410 1/1/1 3 1"},
+         {"1 line(s) had a quantity that is not a whole number"}},
+        {"12abc", Text, "NP0410,1,1,1\r\nNP0615,12abc,0,0\r\n", {"NP0410 1/1/1 3 1"},
+         {"1 line(s) had a quantity that is not a whole number"}},
+        {"5 6", Text, "NP0410,1,1,1\r\nNP0615,5 6,0,0\r\n", {"NP0410 1/1/1 3 1"},
+         {"1 line(s) had a quantity that is not a whole number"}},
+        {"1e400", Text, "NP0410,1,1,1\r\nNP0615,0,1e400,0\r\n", {"NP0410 1/1/1 3 1"},
+         {"1 line(s) had a quantity that is not a whole number"}},
+        {"2.5", Text, "NP0410,1,1,1\r\nNP0615,0,0,2.5\r\n", {"NP0410 1/1/1 3 1"},
+         {"1 line(s) had a quantity that is not a whole number"}},
+        {"-1", Text, "NP0410,1,1,1\r\nNP0615,-1,0,0\r\n", {"NP0410 1/1/1 3 1"},
+         {"1 line(s) had a quantity below 0 or larger than 32767 and were left out."}},
+        {"32768", Text, "NP0410,1,1,1\r\nNP0615,32768,0,0\r\nJH45140,0,0,99999999999999999999\r\n",
+         {"NP0410 1/1/1 3 1"}, {"2 line(s) had a quantity below 0 or larger than 32767 and were left out."}},
+        {"repeated past the bound", Text, "NP0410,20000,1,0\r\nnp0410,20000,0,0\r\n",
+         {"NP0410 32767/1/0 32768 10923"},
+         {"1 line(s) repeated a product code listed before",
+          "These product codes added up to more than 32767 in a month over their lines; that month was set to "
+          "32767: NP0410."}},
+        {"unknown codes", Text, "GONE1,1,1,1\r\nNP0410,1,1,1\r\nGONE2,2,2,2\r\n", {"NP0410 1/1/1 3 1"},
+         {"These product codes are not in the price list and were left out: GONE1, GONE2."}},
+        {"invalid UTF-8", Text, "NP0410,1,1,1\r\nNP\xC0\x80,2,2,2\r\n", {"NP0410 1/1/1 3 1"},
+         {"These product codes are not in the price list and were left out: NP"}},
+        {"NUL", Text, QByteArray("NP0410,1,1,1\0\r\n", 15), {}, {"is not a text file of product codes"}},
+        {"a pipe", Pipe, "NP0615,9,9,9\r\n", {},
+         {"cannot be read: it is not an ordinary file (a pipe, a device or a socket).",
+          "The list has not been changed."}},
+        {"a folder", Folder, {}, {}, {"cannot be read: it is a folder, not a file.", "The list has not been changed."}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + QStringLiteral("/import%1.csv").arg(++n);
+        std::unique_ptr<kortest::FifoTrap> trap;
+        if (c.kind == Text) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        } else if (c.kind == Pipe) {
+            trap = std::make_unique<kortest::FifoTrap>(path, c.bytes);
+        } else {
+            ASSERT_TRUE(QDir().mkdir(path));
+        }
+        frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
+        w.show();
+        kor::MessageBox::clearShown();
+        FileDialog::setNextFileName(path);
+        QTest::mouseClick(w.importButton(), Qt::LeftButton);
+        if (trap) {
+            EXPECT_FALSE(trap->sprung()) << "the pipe was opened";
+        }
+        EXPECT_EQ(shownRows(w), c.rows.isEmpty() ? before : c.rows);
+        if (c.report.isEmpty()) {
+            EXPECT_TRUE(kor::MessageBox::shown().isEmpty()) << qPrintable(kor::MessageBox::lastShown().text);
+            continue;
+        }
+        EXPECT_EQ(kor::MessageBox::shown().size(), 1);
+        for (const QString &part : c.report)
+            EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(part))
+                << qPrintable(kor::MessageBox::lastShown().text) << "\nlacks: " << qPrintable(part);
+    }
 }
 
 TEST_F(AutoOrderWindow, ExportThenImportThroughTheWindow)
@@ -186,7 +319,7 @@ TEST_F(AutoOrderWindow, ExportThenImportThroughTheWindow)
     FileDialog::setNextFileName(path);
     QTest::mouseClick(w.importButton(), Qt::LeftButton);
     EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("JH4590 3/3/4 10 7"), QStringLiteral("NP0410 3/3/3 9 6")}));
-    EXPECT_EQ(w.model()->number(0, frmAutoOrder::ColItemId), 0);
+    EXPECT_EQ(w.model()->number(0, frmAutoOrder::ColItemId), 4) << "matched to its item as it was read";
     EXPECT_TRUE(kor::MessageBox::shown().isEmpty());
 }
 
@@ -209,7 +342,7 @@ TEST_F(AutoOrderWindow, BadImportsAndFailedExportsAreToldAndChangeNothing)
     const QString partly = dir.path() + QStringLiteral("/partly.csv");
     QFile p(partly);
     ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-    p.write("NP0410,1,1,1\r\nnot a line,x,y,z\r\nJH4590,2,2,2,9,9,4\r\n");
+    p.write("NP0410,1,1,1\r\n\"not a line,x,y,z\r\nJH4590,2,2,2,9,9,1\r\n");
     p.close();
     kor::MessageBox::clearShown();
     FileDialog::setNextFileName(partly);
@@ -218,7 +351,7 @@ TEST_F(AutoOrderWindow, BadImportsAndFailedExportsAreToldAndChangeNothing)
     ASSERT_EQ(kor::MessageBox::shown().size(), 1) << "one report for the whole file";
     EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("1 line(s) of the file could not be read")));
     EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("more than four fields")));
-    EXPECT_EQ(w.model()->number(1, frmAutoOrder::ColItemId), 0) << "no field is taken as an item number";
+    EXPECT_EQ(w.model()->number(1, frmAutoOrder::ColItemId), 4) << "the code's item; no field is taken as one";
 
     const QString nowhere = dir.path() + QStringLiteral("/no such folder/list.csv");
     kor::MessageBox::clearShown();
@@ -273,13 +406,13 @@ TEST_F(AutoOrderWindow, CreateMakesTheOrderStoresMatchedCodesAndOpensTheDetails)
     frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     ASSERT_EQ(w.model()->count(), 2) << "the deleted item's line is not listed";
-    // A typed code in another case, a code no product has, and a row that orders nothing.
+    // A typed code in another case, a code no product has (refused as it is typed, so its row
+    // stays empty), and a row that orders nothing.
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
     typeCell(w, 2, frmAutoOrder::ColCode, QStringLiteral("ssnp0410"));
     typeCell(w, 2, frmAutoOrder::ColMonth1, QStringLiteral("30"));
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
     typeCell(w, 3, frmAutoOrder::ColCode, QStringLiteral("GONE1"));
-    typeCell(w, 3, frmAutoOrder::ColMonth1, QStringLiteral("5"));
     typeCell(w, 1, frmAutoOrder::ColPeriod, QStringLiteral("0"));
 
     QTest::mouseClick(w.createButton(), Qt::LeftButton);
@@ -399,7 +532,9 @@ TEST_F(AutoOrderWindow, QuantitiesBeyondWhatACellHoldsAreRefusedAndANegativeOneI
     QTest::mouseClick(w.importButton(), Qt::LeftButton);
     EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("NP0410 1/1/1 3 1")});
     EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(
-        QStringLiteral("2 line(s) had a quantity below 0 or larger than 32767 and were left out.")));
+        QStringLiteral("1 line(s) had a quantity below 0 or larger than 32767 and were left out.")));
+    EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(
+        QStringLiteral("1 line(s) had a quantity that is not a whole number")));
 }
 
 TEST_F(AutoOrderWindow, ANegativeStoredQuantityIsLeftOutOfCreateAsBelowZero)

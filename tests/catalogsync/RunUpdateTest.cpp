@@ -5,8 +5,10 @@
 #include "data/ChangeScope.h"
 #include "data/Database.h"
 #include "DbFixture.h"
+#include "FifoTrap.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -195,6 +197,39 @@ TEST_F(RunUpdateTest, ReportsMissingFilesByTheirPaths)
     EXPECT_EQ(s.RunUpdate(), RunOutcome::PriceListMissing);
     EXPECT_EQ(u.lastMessage(), "Price List database \"" + c.folder() + "/KorList-missing.db\" not found!");
     EXPECT_FALSE(QFile::exists(c.folder() + "/KorList-missing.db"));  // never created by opening
+}
+
+TEST_F(RunUpdateTest, APipeOrAFolderNamedAsEitherDatabaseIsRefusedWithoutOpeningIt)
+{
+    fillTypical(c);
+    kortest::FifoTrap pipe(c.folder() + "/pipe.db", "SQLite format 3");
+    const QString folder = c.folder() + "/folder.db";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pipeText = QStringLiteral("it is not an ordinary file (a pipe, a device or a socket)");
+    const QString folderText = QStringLiteral("it is a folder, not a file");
+    const struct {
+        QString update, list;
+        RunOutcome outcome;
+        QString message;
+    } cases[] = {
+        {pipe.path(), c.listPath, RunOutcome::UpdateDatabaseMissing,
+         "Update database \"" + pipe.path() + "\" cannot be read: " + pipeText + "."},
+        {folder, c.listPath, RunOutcome::UpdateDatabaseMissing,
+         "Update database \"" + folder + "\" cannot be read: " + folderText + "."},
+        {c.updatePath, pipe.path(), RunOutcome::PriceListMissing,
+         "Price List database \"" + pipe.path() + "\" cannot be read: " + pipeText + "."},
+        {c.updatePath, folder, RunOutcome::PriceListMissing,
+         "Price List database \"" + folder + "\" cannot be read: " + folderText + "."},
+    };
+    for (const auto &k : cases) {
+        RecordingUi u;
+        CatalogSync s(u);
+        s.setUpdateDatabasePath(k.update);
+        s.setPriceListPath(k.list);
+        EXPECT_EQ(s.RunUpdate(), k.outcome) << qPrintable(k.message);
+        EXPECT_EQ(u.lastMessage(), k.message);
+    }
+    EXPECT_FALSE(pipe.sprung()) << "a database pipe was opened";
 }
 
 TEST_F(RunUpdateTest, SecondRunAsksWhetherToUpdateAnUpToDatePriceList)

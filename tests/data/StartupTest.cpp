@@ -3,6 +3,7 @@
 #include "data/PriceListLock.h"
 #include "data/Upgrade.h"
 #include "DbFixture.h"
+#include "FifoTrap.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -216,6 +217,53 @@ TEST_F(StartupTest, FilesThatAreNoUsablePriceListAreRefusedInPlainWordsAndLeftAs
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
         CloseDatabase();
     }
+}
+
+TEST_F(StartupTest, APipeOrAFolderChosenAsThePriceListIsRefusedInPlainWordsWithoutOpeningIt)
+{
+    kortest::FifoTrap pipe(dir.file(QStringLiteral("pipe.db")), "SQLite format 3");
+    const QString folder = dir.file(QStringLiteral("folder.db"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const struct {
+        QString path;
+        QString problem;
+    } cases[] = {
+        {pipe.path(), QStringLiteral("it is not an ordinary file (a pipe, a device or a socket)")},
+        {folder, QStringLiteral("it is a folder, not a file")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.path));
+        writeLocation(dir.file(QStringLiteral("missing.db")).toUtf8() + "\r\n");
+        ScriptedUi ui;
+        ui.answer = c.path;
+        EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+        ASSERT_EQ(ui.messages.size(), 2);
+        EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));
+        EXPECT_EQ(ui.messages.last(), notAFileText(c.path, c.problem));
+        EXPECT_EQ(ui.messages.last(),
+                  QStringLiteral("The price list database \"%1\" cannot be opened: %2.\n\nThe program has not used or "
+                                 "changed it. Choose the price list file, then start the program again.")
+                      .arg(c.path, c.problem));
+        EXPECT_FALSE(sharedConnection().isOpen());
+        CloseDatabase();
+    }
+    EXPECT_FALSE(pipe.sprung()) << "the price list pipe was opened";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("pipe.db*"), QStringLiteral("folder.db*")},
+                                         QDir::AllEntries | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("folder.db"), QStringLiteral("pipe.db")}))
+        << "no lock or log file made beside them";
+}
+
+TEST_F(StartupTest, ALocationFileThatIsAPipeIsTakenAsNamingNoPriceList)
+{
+    kortest::FifoTrap pipe(locationFilePath(), db.toUtf8() + "\r\n");
+    ScriptedUi ui;  // the dialog is cancelled
+    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    EXPECT_FALSE(pipe.sprung()) << "the location file was opened";
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("Price List database is not found in the location:\n\"\"")));
+    EXPECT_EQ(ui.dialogs, 1);
+    EXPECT_EQ(databasePath(), defaultDatabaseFile());
 }
 
 TEST_F(StartupTest, AMissingFileGivesTheOpenError)

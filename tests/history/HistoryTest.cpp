@@ -168,6 +168,83 @@ TEST_F(HistoryTest, ExportLinesFollowTheGivenRowsAndColumnsWithoutAHeading)
     EXPECT_TRUE(csvText(model, {}, {CodeColumn}).isEmpty());
 }
 
+// Records of a comma-separated text read by the rules of RFC 4180: records end in CR LF; a field
+// in double quotes may hold commas, CR, LF and doubled quotes; a quote anywhere else is an error
+// (the test fails on it).
+QVector<QStringList> readRfc4180(const QString &text)
+{
+    QVector<QStringList> records;
+    QStringList record;
+    QString field;
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        if (text.at(i) == QLatin1Char('"') && field.isEmpty()) {
+            ++i;
+            for (;;) {
+                if (i >= n) {
+                    ADD_FAILURE() << "a quoted field is not closed";
+                    return records;
+                }
+                if (text.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += text.at(i++);
+            }
+            if (i < n && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\r')) {
+                ADD_FAILURE() << "text after a closing quote at " << i;
+                return records;
+            }
+            continue;
+        }
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(',')) {
+            record << field;
+            field.clear();
+            ++i;
+        } else if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) {
+            record << field;
+            field.clear();
+            records << record;
+            record.clear();
+            i += 2;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            ADD_FAILURE() << "a quote or a line break outside quotes at " << i;
+            return records;
+        } else {
+            field += c;
+            ++i;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty()) {
+        record << field;
+        records << record;
+    }
+    return records;
+}
+
+TEST_F(HistoryTest, ACodeHoldingACommaAQuoteOrALineBreakIsExportedAsOneField)
+{
+    const QString odd = QStringLiteral("TB,1 \"A\"\r\nB");
+    conn.exec(QStringLiteral("UPDATE Item SET ProductCode = ?1 WHERE ItemID = 1"), {odd});
+    order(QStringLiteral("2026-03-10 09:00:00"), {{1, 12}, {4, 2}});
+    load({2026, 3, 1}, {2026, 3, 31});
+    const QString path = dir.file(QStringLiteral("history.csv"));
+    ASSERT_TRUE(writeWholeFile(path, csvText(model, allRows(model), {CodeColumn, QuantityColumn, CostColumn})));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QVector<QStringList> records = readRfc4180(QString::fromUtf8(written.readAll()));
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0], (QStringList{QStringLiteral("JH4590"), QStringLiteral("2"), QStringLiteral("$3.00")}));
+    EXPECT_EQ(records[1], (QStringList{odd, QStringLiteral("12"), QStringLiteral("$4.80")}));
+}
+
 TEST_F(HistoryTest, AFailedExportLeavesNoFileAndAnEarlierFileAsItWas)
 {
     QString error;

@@ -255,6 +255,33 @@ TEST(DiscountExport, ALongNameIsWrittenWholeAndShiftsTheLine)
     EXPECT_EQ(lines[1].indexOf(QStringLiteral("Box")) - lines[2].indexOf(QStringLiteral("Box")), 9);
 }
 
+TEST(DiscountExport, AValueHoldingTheSeparatorAQuoteOrALineBreakIsQuotedAsSpreadsheetsReadIt)
+{
+    ExportChoices c = none();
+    c.productCode = c.productName = c.showListPrice = true;
+    const auto columns = exportColumns(c, exportPrices(c, true), kAustralia);
+    PriceListRow big = row(QStringLiteral("1"), QStringLiteral("TB,100"), QStringLiteral("1"), QStringLiteral("Each"),
+                           QStringLiteral("Plate \"A\"\r\nwide"));
+    big.prices[0] = 1234.5;
+    const struct {
+        const char *separator;
+        QString line;
+    } cases[] = {
+        // The list price in the currency format holds a comma: quoted when the comma separates.
+        {",", QStringLiteral("\"TB,100\"    ") + "  ,  " + "\"Plate \"\"A\"\"\r\nwide\"           " + "  ,  " +
+                  "  \"$1,234.50\""},
+        {";", QStringLiteral("TB,100      ") + "  ;  " + "\"Plate \"\"A\"\"\r\nwide\"           " + "  ;  " +
+                  "    $1,234.50"},
+        {"", QStringLiteral("TB,100      ") + "     " + "\"Plate \"\"A\"\"\r\nwide\"           " + "     " +
+                 "    $1,234.50"},
+    };
+    for (const auto &k : cases) {
+        const QStringList lines = exportLines({big}, columns, exportSeparator(QString::fromLatin1(k.separator)));
+        ASSERT_EQ(lines.size(), 2) << k.separator;
+        EXPECT_EQ(lines[1], k.line) << k.separator;
+    }
+}
+
 struct PermissionCase {
     bool showList, showAll, password;
     bool asks, listPrice, otherPrices;

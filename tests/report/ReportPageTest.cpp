@@ -296,7 +296,8 @@ TEST(ReportOutput, APdfWriteThatFailsLeavesNoFile)
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
-    EXPECT_EQ(error.description, QStringLiteral("The file could not be written completely (the disk may be full)."));
+    EXPECT_EQ(error.description, QStringLiteral("the file would be larger than the largest file this session may write "
+                                                "(a file-size limit)"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("order.pdf")});
     EXPECT_EQ(kortest::readTextFile(existing), QStringLiteral("the earlier order"));
 }

@@ -2,6 +2,7 @@
 
 #include "data/BusyPointer.h"
 #include "data/Database.h"
+#include "data/Files.h"
 #include "data/NumericValue.h"
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
@@ -232,10 +233,30 @@ void frmAutoOrder::recomputePeriods()
 void frmAutoOrder::cellEdited(int row, int col, const QString &text)
 {
     if (col == ColCode) {
-        // A row keeps its item only while it keeps its code: a new code is matched by Create.
-        if (text.trimmed().compare(model_->rawText(row, ColCode), Qt::CaseInsensitive) != 0)
-            model_->setNumber(row, ColItemId, 0);
-        model_->setText(row, ColCode, text.trimmed());
+        // A typed code is matched to its item at once, so what the row shows is what OK stores. A
+        // code no item has is said and the cell keeps what it held.
+        const QString code = text.trimmed();
+        if (code.compare(model_->rawText(row, ColCode), Qt::CaseInsensitive) == 0 &&
+            model_->number(row, ColItemId) != 0) {
+            model_->setText(row, ColCode, code);
+            return;
+        }
+        qint64 itemId = 0;
+        if (!code.isEmpty()) {
+            const AutoOrderItems *known = items();
+            if (!known)
+                return;  // the user was told
+            itemId = itemOfCode(*known, code);
+            if (itemId == 0) {
+                MessageBox::warning(this, QString::fromLatin1(kCaption),
+                                    QStringLiteral("No product in the price list has the code \"%1\".\nThe cell has "
+                                                   "not been changed.")
+                                        .arg(code));
+                return;
+            }
+        }
+        model_->setText(row, ColCode, code);
+        model_->setNumber(row, ColItemId, double(itemId));
         return;
     }
     // Numbers are read leniently: the leading number counts, anything else is 0. A number the
@@ -308,6 +329,14 @@ void frmAutoOrder::ImportList()
                                  .arg(QDir::toNativeSeparators(path)));
         return;
     }
+    // Only a regular file is opened: a named pipe would hold the program up for good, and a
+    // folder or a device is no list.
+    if (const QString problem = regularFileProblem(path); !problem.isEmpty()) {
+        MessageBox::critical(this, QString::fromLatin1(kCaption),
+                             QStringLiteral("The file\n%1\ncannot be read: %2.\nThe list has not been changed.")
+                                 .arg(QDir::toNativeSeparators(path), problem));
+        return;
+    }
     // The whole file is read and checked before the table changes, so a file that cannot be read
     // leaves the list on screen as it was.
     QFile file(path);
@@ -350,6 +379,11 @@ void frmAutoOrder::ImportList()
                                  .arg(QDir::toNativeSeparators(path)));
         return;
     }
+    // Each code is matched to its item now: what the window shows is what OK stores.
+    const AutoOrderItems *known = items();
+    if (!known)
+        return;  // the user was told; the list is as it was
+    matchImportedCodes(import, *known);
     for (AutoOrderRow &row : import.rows)
         row.threeMonths = threeMonthsOf(row);
     setRows(import.rows);
@@ -362,6 +396,46 @@ void frmAutoOrder::ImportList()
 }
 
 // ---- Keeping the list and creating the order ---------------------------------------------------------
+
+const AutoOrderItems *frmAutoOrder::items()
+{
+    if (!items_) {
+        try {
+            items_ = autoOrderItems(conn_);
+        } catch (const db::DbError &e) {
+            qCWarning(korAutoOrder) << "product codes not read:" << e.message();
+            MessageBox::critical(this, QString::fromLatin1(kCaption),
+                                 QStringLiteral("The product codes of the price list could not be read.\n") +
+                                     writeFailureText(e));
+            return nullptr;
+        }
+    }
+    return &*items_;
+}
+
+bool frmAutoOrder::everyRowHasAProduct()
+{
+    // A row with quantities but no product code has nothing to be stored against; rather than
+    // leave it out unseen, the user is asked to give it a code or remove it. A row that holds
+    // nothing at all (Add, then left empty) is no entry of the list.
+    for (int vr = 0; vr < model_->shownRowCount(); ++vr) {
+        const int r = model_->sourceRowOf(vr);
+        if (model_->number(r, ColItemId) != 0)
+            continue;
+        bool empty = model_->rawText(r, ColCode).isEmpty();
+        for (int c = ColMonth1; empty && c <= ColPeriod; ++c)
+            empty = model_->number(r, c) == 0;
+        if (empty)
+            continue;
+        gridAutoOrder->setCurrentCell(r, ColCode);
+        MessageBox::warning(this, QString::fromLatin1(kCaption),
+                            QStringLiteral("Row %1 has quantities but no product code.\nType the product code of "
+                                           "the row, or remove the row with the Delete key.")
+                                .arg(vr + 1));
+        return false;
+    }
+    return true;
+}
 
 bool frmAutoOrder::saveList()
 {
@@ -379,6 +453,9 @@ bool frmAutoOrder::saveList()
 
 void frmAutoOrder::SaveAndClose()
 {
+    gridAutoOrder->finishEdit(true);
+    if (!everyRowHasAProduct())
+        return;
     if (saveList())
         accept();
 }
@@ -386,12 +463,15 @@ void frmAutoOrder::SaveAndClose()
 void frmAutoOrder::CreateOrder()
 {
     gridAutoOrder->finishEdit(true);
+    if (!everyRowHasAProduct())
+        return;
     if (creator_.CreateNewOrder() == 2)
         return;
 
     // A code listed twice orders the sum of its rows, never only its last row.
     QVector<AutoOrderRow> list = rows();
-    const QStringList repeated = mergeRepeatedCodes(list, periodValue());
+    const MergedCodes merged = mergeRepeatedCodes(list, periodValue());
+    const QStringList &repeated = merged.repeated;
     if (!repeated.isEmpty()) {
         model_->setRedraw(false);
         model_->removeAllRows();
@@ -468,14 +548,21 @@ void frmAutoOrder::CreateOrder()
             parts << QStringLiteral("These product codes were listed more than once; each is ordered once, with "
                                     "the month quantities of its rows added:\n") +
                          repeated.join(QStringLiteral(", "));
+        if (!merged.capped.isEmpty())
+            parts << QStringLiteral("Of these, the months added up to more than %1 for these codes and were set "
+                                    "to %1:\n")
+                             .arg(quantityText(kMaxAutoOrderQuantity)) +
+                         merged.capped.join(QStringLiteral(", "));
         MessageBox::information(this, QString::fromLatin1(kCaption), parts.join(QStringLiteral("\n\n")));
     }
 
     hide();
-    saveList();
+    // The order is made either way; a list that could not be kept (the user was told) closes as
+    // a Cancel.
+    const bool saved = saveList();
     if (frmOrder *order = creator_.orderWindow())
         order->PrintSaveEmailOrder();
-    accept();
+    done(saved ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void frmAutoOrder::fitColumns()

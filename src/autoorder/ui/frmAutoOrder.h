@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -61,12 +63,18 @@ private:
     void cellEdited(int row, int col, const QString &text);
     void removeSelectedRows();
     // Stores the list; false when it could not be written (the user was told).
-    bool saveList();
+    [[nodiscard]] bool saveList();
+    // False (and the user told which row) when a row has quantities but no product code.
+    [[nodiscard]] bool everyRowHasAProduct();
+    // The price list's items by product code, read once; null when they could not be read (the
+    // user was told).
+    const AutoOrderItems *items();
     void fitColumns();
 
     db::Connection &conn_;
     OrderCreatorLink &creator_;
     bool loaded_ = false;
+    std::optional<AutoOrderItems> items_;
     KorTableModel *model_ = nullptr;
     KorTableView *gridAutoOrder = nullptr;
     QGroupBox *fraOrderFor = nullptr;

@@ -4,6 +4,7 @@
 
 #include "data/BusyPointer.h"
 #include "data/Database.h"
+#include "data/Files.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
 
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QTableWidget>
@@ -80,6 +82,14 @@ QString tooltipFor(const QString &text)
     return {};
 }
 
+// A picture shipped in "pictures"; a null picture when it is missing or not a regular file (a
+// named pipe there would hold the launcher up for good).
+QPixmap shippedPicture(const QString &name)
+{
+    const QString path = QDir(kor::dataFolder()).filePath(QStringLiteral("pictures/") + name);
+    return kor::isRegularFile(path) ? QPixmap(path) : QPixmap();
+}
+
 }  // namespace
 
 Vizo::Vizo(QWidget *parent) : QWidget(parent)
@@ -100,7 +110,7 @@ Vizo::Vizo(QWidget *parent) : QWidget(parent)
     logo_->setObjectName(QStringLiteral("imgLogo"));
     logo_->setAccessibleName(QStringLiteral("Korvo logo"));
     logo_->setAlignment(Qt::AlignCenter);
-    const QPixmap logo(QDir(kor::dataFolder()).filePath(QStringLiteral("pictures/logo.png")));
+    const QPixmap logo = shippedPicture(QStringLiteral("logo.png"));
     if (!logo.isNull())
         logo_->setPixmap(logo);
     else {
@@ -285,7 +295,7 @@ bool Vizo::slideshowRunning() const { return slideshow_->isActive(); }
 
 void Vizo::showPicture(int index)
 {
-    const QPixmap pic(QDir(kor::dataFolder()).filePath(QStringLiteral("pictures/slide%1.png").arg(index)));
+    const QPixmap pic = shippedPicture(QStringLiteral("slide%1.png").arg(index));
     if (!pic.isNull()) {
         picture_->setPixmap(pic.scaled(picture_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         picture_->setAccessibleDescription(QString());
