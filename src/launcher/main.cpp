@@ -4,6 +4,7 @@
 #include "gui/Gui.h"
 #include "launcher/ui/Startup.h"
 #include "launcher/ui/Vizo.h"
+#include "version/ProgramOptions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,6 +28,8 @@ void printShownMessages()
 
 int main(int argc, char **argv)
 {
+    if (const auto answered = kor::answerProgramOptions(argc, argv, "korlist", "Korvo price list and sales orders."))
+        return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korlist"));
     QApplication::setOrganizationName(QStringLiteral("Korvo"));
