@@ -622,7 +622,7 @@ bool CleanUpDatabase(const QString &pathIn, StartupUi *ui)
                 check.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             }
             if (::chmod(QFile::encodeName(newPath).constData(), old.st_mode & 07777) != 0)
-                throw db::DbError(1, 1, QString::fromLocal8Bit(std::strerror(errno)));
+                qCWarning(korDb) << "the compacted copy keeps mode 0600:" << std::strerror(errno);
             // rename() replaces the old file in one step, so there is never a moment without it.
             QFile::remove(path + QStringLiteral("-wal"));
             QFile::remove(path + QStringLiteral("-shm"));
