@@ -24,6 +24,15 @@ if [[ "${version%-*}" != "$project" ]]; then
   echo "package.sh: packaging/debian/changelog is at $version, the program at $project" >&2
   exit 1
 fi
+# A build made before the version changed would be packed under a version it does not have: the
+# programs themselves must report the package's version.
+for program in korlist catalogsync beamsizer; do
+  built=$("$build/bin/$program" --version 2>/dev/null) || built="(no answer to --version)"
+  if [[ "$built" != "$program ${version%-*}" ]]; then
+    echo "package.sh: $build/bin/$program reports \"$built\", the package is $version: build it again" >&2
+    exit 1
+  fi
+done
 arch=$(dpkg --print-architecture)
 
 work=$(mktemp -d)

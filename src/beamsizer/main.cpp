@@ -1,5 +1,6 @@
 // beamsizer: picks the Korvo cable-truss size that a timber beam needs.
 #include "beamsizer/ui/frmBeamSizer.h"
+#include "version/ProgramOptions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -9,6 +10,8 @@
 
 int main(int argc, char **argv)
 {
+    if (const auto answered = kor::answerProgramOptions(argc, argv, "beamsizer", "Korvo cable truss selector."))
+        return *answered;
     std::signal(SIGXFSZ, SIG_IGN);  // a write past a file-size limit fails instead of ending the program
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("beamsizer"));

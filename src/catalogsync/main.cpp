@@ -1,8 +1,10 @@
 // catalogsync: brings a customer's price-list database up to date with the catalogue shipped as
-// KorProducts.db with the program. Started by the price list program; reads no command line.
+// KorProducts.db with the program. Started by the price list program; its command line holds only
+// --help and --version.
 #include "catalogsync/ui/frmUpdate.h"
 #include "data/Files.h"
 #include "gui/Gui.h"
+#include "version/ProgramOptions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +13,8 @@
 
 int main(int argc, char **argv)
 {
+    if (const auto answered = kor::answerProgramOptions(argc, argv, "catalogsync", "Korvo product data update."))
+        return *answered;
     kor::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("catalogsync"));

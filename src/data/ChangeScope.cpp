@@ -1,5 +1,7 @@
 #include "data/ChangeScope.h"
 
+#include "data/Database.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -213,6 +215,9 @@ void ChangeScope::heartbeat()
                    {owner_, secondsNow()});
     } catch (const db::DbError &e) {
         qCWarning(korScope) << "heartbeat skipped:" << e.message();
+        // Every later save will be refused; the user hears it now rather than at the next save.
+        if (e.isLogLost())
+            reportLogLost();
     }
     conn_.setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
 }

@@ -2,6 +2,7 @@
 
 #include "data/ChangeScope.h"
 #include "data/Files.h"
+#include "data/ItemLimits.h"
 #include "data/PriceListLock.h"
 #include "data/Scramble.h"
 #include "data/Upgrade.h"
@@ -35,6 +36,8 @@ namespace {
 QString g_programFolder;
 QString g_databasePath;
 std::function<void(const QString &)> g_busyReporter;
+std::function<void(const QString &)> g_logLostReporter;
+bool g_logLostReported = false;
 
 // The built-in database password, scrambled. KORLIST_DB_PASSWORD overrides it.
 constexpr const char *kStoredDatabasePassword = "KjQD{Z4.H7ptw$:WU(>+";
@@ -93,9 +96,67 @@ QString writableFolder()
     QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (appData.isEmpty())
         appData = QDir::homePath() + QStringLiteral("/.korlist");
-    if (!QDir().mkpath(appData))
-        qCWarning(korDb) << "the folder for the program's own files cannot be made:" << appData;
+    if (!makePrivateFolder(appData))
+        qCWarning(korDb) << "the folder for the program's own files cannot be made private:" << appData;
     return appData;
+}
+
+static bool setMode(const QByteArray &path, mode_t mode)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    if ((st.st_mode & 07777) == mode)
+        return true;
+    if (::chmod(path.constData(), mode) == 0)
+        return true;
+    qCWarning(korDb) << "mode not set:" << QFile::decodeName(path) << std::strerror(errno);
+    return false;
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    // The missing levels, innermost first.
+    QStringList missing;
+    for (QString level = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(level);
+         level = QFileInfo(level).absolutePath()) {
+        missing.prepend(level);
+        if (QFileInfo(level).isRoot())
+            break;
+    }
+    for (const QString &level : std::as_const(missing)) {
+        const QByteArray name = QFile::encodeName(level);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+            qCWarning(korDb) << "folder not made:" << level << std::strerror(errno);
+            return false;
+        }
+        if (!setMode(name, 0700))
+            return false;
+    }
+    if (!QFileInfo(path).isDir())
+        return false;
+    return setMode(QFile::encodeName(path), 0700);
+}
+
+bool makeFilePrivate(const QString &path) { return setMode(QFile::encodeName(path), 0600); }
+
+void keepOwnFilesPrivate()
+{
+    if (writesBesideProgram())
+        return;
+    const QString own = writableFolder();
+    const QFileInfoList entries =
+        QDir(own).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir())
+            (void)makePrivateFolder(entry.filePath());
+        else if (entry.isFile())
+            (void)makeFilePrivate(entry.filePath());
+    }
 }
 
 QString documentsFolder()
@@ -358,6 +419,20 @@ QString newerFileText(const QString &path, int fileVersion)
         .arg(kSchemaVersion);
 }
 
+// Whether this program may open `path` so (R_OK, W_OK), as open() would decide it.
+static bool mayUse(const QString &path, int how)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), how, AT_EACCESS) == 0;
+}
+
+QString noPermissionText(const QString &path)
+{
+    return QStringLiteral("You are not allowed to %1 the price list database \"%2\".\n\nThe program has not used "
+                          "or changed it. Ask whoever looks after this computer to let you read and change the "
+                          "file, then start the program again.")
+        .arg(mayUse(path, R_OK) ? QStringLiteral("change") : QStringLiteral("read"), QDir::toNativeSeparators(path));
+}
+
 QString noLockFileText(const QString &lockFile, const QString &reason)
 {
     return QStringLiteral("The program cannot make its lock file \"%1\" (%2). Without it the program cannot make "
@@ -379,12 +454,32 @@ void prepareConnection(db::Connection &conn)
     }
 }
 
+int storedTextLimit(const char *table, const char *column)
+{
+    struct Limit {
+        const char *table, *column;
+        int length;
+    };
+    using namespace itemlimits;
+    static constexpr Limit limits[] = {
+        {"Category", "Category", kCategoryLength},   {"Product", "ProductName", kProductNameLength},
+        {"Item", "Article&Size", kArticleLength},    {"Item", "ProductCode", kProductCodeLength},
+        {"Item", "PackedForm", kPackedFormLength},   {"Item", "IDNumber", kIdNumberLength},
+        {"Item", "ProductGroup", kProductGroupLength}, {"Item", "ProntoCode", kProntoCodeLength},
+    };
+    for (const Limit &l : limits)
+        if (qstricmp(l.table, table) == 0 && qstricmp(l.column, column) == 0)
+            return l.length;
+    return 0;
+}
+
 bool OpenConnection(db::Connection &conn, StartupUi *ui)
 {
     conn.close();
     try {
         conn.open(databasePath(), databasePassword());
         prepareConnection(conn);
+        conn.setTextLimit(storedTextLimit);
         return true;
     } catch (const db::DbError &e) {
         conn.close();
@@ -443,6 +538,8 @@ static bool locateOwnCopy(StartupUi &ui, const QString &title)
         }
         qCInfo(korDb) << "the shipped price list was copied to" << copy;
     }
+    if (!makeFilePrivate(copy))
+        qCWarning(korDb) << "the price list copy may be read by other users of this computer:" << copy;
     useDatabaseFile(copy);
     if (ui.askYesNo(programTitle(), ownCopyText(copy))) {
         const auto chosen = ui.chooseDatabaseFile(title, dialogFilter(), writableFolder());
@@ -505,6 +602,17 @@ bool CleanUpDatabase(const QString &pathIn, StartupUi *ui)
         try {
             if (QFile::exists(newPath) && !QFile::remove(newPath))
                 throw db::DbError(1, 1, QStringLiteral("cannot remove the old copy"));
+            // The engine would make the copy readable by everyone (0644); an empty file made
+            // here first is taken as a new database and keeps its mode. Once written, the copy
+            // gets the mode of the file it replaces.
+            struct stat old {};
+            if (::stat(QFile::encodeName(path).constData(), &old) != 0)
+                throw db::DbError(14, 14, QString::fromLocal8Bit(std::strerror(errno)));
+            const int made = ::open(QFile::encodeName(newPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                    0600);
+            if (made < 0)
+                throw db::DbError(14, 14, QString::fromLocal8Bit(std::strerror(errno)));
+            ::close(made);
             {
                 // Opened with the right to create files, which the copy needs.
                 db::Connection src;
@@ -523,6 +631,8 @@ bool CleanUpDatabase(const QString &pathIn, StartupUi *ui)
                     throw db::DbError(11, 11, QStringLiteral("the compacted copy is damaged"));
                 check.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             }
+            if (::chmod(QFile::encodeName(newPath).constData(), old.st_mode & 07777) != 0)
+                qCWarning(korDb) << "the compacted copy keeps mode 0600:" << std::strerror(errno);
             // rename() replaces the old file in one step, so there is never a moment without it.
             QFile::remove(path + QStringLiteral("-wal"));
             QFile::remove(path + QStringLiteral("-shm"));
@@ -546,6 +656,8 @@ OpenOutcome OpenDatabase(StartupUi &ui)
         return OpenOutcome::Cancelled;
     if (databasePath().isEmpty())
         setDatabasePath(defaultDatabaseFile());
+    // Copies made by earlier versions were readable by every user of the computer.
+    keepOwnFilesPrivate();
 
     // One korlist at a time on a price list: a second one would show the first one's unsaved
     // prices as stored and could undo what the first one saved.
@@ -559,6 +671,10 @@ OpenOutcome OpenDatabase(StartupUi &ui)
             ui.showMessage(QString::fromLatin1(kOpenErrorCaption), notAFileText(databasePath(), problem), true);
             return OpenOutcome::Failed;
         }
+    }
+    if (info.isFile() && !mayUse(databasePath(), R_OK | W_OK)) {
+        ui.showMessage(QString::fromLatin1(kOpenErrorCaption), noPermissionText(databasePath()), true);
+        return OpenOutcome::Failed;
     }
     std::unique_ptr<PriceListLock> lock;
     if (info.isFile()) {
@@ -630,6 +746,7 @@ OpenOutcome OpenDatabase(StartupUi &ui)
         if (!conn.isOpen())
             conn.open(databasePath(), databasePassword());
         prepareConnection(conn);
+        conn.setTextLimit(storedTextLimit);
     } catch (const db::DbError &e) {
         conn.close();
         ui.showMessage(QString::fromLatin1(kOpenErrorCaption), openErrorText(e), true);
@@ -734,6 +851,28 @@ void reportBusy()
 {
     if (g_busyReporter)
         g_busyReporter(busyMessage());
+}
+
+QString logLostText()
+{
+    return QStringLiteral("Another program removed the log file of the price list database while this program was "
+                          "using it.\n\nNothing you change from now on can be saved: saving it could overwrite that "
+                          "program's changes. Close this program and start it again. What was saved before is in "
+                          "the file.");
+}
+
+void setLogLostReporter(std::function<void(const QString &)> reporter)
+{
+    g_logLostReporter = std::move(reporter);
+    g_logLostReported = false;
+}
+
+void reportLogLost()
+{
+    if (g_logLostReported || !g_logLostReporter)
+        return;
+    g_logLostReported = true;
+    g_logLostReporter(logLostText());
 }
 
 bool ExecuteSQL(const QString &sql, const db::Params &params, db::Connection *conn, QString *failure)

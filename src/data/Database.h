@@ -35,6 +35,18 @@ QString korlistDataFolder();
 // of the price list): the program's folder when it writes beside itself, otherwise the user's
 // application-data folder.
 QString writableFolder();
+// The program's own folder and what it writes there are the user's alone: folders 0700, files
+// 0600 (the price list holds the customer's prices, orders and scrambled passwords, and every
+// installation opens it with the same built-in key). The modes are set whatever the umask.
+// makePrivateFolder makes every missing level of `path` 0700 and sets the folder itself to 0700;
+// makeFilePrivate sets an existing file to 0600. Each returns whether the mode is now so; a
+// failure is logged.
+[[nodiscard]] bool makePrivateFolder(const QString &path);
+[[nodiscard]] bool makeFilePrivate(const QString &path);
+// Mends the modes in the user's data folder (writableFolder of an installed program or of one that
+// cannot write beside itself): the folder 0700, the files in it 0600, its folders 0700. Links are
+// left alone. A program that writes beside itself leaves its folder as it is.
+void keepOwnFilesPrivate();
 // Where the files the user saves (PDFs, order files, exports) go by default and where the save
 // and open dialogs start: the program's folder when it writes beside itself, otherwise the
 // user's documents folder (the application-data folder when there is none).
@@ -148,6 +160,8 @@ QString notAPriceListText(const QString &path);
 QString newerFileText(const QString &path, int fileVersion);
 // A folder, a pipe or a device where the price list should be; `problem` from regularFileProblem.
 QString notAFileText(const QString &path, const QString &problem);
+// The user may not read (or may read but not change) the price list file.
+QString noPermissionText(const QString &path);
 // The lock file beside the price list could not be made; `reason` is the system's words.
 QString noLockFileText(const QString &lockFile, const QString &reason);
 constexpr const char *kOpenErrorCaption = "Error attempting to open the database.";
@@ -171,8 +185,21 @@ QString undoFailureText(const db::DbError &e);
 // Who tells the user about a busy database; the program installs a message box, tests a recorder.
 void setBusyReporter(std::function<void(const QString &)> reporter);
 void reportBusy();
+// What the user is told when a write the program makes on its own (not one the user asked for,
+// which reports writeFailureText) finds that another program removed the price list's log.
+QString logLostText();
+// Tells the user that, once a run: from then on nothing can be saved until the program starts
+// again. The program installs a message box, tests a recorder (which starts the count anew).
+void setLogLostReporter(std::function<void(const QString &)> reporter);
+void reportLogLost();
 
 // Sets the engine options every connection of the programs uses on this file.
 void prepareConnection(db::Connection &conn);
+// The longest a stored text of the price list is read as by korlist's windows, by table and
+// column (0: no limit): the lengths the windows take (data/ItemLimits.h). A name of megabytes
+// written by another tool would otherwise stall every window that lays it out. The shared
+// connection and OpenConnection's read through it; the updater, which checks and copies the
+// catalogue's texts as they are, does not.
+int storedTextLimit(const char *table, const char *column);
 
 }  // namespace kor

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(korLock, "kor.lock")
@@ -20,11 +21,18 @@ constexpr long kUseByte = 1;
 
 PriceListLock::PriceListLock(const QString &databasePath) : lockPath_(databasePath + QStringLiteral(".lock"))
 {
-    fd_ = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // The user's alone, like the price list: made 0600, and mended when an earlier version made it
+    // readable by others.
+    fd_ = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) {
         openError_ = QString::fromLocal8Bit(std::strerror(errno));
         qCWarning(korLock) << "no lock file beside the price list:" << lockPath_ << openError_;
+        return;
     }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 &&
+        ::fchmod(fd_, 0600) != 0)
+        qCInfo(korLock) << "lock file mode not set:" << lockPath_ << std::strerror(errno);
 }
 
 PriceListLock::~PriceListLock()

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -66,7 +67,11 @@ Statement::~Statement()
         sqlite3_finalize(stmt_);
 }
 
-Statement::Statement(Statement &&other) noexcept : conn_(other.conn_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+Statement::Statement(Statement &&other) noexcept
+    : conn_(other.conn_), stmt_(other.stmt_), textLimits_(std::move(other.textLimits_))
+{
+    other.stmt_ = nullptr;
+}
 
 Statement &Statement::bind(int index, const QVariant &value)
 {
@@ -154,10 +159,41 @@ int Statement::columnIndex(const QString &name) const
 
 bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 
+int Statement::textLimitOf(int col) const
+{
+    const Connection::TextLimit limit = conn_->textLimit();
+    if (!limit || col < 0)
+        return 0;
+    if (textLimits_.empty()) {
+        textLimits_.resize(size_t(std::max(columnCount(), 0)), 0);
+        for (int i = 0; i < int(textLimits_.size()); ++i) {
+            const char *table = sqlite3_column_table_name(stmt_, i);
+            const char *column = sqlite3_column_origin_name(stmt_, i);
+            if (table && column)
+                textLimits_[size_t(i)] = std::max(limit(table, column), 0);
+        }
+    }
+    return size_t(col) < textLimits_.size() ? textLimits_[size_t(col)] : 0;
+}
+
 QString Statement::text(int col) const
 {
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, col));
-    return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt_, col)) : QString();
+    if (!t)
+        return QString();
+    const qsizetype bytes = sqlite3_column_bytes(stmt_, col);
+    const int limit = textLimitOf(col);
+    if (limit <= 0 || bytes <= limit)
+        return QString::fromUtf8(t, bytes);
+    // No character takes more than four bytes: what lies past that many is cut anyway and is not
+    // decoded at all.
+    QString cut = QString::fromUtf8(t, std::min(bytes, qsizetype(limit) * 4));
+    if (cut.size() > limit) {
+        cut.truncate(limit);
+        if (cut.back().isHighSurrogate())
+            cut.chop(1);
+    }
+    return cut;
 }
 
 double Statement::real(int col) const { return sqlite3_column_double(stmt_, col); }
@@ -260,6 +296,7 @@ bool Connection::logLost()
 void Connection::open(const QString &path, const QString &password, OpenMode mode)
 {
     close();
+    textLimit_ = nullptr;
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
     case OpenMode::ReadWrite:

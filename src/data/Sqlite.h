@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -71,8 +72,12 @@ public:
     QVariant value(int col) const;
 
 private:
+    // The connection's text limit of each result column (0: none), looked up once.
+    int textLimitOf(int col) const;
+
     Connection *conn_;
     sqlite3_stmt *stmt_ = nullptr;
+    mutable std::vector<int> textLimits_;
 };
 
 // A client-side snapshot of a query: every row copied into memory, columns by index or name.
@@ -108,6 +113,13 @@ public:
     // kept small (kJournalSizeLimit). When the open fails, the "-wal" and "-shm" files that the
     // attempt created are removed again; those that were there before are left alone.
     void open(const QString &path, const QString &password, OpenMode mode = OpenMode::ReadWrite);
+    // How many characters a stored text of a table's column is read as, at most (0: whole). A
+    // longer text (written by another tool, say) is cut to that length whenever a statement of
+    // this connection reads it, as it comes from the column itself (not from an expression). Null,
+    // as after every open: every text is read whole.
+    using TextLimit = int (*)(const char *table, const char *column);
+    void setTextLimit(TextLimit limit) { textLimit_ = limit; }
+    TextLimit textLimit() const { return textLimit_; }
     // Closes the connection. Outside a transaction, a write-ahead log is first checkpointed and
     // truncated when no other connection stands in the way (it does not wait for them).
     void close();
@@ -159,6 +171,7 @@ private:
     quint64 walDevice_ = 0;
     quint64 walInode_ = 0;
     bool walLost_ = false;
+    TextLimit textLimit_ = nullptr;
 };
 
 // One user action waits for a busy file once. While the guard lives, the connection waits for a

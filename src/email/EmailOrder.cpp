@@ -113,6 +113,15 @@ AttachmentFolder::AttachmentFolder() : dir_(QDir(writableFolder()).filePath(QStr
         qCWarning(korEmailOrder) << "no folder for the e-mail attachments:" << dir_.errorString();
 }
 
+void AttachmentFolder::makeFilesPrivate() const
+{
+    if (!dir_.isValid())
+        return;
+    (void)makePrivateFolder(dir_.path());
+    for (const QFileInfo &file : QDir(dir_.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        (void)makeFilePrivate(file.filePath());
+}
+
 AttachmentFolder::~AttachmentFolder()
 {
     if (dir_.isValid() && QDir(dir_.path()).exists() && !dir_.remove())

@@ -87,6 +87,9 @@ public:
     QString errorText() const { return dir_.errorString(); }
     // Removes the folder and the files written into it now; false when something stayed.
     bool remove();
+    // Sets the files written into the folder to 0600, like the folder itself (0700), whatever
+    // the umask made them.
+    void makeFilesPrivate() const;
 
 private:
     QTemporaryDir dir_;

@@ -1,10 +1,15 @@
 #include "gui/Dialogs.h"
 
+#include "data/Database.h"
+
+#include <QAbstractButton>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QQueue>
@@ -213,12 +218,57 @@ bool PrintDialog::exec(QPrinter &printer, QWidget *parent)
     return create(printer, parent)->exec() == QDialog::Accepted;
 }
 
+namespace {
+// Qt's print dialog opens the output file to see that it may be written before it closes; the
+// printer would then write the pages over it. Neither may happen to the price list: the first
+// drops this process's locks on it, the second destroys it.
+class PriceListSafePrintDialog : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+    void accept() override
+    {
+        const auto *fileName = findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (fileName && fileName->isEnabled() && isPriceListFile(fileName->text())) {
+            MessageBox::warning(this, windowTitle(),
+                                QStringLiteral("\"%1\" is the price list database itself.\n\nPlease choose another "
+                                               "file name for the printout.")
+                                    .arg(QDir::toNativeSeparators(fileName->text())));
+            return;
+        }
+        QPrintDialog::accept();
+    }
+};
+}  // namespace
+
 std::unique_ptr<QPrintDialog> PrintDialog::create(QPrinter &printer, QWidget *parent)
 {
-    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    std::unique_ptr<QPrintDialog> dialog = std::make_unique<PriceListSafePrintDialog>(&printer, parent);
     // "Print to file" completes the file name from a file list of its own.
     for (QFileSystemModel *files : dialog->findChildren<QFileSystemModel *>())
         files->setIconProvider(FileDialog::nameOnlyIcons());
+    // Its "..." button would open Qt's stock file dialog, whose icons are told from what the files
+    // hold; the program's own save dialog is shown instead.
+    auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    auto *browse = dialog->findChild<QAbstractButton *>(QStringLiteral("fileBrowser"));
+    if (fileName && browse) {
+        QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+        QPrintDialog *owner = dialog.get();
+        QObject::connect(browse, &QAbstractButton::clicked, owner, [owner, fileName] {
+            const auto chooser = FileDialog::create(true, owner, QPrintDialog::tr("Print To File ..."),
+                                                    fileName->text(), QPrintDialog::tr("PDF files (*.pdf)"));
+            chooser->setObjectName(QStringLiteral("printToFileChooser"));
+            // The print dialog asks itself before it prints over a file, as with Qt's chooser.
+            chooser->setOption(QFileDialog::DontConfirmOverwrite);
+            if (chooser->exec() == QDialog::Accepted && !chooser->selectedFiles().isEmpty())
+                fileName->setText(QDir::toNativeSeparators(chooser->selectedFiles().constFirst()));
+        });
+    } else {
+        // A Qt whose print dialog is laid out otherwise: no way to reach the file name, so no way
+        // to choose it in a dialog that keeps the locks.
+        if (browse)
+            browse->setEnabled(false);
+        qWarning("print dialog: its file chooser was not found; the \"...\" button is disabled");
+    }
     return dialog;
 }
 

@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
+#include <QPointer>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace kor {
 
@@ -65,6 +66,11 @@ void installGuiHooks()
     setBusyReporter([](const QString &text) {
         MessageBox::warning(QApplication::activeWindow(), QStringLiteral("Database busy"), text);
     });
+    // Found by a write on a timer: the box is shown once that write has returned.
+    setLogLostReporter([](const QString &text) {
+        QTimer::singleShot(0, qApp,
+                           [text] { MessageBox::critical(QApplication::activeWindow(), programTitle(), text); });
+    });
 }
 
 void doEvents(int times)
@@ -106,26 +112,72 @@ QAction *setFocusShortcut(QWidget *input, const QKeySequence &key)
 
 namespace {
 std::function<bool(const QString &)> g_openDocument;
+QString g_documentOpener;
+int g_openersRunning = 0;
+
+QString documentOpener() { return g_documentOpener.isEmpty() ? QStringLiteral("xdg-open") : g_documentOpener; }
+
+void reportCannotOpen(QWidget *parent, const QString &text)
+{
+    MessageBox::critical(parent, QStringLiteral("Unable to open file"), text);
 }
+}  // namespace
 
 void setOpenDocumentHook(std::function<bool(const QString &)> hook) { g_openDocument = std::move(hook); }
+
+void setDocumentOpenerProgram(const QString &program) { g_documentOpener = program; }
+
+int documentOpenersRunning() { return g_openersRunning; }
 
 bool OpenFile(QWidget *parent, const QString &filetoopen, const QString &filepath, const QString &fileparams)
 {
     const QString path = QDir(filepath).filePath(filetoopen);
-    bool ok = false;
-    if (g_openDocument)
-        ok = g_openDocument(path);
-    else
-        ok = QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!ok) {
-        QString text = QStringLiteral("Cannot open the file [%1] at [%2]").arg(filetoopen, filepath);
-        if (!fileparams.isEmpty())
-            text += QStringLiteral(" with the parameters [%1]").arg(fileparams);
-        text += QLatin1Char('.');
-        MessageBox::critical(parent, QStringLiteral("Unable to open file"), text);
+    QString text = QStringLiteral("Cannot open the file [%1] at [%2]").arg(filetoopen, filepath);
+    if (!fileparams.isEmpty())
+        text += QStringLiteral(" with the parameters [%1]").arg(fileparams);
+    text += QLatin1Char('.');
+    if (g_openDocument) {
+        const bool ok = g_openDocument(path);
+        if (!ok)
+            reportCannotOpen(parent, text);
+        return ok;
     }
-    return ok;
+    if (!QFileInfo(path).isFile()) {
+        reportCannotOpen(parent, text);
+        return false;
+    }
+    // The opener tells only by how it ends whether the desktop has a program for this kind of file
+    // (xdg-open ends with 3 or 4 when it has none, as without a PDF viewer), and it may stay until
+    // that program closes: it is not waited for. Its own output stays out of the way; its
+    // complaints go to the program's error output.
+    auto *opener = new QProcess;
+    opener->setProgram(documentOpener());
+    opener->setArguments({path});
+    opener->setWorkingDirectory(filepath);
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QPointer<QWidget> window(parent);
+    const QString refused =
+        text + QStringLiteral("\n\nThe desktop has no program to open this kind of file. Install one (for a PDF "
+                              "file, a PDF viewer), then try again.");
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, window, refused](int code, QProcess::ExitStatus status) {
+                         --g_openersRunning;
+                         opener->deleteLater();
+                         if (status == QProcess::NormalExit && code == 0)
+                             return;
+                         qWarning("the desktop's opener %s ended with %d", qPrintable(opener->program()), code);
+                         reportCannotOpen(window.data(), refused);
+                     });
+    opener->start();
+    if (!opener->waitForStarted()) {
+        const QString why = opener->errorString();
+        delete opener;
+        reportCannotOpen(parent, text + QStringLiteral("\n\nThe desktop's opener could not be started (%1).").arg(why));
+        return false;
+    }
+    ++g_openersRunning;
+    return true;
 }
 
 }  // namespace kor

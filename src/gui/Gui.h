@@ -34,10 +34,18 @@ QAction *setFocusShortcut(QWidget *input, const QKeySequence &key);
 // rows where a find or a restriction brings what it found, and within the screen's work area.
 void placeClearOfTopRows(QWidget *dialog, const QAbstractScrollArea &table, int topRowHeight);
 
-// Opens `filetoopen` in `filepath` with the desktop's associated program; a failure is reported
-// ("Unable to open file") and returns false.
+// Opens `filetoopen` in `filepath` with the desktop's associated program ("Unable to open file"
+// when it cannot). A missing file or an opener that does not start is reported at once and returns
+// false. Whether the desktop found a program for the file (a PDF viewer, say) is known only when
+// its opener ends, which may be after that program: a refusal is reported then, and the call has
+// returned true.
 bool OpenFile(QWidget *parent, const QString &filetoopen, const QString &filepath, const QString &fileparams);
 // How documents are opened (tests replace it); null restores the desktop's opener.
 void setOpenDocumentHook(std::function<bool(const QString &path)> hook);
+// The desktop's opener program, given the file's path ("xdg-open"; tests use their own); empty
+// restores it.
+void setDocumentOpenerProgram(const QString &program);
+// Tests: how many openers started by OpenFile have not ended yet.
+int documentOpenersRunning();
 
 }  // namespace kor

@@ -5,6 +5,7 @@
 #include "gui/Gui.h"
 #include "launcher/ui/Startup.h"
 #include "launcher/ui/Vizo.h"
+#include "version/ProgramOptions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -28,6 +29,8 @@ void printShownMessages()
 
 int main(int argc, char **argv)
 {
+    if (const auto answered = kor::answerProgramOptions(argc, argv, "korlist", "Korvo price list and sales orders."))
+        return *answered;
     kor::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korlist"));

@@ -378,3 +378,67 @@ TEST_F(DatabaseFilesTest, ThePriceListAndItsLogsAreKnownUnderAnyName)
 TEST_F(DatabaseFilesTest, ASoundFilePassesTheCheck) { EXPECT_TRUE(damageFound(db).isEmpty()); }
 
 }  // namespace
+
+// Texts another tool stored far longer than the windows take are read cut to the windows' lengths
+// by korlist's connections, so no window lays out megabytes; the file keeps them as they are, and
+// the updater's own connections read them whole.
+TEST_F(DatabaseFilesTest, StoredTextsLongerThanTheWindowsTakeAreReadCut)
+{
+    const QString huge(1024 * 1024, QLatin1Char('N'));
+    // A character of two UTF-16 units (four bytes in the file) that would straddle the cut.
+    const QString straddling =
+        QString(19, QLatin1Char('T')) + QString::fromUtf8("\xF0\x9F\x94\xA9") + QStringLiteral("Z");
+    struct Case {
+        const char *name;
+        const char *table, *column, *key;
+        int id;  // the row, one of its own for each case
+        QString stored;
+        QString read;
+    };
+    const Case cases[] = {
+        {"product name of a megabyte", "Product", "ProductName", "ProductID", 1, huge, huge.left(100)},
+        {"category", "Category", "Category", "CategoryID", 1, huge, huge.left(100)},
+        {"article and size", "Item", "Article&Size", "ItemID", 1, huge.left(101), huge.left(100)},
+        {"code", "Item", "ProductCode", "ItemID", 1, QStringLiteral("TB150-abcdefghijklmnopq"),
+         QStringLiteral("TB150-abcdefghijklmn")},
+        {"a code within its length", "Item", "ProductCode", "ItemID", 2, QStringLiteral("TB150"),
+         QStringLiteral("TB150")},
+        {"a pair of units at the cut", "Item", "ProductCode", "ItemID", 3, straddling, straddling.left(19)},
+        {"ID number", "Item", "IDNumber", "ItemID", 1, huge, huge.left(50)},
+    };
+    {
+        db::Connection writer;
+        kortest::openDatabase(writer, db);
+        for (const Case &c : cases)
+            writer.exec(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?1 WHERE %3 = ?2")
+                            .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column), QString::fromLatin1(c.key)),
+                        {c.stored, c.id});
+    }
+    MessageRecordingUi ui;
+    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    db::Connection creators;
+    ASSERT_TRUE(OpenConnection(creators));
+    db::Connection updaters;
+    kortest::openDatabase(updaters, db);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString select = QStringLiteral("SELECT \"%2\" AS Shown FROM \"%1\" WHERE %3 = ?1")
+                                   .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
+                                        QString::fromLatin1(c.key));
+        EXPECT_EQ(OpenRecordset(select, {c.id}).at(0, 0).toString(), c.read);
+        EXPECT_EQ(sharedConnection().scalar(select, {c.id}).toString(), c.read);
+        db::Statement st(creators, select);
+        st.bind(1, c.id);
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.text(0), c.read);
+        EXPECT_EQ(updaters.scalar(select, {c.id}).toString(), c.stored);
+        // The file holds the text whole.
+        EXPECT_EQ(sharedConnection()
+                      .scalar(QStringLiteral("SELECT length(\"%2\") FROM \"%1\" WHERE %3 = ?1")
+                                  .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
+                                       QString::fromLatin1(c.key)),
+                              {c.id})
+                      .toInt(),
+                  c.stored.toUcs4().size());
+    }
+}

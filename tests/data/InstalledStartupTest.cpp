@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 
 using namespace kor;
 
@@ -211,4 +212,85 @@ TEST_F(InstalledStartupTest, OnlyAProgramRunFromItsBuildSaysThatItsFolderCannotB
     EXPECT_TRUE(ownCopyText(copy).startsWith(expectedStart)) << ownCopyText(copy).toStdString();
     EXPECT_TRUE(copyFailedText(copy, QStringLiteral("No such file or directory"))
                     .startsWith(QStringLiteral("The program folder cannot be written")));
+}
+
+namespace {
+
+// Sets the process's umask for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : before_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(before_); }
+    ScopedUmask(const ScopedUmask &) = delete;
+    ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+    mode_t before_;
+};
+
+// The permission bits of `path` as octal text ("700"); "missing" when there is nothing there.
+std::string modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "missing";
+    return QString::number(st.st_mode & 07777, 8).toStdString();
+}
+
+}  // namespace
+
+// Nothing the program keeps for a user can be read by another user of the computer (every copy of
+// the program opens every price list with the same built-in key): the folders it makes are 0700,
+// the files it writes there 0600, whatever the umask.
+TEST_F(InstalledStartupTest, TheFirstStartMakesTheUsersFolderAndFilesTheirsAlone)
+{
+    const ScopedUmask usual(022);
+    InstalledUi ui;
+    ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    ASSERT_TRUE(ExecuteSQL(QStringLiteral("UPDATE Item SET NoReqd = 3 WHERE ItemID = 1")));
+    struct Expected {
+        QString path;
+        const char *mode;
+    };
+    const Expected made[] = {
+        {dir.file(QStringLiteral("home/data")), "700"},  // the data home, made for the program
+        {own, "700"},
+        {copy, "600"},
+        {copy + QStringLiteral(".lock"), "600"},
+        {locationFilePath(), "600"},
+        {copy + QStringLiteral("-wal"), "600"},
+        {copy + QStringLiteral("-shm"), "600"},
+    };
+    for (const Expected &e : made)
+        EXPECT_EQ(modeOf(e.path), e.mode) << qPrintable(e.path);
+    for (const QString &path : filesUnder(own))
+        EXPECT_EQ(modeOf(path), QFileInfo(path).isDir() ? "700" : "600") << qPrintable(path);
+}
+
+// What an earlier version left readable by everyone is the user's alone after the next start.
+TEST_F(InstalledStartupTest, ACopyLeftReadableByOthersIsMendedAtTheNextStart)
+{
+    {
+        const ScopedUmask usual(022);
+        InstalledUi first;
+        ASSERT_EQ(OpenDatabase(first), OpenOutcome::Opened);
+        CloseDatabase();
+    }
+    const QString leftOver = own + QStringLiteral("/korlist-email-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(leftOver));
+    kortest::createDatabase(leftOver + QStringLiteral("/order.pdf"));
+    const QStringList everything = filesUnder(own);
+    for (const QString &path : everything + QStringList{own})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644), 0);
+
+    InstalledUi again;
+    ASSERT_EQ(OpenDatabase(again), OpenOutcome::Opened);
+    EXPECT_TRUE(again.messages.isEmpty());
+    EXPECT_EQ(modeOf(own), "700");
+    for (const QString &path : everything) {
+        // The left-over folder is closed; what is inside it is unreachable through it.
+        if (path.startsWith(leftOver + QLatin1Char('/')))
+            continue;
+        EXPECT_EQ(modeOf(path), QFileInfo(path).isDir() ? "700" : "600") << qPrintable(path);
+    }
 }

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,35 @@ static void writeBytes(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// Gives up root's rights (root reads and writes any file) for the life of the object, so that the
+// modes of files count as they do for a user; the test's folder is opened to that user meanwhile.
+// Nothing when the test does not run as root.
+class AsOrdinaryUser {
+public:
+    explicit AsOrdinaryUser(const QString &folder) : folder_(QFile::encodeName(folder))
+    {
+        if (::geteuid() != 0)
+            return;
+        ::chmod(folder_.constData(), 0777);
+        dropped_ = ::setresuid(65534, 65534, 0) == 0;
+        EXPECT_TRUE(dropped_) << "root's rights were not given up";
+    }
+    ~AsOrdinaryUser()
+    {
+        if (dropped_) {
+            EXPECT_EQ(::setresuid(0, 0, 0), 0);
+        }
+        if (::geteuid() == 0)
+            ::chmod(folder_.constData(), 0700);
+    }
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+
+private:
+    QByteArray folder_;
+    bool dropped_ = false;
+};
+
 // Each file is refused with one plain sentence naming it, and left byte for byte as it was, with no
 // log files beside it.
 TEST_F(StartupTest, FilesThatAreNoUsablePriceListAreRefusedInPlainWordsAndLeftAsTheyWere)
@@ -160,6 +190,8 @@ TEST_F(StartupTest, FilesThatAreNoUsablePriceListAreRefusedInPlainWordsAndLeftAs
         std::function<void(const QString &path)> make;
         std::function<QString(const QString &path)> expected;  // the whole message, or its start
         bool whole;
+        bool asUser = false;     // opened by a user without root's rights
+        bool viaDialog = false;  // chosen in the file dialog (the location check takes only files)
     };
     const Case cases[] = {
         {"empty", [](const QString &path) { writeBytes(path, {}); }, emptyFileText, true},
@@ -195,6 +227,29 @@ TEST_F(StartupTest, FilesThatAreNoUsablePriceListAreRefusedInPlainWordsAndLeftAs
              c.exec(QStringLiteral("UPDATE DBInfo SET Version = ?1"), {kSchemaVersion + 1});
          },
          [](const QString &path) { return newerFileText(path, kSchemaVersion + 1); }, true},
+        {"unreadable",
+         [](const QString &path) {
+             kortest::createDatabase(path);
+             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+         },
+         [](const QString &path) {
+             return QStringLiteral("You are not allowed to read the price list database \"%1\".").arg(path);
+         },
+         false, true},
+        {"read only",
+         [](const QString &path) {
+             kortest::createDatabase(path);
+             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+         },
+         [](const QString &path) {
+             return QStringLiteral("You are not allowed to change the price list database \"%1\".").arg(path);
+         },
+         false, true},
+        {"folder", [](const QString &path) { ASSERT_TRUE(QDir().mkdir(path)); },
+         [](const QString &path) {
+             return QStringLiteral("The price list database \"%1\" cannot be opened: it is a folder, not a file.").arg(path);
+         },
+         false, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,14 +258,23 @@ TEST_F(StartupTest, FilesThatAreNoUsablePriceListAreRefusedInPlainWordsAndLeftAs
         const QByteArray before = fileBytes(path);
         writeLocation(path.toUtf8() + "\r\n");
         ScriptedUi ui;
-        EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
-        ASSERT_EQ(ui.messages.size(), 1);
-        EXPECT_EQ(ui.captions[0], QStringLiteral("Error attempting to open the database."));
+        if (c.viaDialog)
+            ui.answer = path;
+        {
+            std::optional<AsOrdinaryUser> user;
+            if (c.asUser)
+                user.emplace(dir.path());
+            EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
+        }
+        // A path the location check does not take is asked for first ("not found"), then refused.
+        ASSERT_EQ(ui.messages.size(), c.viaDialog ? 2 : 1);
+        const QString message = ui.messages.last();
+        EXPECT_EQ(ui.captions.last(), QStringLiteral("Error attempting to open the database."));
         if (c.whole)
-            EXPECT_EQ(ui.messages[0], c.expected(path));
+            EXPECT_EQ(message, c.expected(path));
         else
-            EXPECT_TRUE(ui.messages[0].startsWith(c.expected(path))) << qPrintable(ui.messages[0]);
-        EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("has not used or changed it")));
+            EXPECT_TRUE(message.startsWith(c.expected(path))) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral("has not used or changed it"))) << qPrintable(message);
         EXPECT_FALSE(sharedConnection().isOpen());
         EXPECT_EQ(fileBytes(path), before);
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
@@ -352,11 +416,18 @@ TEST_F(StartupTest, ALargeFileIsCompactedAndTheThresholdItselfIsNot)
     growTo(db, 6 * 1024 * 1024);
     const qint64 big = QFileInfo(db).size();
     ASSERT_GT(big, kCleanUpThreshold);
+    // The compacted copy that replaces the file keeps the file's mode, whatever the umask.
+    ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0600), 0);
+    const mode_t mask = ::umask(0);
     writeLocation(db.toUtf8() + "\r\n");
     ScriptedUi ui;
     ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+    ::umask(mask);
     EXPECT_EQ(ui.cleanUps, 1);
     EXPECT_LT(QFileInfo(db).size(), big);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(db).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_FALSE(QFile::exists(db + QStringLiteral(".new")));
     EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM Item")).toInt(), 6);
     sharedConnection().close();

@@ -34,6 +34,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace kor;
 using kortest::SmtpServerOptions;
 using kortest::SmtpTestServer;
@@ -81,7 +83,9 @@ protected:
         settings().SenderName = QStringLiteral("Timber Frames");
     }
 
-    // Steps that write two small files into the folder they are given and count the saves.
+    // Steps that write two small files into the folder they are given (readable by everyone, as
+    // a writer under the usual umask makes them) and count the saves. At each save the modes of
+    // the folder and its files, as they were while the order went out, are kept in sentModes.
     EmailOrderSteps fakeSteps(bool writeForm = true, bool writeFile = true)
     {
         EmailOrderSteps steps;
@@ -90,19 +94,30 @@ protected:
             attachmentFolder = dir;
             OrderAttachments a;
             const QString base = QDir(dir).filePath(QStringLiteral("XY12345 55 2025-03-03 09-05"));
+            const auto everyoneReads = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
             if (writeForm) {
                 QFile f(base + QStringLiteral(".pdf"));
-                if (f.open(QIODevice::WriteOnly) && f.write(kPdf) == kPdf.size())
+                if (f.open(QIODevice::WriteOnly) && f.write(kPdf) == kPdf.size() && f.setPermissions(everyoneReads))
                     a.orderForm = f.fileName();
             }
             if (writeFile) {
                 QFile f(base + QStringLiteral(".csv"));
-                if (f.open(QIODevice::WriteOnly) && f.write(kCsv) == kCsv.size())
+                if (f.open(QIODevice::WriteOnly) && f.write(kCsv) == kCsv.size() && f.setPermissions(everyoneReads))
                     a.orderFile = f.fileName();
             }
             return a;
         };
-        steps.orderSent = [this] { ++saves; };
+        steps.orderSent = [this] {
+            ++saves;
+            sentModes.clear();
+            for (const QString &path : QStringList{attachmentFolder} + QDir(attachmentFolder).entryList(QDir::Files)) {
+                struct stat st {};
+                const QString full = path == attachmentFolder ? path : QDir(attachmentFolder).filePath(path);
+                sentModes << (::stat(QFile::encodeName(full).constData(), &st) == 0
+                                  ? QString::number(st.st_mode & 07777, 8)
+                                  : QStringLiteral("missing"));
+            }
+        };
         return steps;
     }
 
@@ -130,6 +145,7 @@ protected:
     int writes = 0;
     int saves = 0;
     QString attachmentFolder;
+    QStringList sentModes;
 };
 
 // ---------------------------------------------------------------- preparing
@@ -284,6 +300,8 @@ TEST_F(EmailWindows, SendsTheOrderWithBothFilesAndAsksBeforeSendingAgain)
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Message sent successfully."));
     EXPECT_TRUE(w.sent());
     EXPECT_EQ(saves, 1);
+    // While they existed, the order's files were the user's alone.
+    EXPECT_EQ(sentModes, (QStringList{QStringLiteral("700"), QStringLiteral("600"), QStringLiteral("600")}));
     EXPECT_EQ(w.cancelButton()->text(), QStringLiteral("&Close"));
     EXPECT_EQ(QApplication::focusWidget(), w.cancelButton());
     EXPECT_TRUE(w.progressPanel()->isHidden());

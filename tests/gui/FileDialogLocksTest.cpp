@@ -2,17 +2,22 @@
 // in place. Were one of them to open and close the file (to tell its type, say), every POSIX lock
 // the process holds on it would go with that descriptor: another program that then opens and
 // closes the file would take itself for its last user and remove the log this one writes into.
+#include "data/ChangeScope.h"
 #include "data/Database.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
+#include "gui/Gui.h"
 #include "TestSupport.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -21,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 #include <sys/stat.h>
@@ -152,6 +158,7 @@ protected:
         kortest::createDatabase(db);
         writeText(dir.file(QStringLiteral("orders.csv")), "TB150,1,1,1\r\n");
         writeText(dir.file(QStringLiteral("notes.txt")), "notes\n");
+        writeText(dir.file(QStringLiteral("earlier list.pdf")), "%PDF-1.4\n");
         reopen();
     }
     // The program's connection, holding the engine's locks on the file.
@@ -183,8 +190,29 @@ TEST_F(FileDialogLocksTest, EveryDialogKindLeavesTheLocksAndAnotherProgramLeaves
         const char *name;
         std::function<std::unique_ptr<QDialog>()> make;
         bool setRoot;
+        // Shows the dialog made and looks at the folder in it; by default as showOnFolder does.
+        std::function<void(QDialog *)> look = {};
     };
     const QString folder = dir.path();
+    // The print dialog's "..." button beside the output file opens a file chooser of its own on
+    // the folder of the file name.
+    const auto browseForOutputFile = [&](QDialog *dialog) {
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *browse = dialog->findChild<QAbstractButton *>(QStringLiteral("fileBrowser"));
+        ASSERT_TRUE(fileName && browse) << "the print dialog has no output file to browse for";
+        fileName->setText(QDir(folder).filePath(QStringLiteral("list.pdf")));
+        dialog->show();
+        bool looked = false;
+        kortest::onDialog<QFileDialog>([&](QFileDialog *chooser) {
+            showOnFolder(chooser, folder, false);
+            looked = true;
+            if (chooser->isVisible())
+                chooser->reject();
+        });
+        browse->click();
+        EXPECT_TRUE(looked) << "no file chooser came";
+        dialog->close();
+    };
     const Case cases[] = {
         {"open the price list",
          [&] {
@@ -202,6 +230,7 @@ TEST_F(FileDialogLocksTest, EveryDialogKindLeavesTheLocksAndAnotherProgramLeaves
          },
          false},
         {"print to a file", [&] { return PrintDialog::create(printer, nullptr); }, true},
+        {"print to a file, browse", [&] { return PrintDialog::create(printer, nullptr); }, false, browseForOutputFile},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +238,10 @@ TEST_F(FileDialogLocksTest, EveryDialogKindLeavesTheLocksAndAnotherProgramLeaves
         const std::string held = locksHeldOn(db);
         ASSERT_FALSE(held.empty()) << "the engine holds no lock on the price list to begin with";
         const std::unique_ptr<QDialog> dialog = c.make();
-        showOnFolder(dialog.get(), folder, c.setRoot);
+        if (c.look)
+            c.look(dialog.get());
+        else
+            showOnFolder(dialog.get(), folder, c.setRoot);
         EXPECT_EQ(locksHeldOn(db), held);
     }
 
@@ -222,7 +254,83 @@ TEST_F(FileDialogLocksTest, EveryDialogKindLeavesTheLocksAndAnotherProgramLeaves
     EXPECT_EQ(otherProgramReadsQuantity(db), 9);
 }
 
-// Run by the test above as a separate program.
+// The print dialog checks an output file by opening it, and the printer then writes over it:
+// printing "to a file" named as the price list is refused before either happens.
+TEST_F(FileDialogLocksTest, ThePrintDialogRefusesThePriceListAsItsOutputFile)
+{
+    MessageBox::setTestMode(true);
+    MessageBox::clearShown();
+    QPrinter printer;
+    const std::unique_ptr<QPrintDialog> dialog = PrintDialog::create(printer, nullptr);
+    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    ASSERT_TRUE(printers && fileName);
+    dialog->show();
+    printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)" comes last
+    ASSERT_TRUE(fileName->isEnabled()) << "printing to a file was not chosen";
+    setDatabasePath(db);
+    // Told by stat alone: opening the file here would drop the locks this test looks at.
+    const auto stamp = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(db).constData(), &st);
+        return std::make_pair(qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    };
+    const auto before = stamp();
+    const std::string held = locksHeldOn(db);
+    ASSERT_FALSE(held.empty());
+    struct Case {
+        const char *name;
+        QString path;
+    };
+    for (const Case &c : {Case{"the price list", db}, Case{"its log", db + QStringLiteral("-wal")}}) {
+        SCOPED_TRACE(c.name);
+        MessageBox::clearShown();
+        fileName->setText(c.path);
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_TRUE(MessageBox::lastShown().text.startsWith(
+            QStringLiteral("\"%1\" is the price list database itself.").arg(c.path)))
+            << qPrintable(MessageBox::lastShown().text);
+        EXPECT_EQ(locksHeldOn(db), held);
+    }
+    dialog->reject();
+    EXPECT_EQ(stamp(), before);
+    setDatabasePath(QString());
+    MessageBox::clearShown();
+    MessageBox::setTestMode(false);
+}
+
+// A write the program makes on its own, with nobody waiting for its result (the heartbeat of the
+// creator's unsaved changes), that finds the log removed by another program tells the user at once,
+// and only once: every later save is refused until the program starts again.
+TEST_F(FileDialogLocksTest, ALogRemovedUnderTheProgramIsSaidOnceAtTheNextHeartbeat)
+{
+    installGuiHooks();
+    MessageBox::setTestMode(true);
+    MessageBox::clearShown();
+    {
+        ChangeScope scope(conn);
+        // What the other program's close does when it believes itself the file's last user.
+        conn.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        ASSERT_TRUE(QFile::remove(db + QStringLiteral("-wal")));
+        ASSERT_TRUE(QFile::remove(db + QStringLiteral("-shm")));
+        scope.heartbeat();
+        scope.heartbeat();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !MessageBox::shown().isEmpty(); }, 10000));
+        kortest::pumpEvents();
+    }
+    const QList<ShownMessage> shown = MessageBox::shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].caption, programTitle());
+    EXPECT_EQ(shown[0].text, logLostText());
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    MessageBox::clearShown();
+    MessageBox::setTestMode(false);
+}
+
+// Run by EveryDialogKindLeavesTheLocksAndAnotherProgramLeavesTheLog as a separate program.
 TEST(OtherProgram, DISABLED_OpensReadsAndClosesThePriceList)
 {
     const QString path = qEnvironmentVariable(kOtherProgramVariable);

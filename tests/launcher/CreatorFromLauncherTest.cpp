@@ -7,14 +7,17 @@
 #include "launcher/ui/Startup.h"
 #include "launcher/ui/Vizo.h"
 #include "orders/ui/frmOrder.h"
+#include "table/ui/KorTableView.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTableWidget>
 #include <QWindow>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -129,6 +132,30 @@ TEST_F(CreatorFromLauncher, ASecondRequestBringsTheOneCreatorForward)
         EXPECT_TRUE(QTest::qWaitForWindowActive(first, 2000)) << r.name;
         EXPECT_EQ(QApplication::activeWindow(), first.data()) << r.name;
     }
+}
+
+// A product name of ten megabytes, written by another tool: the creator opens and shows the name
+// cut to the hundred characters a name has, in its list of names and in its table.
+TEST_F(CreatorFromLauncher, ACreatorOpensOnAProductNameOfTenMegabytesAndShowsItCut)
+{
+    const QString huge(10 * 1024 * 1024, QLatin1Char('N'));
+    ASSERT_TRUE(ExecuteSQL(QStringLiteral("UPDATE Product SET ProductName = ?1 WHERE ProductID = 1"), {huge}));
+    doubleClickEntry();
+    kortest::pumpEvents();
+    ASSERT_EQ(made.size(), 1);
+    ASSERT_TRUE(made.first());
+    EXPECT_TRUE(made.first()->isVisible());
+    auto *names = made.first()->findChild<QAbstractItemView *>(QStringLiteral("lstProductNames"));
+    ASSERT_TRUE(names);
+    const auto longest = [](const QAbstractItemModel &model) {
+        qsizetype most = 0;
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                most = std::max(most, model.index(row, column).data().toString().size());
+        return most;
+    };
+    EXPECT_EQ(longest(*names->model()), 100);
+    EXPECT_EQ(longest(*made.first()->productTable()->model()), 100);
 }
 
 // Once the creator has closed, the entry opens a new one, which works on its own order window.

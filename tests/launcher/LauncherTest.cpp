@@ -8,6 +8,7 @@
 #include "launcher/ui/Vizo.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
@@ -291,6 +292,72 @@ TEST_F(LauncherTest, DocumentsOpenFromTheProgramsFolderOrSayWhyNot)
               QStringLiteral("Cannot open the file [TradePriceList.pdf] at [%1].").arg(dir.path()));
     EXPECT_FALSE(kor::OpenFile(nullptr, QStringLiteral("a.pdf"), QStringLiteral("/x"), QStringLiteral("-p")));
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Cannot open the file [a.pdf] at [/x] with the parameters [-p]."));
+}
+
+// Without a program for PDF files the desktop's opener starts and then says no (xdg-open ends with
+// 3): the user is told so when it has ended, not left waiting for a window that never comes.
+TEST_F(LauncherTest, ADocumentTheDesktopCannotOpenIsSaid)
+{
+    Vizo::setOpenDocumentHook(nullptr);
+    const QString document = dir.file(QStringLiteral("ProductGuide.pdf"));
+    {
+        QFile pdf(document);
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+    }
+    const QString record = dir.file(QStringLiteral("opened.txt"));
+    const auto opener = [&](const char *name, int exitCode) {
+        const QString path = dir.file(QString::fromLatin1(name));
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(record).arg(exitCode).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    struct Case {
+        const char *name;
+        QString program;
+        QString file;
+        bool started;      // OpenFile's answer
+        bool opened;       // the opener was given the document
+        QString addition;  // what the message adds to "Cannot open the file [...] at [...]."; null: no message
+    };
+    const QString noViewer = QStringLiteral("\n\nThe desktop has no program to open this kind of file. Install "
+                                            "one (for a PDF file, a PDF viewer), then try again.");
+    const Case cases[] = {
+        {"a viewer opens it", opener("opener-viewer", 0), QStringLiteral("ProductGuide.pdf"), true, true, QString()},
+        {"no viewer (xdg-open's 3)", opener("opener-none", 3), QStringLiteral("ProductGuide.pdf"), true, true,
+         noViewer},
+        {"the viewer failed (xdg-open's 4)", opener("opener-failed", 4), QStringLiteral("ProductGuide.pdf"), true,
+         true, noViewer},
+        {"no opener at all", dir.file(QStringLiteral("no-such-opener")), QStringLiteral("ProductGuide.pdf"), false,
+         false, QStringLiteral("\n\nThe desktop's opener could not be started (")},
+        {"no such document", opener("opener-unused", 0), QStringLiteral("Missing.pdf"), false, false,
+         QStringLiteral("")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBox::clearShown();
+        QFile::remove(record);
+        setDocumentOpenerProgram(c.program);
+        EXPECT_EQ(kor::OpenFile(nullptr, c.file, dir.path(), QString()), c.started);
+        EXPECT_TRUE(QTest::qWaitFor([] { return documentOpenersRunning() == 0; }, 60000));
+        kortest::pumpEvents();
+        EXPECT_EQ(kortest::readTextFile(record), c.opened ? document : QString());
+        if (c.addition.isNull()) {
+            EXPECT_TRUE(MessageBox::shown().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Unable to open file"));
+        EXPECT_EQ(MessageBox::lastShown().icon, QMessageBox::Critical);
+        const QString start = QStringLiteral("Cannot open the file [%1] at [%2].").arg(c.file, dir.path());
+        EXPECT_TRUE(MessageBox::lastShown().text.startsWith(start + c.addition))
+            << qPrintable(MessageBox::lastShown().text);
+    }
+    setDocumentOpenerProgram(QString());
 }
 
 TEST_F(LauncherTest, WhatsNewAndTheKeyboardWork)

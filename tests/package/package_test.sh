@@ -35,6 +35,20 @@ deb=$(bash "$src/scripts/package.sh" "$build" "$tmp/out" | tail -n 1)
 [[ "$(basename "$deb")" =~ ^korlist_[0-9.]+-[0-9]+_[a-z0-9]+\.deb$ ]] || fail "package name $(basename "$deb")"
 dpkg-deb --info "$deb"
 
+echo "== a build whose programs report another version is refused"
+stale=$tmp/stale
+mkdir -p "$stale/bin"
+for program in korlist catalogsync beamsizer; do
+  printf '#!/bin/sh\necho "%s 0.9.0"\n' "$program" >"$stale/bin/$program"
+  chmod 755 "$stale/bin/$program"
+done
+if refusal=$(bash "$src/scripts/package.sh" "$stale" "$tmp/stale-out" 2>&1); then
+  fail "a build of version 0.9.0 was packed"
+fi
+echo "$refusal"
+grep -qF 'reports "korlist 0.9.0"' <<<"$refusal" || fail "the refusal did not name the build's version"
+[[ ! -e "$tmp/stale-out" ]] || [[ -z "$(ls -A "$tmp/stale-out")" ]] || fail "a package was left from the refused build"
+
 echo "== lintian"
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian"
 
@@ -54,6 +68,12 @@ grep -q "LICENSE" "$pkgroot/usr/share/doc/korlist/copyright" || fail "the copyri
 
 echo "== desktop entries and metainfo"
 desktop-file-validate "$pkgroot"/usr/share/applications/*.desktop || fail "desktop-file-validate"
+for program in korlist catalogsync beamsizer; do
+  # The window a program opens belongs to its entry (the window class is the program's name).
+  grep -qx "StartupWMClass=$program" "$pkgroot/usr/share/applications/com.korvo.$program.desktop" ||
+    fail "the desktop entry of $program does not name its window class"
+done
+dpkg-deb --field "$deb" Recommends | grep -q "pdf-viewer" || fail "the package does not recommend a PDF viewer"
 appstreamcli validate --no-net "$pkgroot/usr/share/metainfo/com.korvo.korlist.metainfo.xml" || fail "appstreamcli"
 
 echo "== starting the programs as a user"
@@ -107,6 +127,18 @@ again=$(run user "$pkgroot/usr/bin/korlist" KORLIST_TEST_MODE=1 KORLIST_QUIT_WHE
 echo "$again"
 grep -q "^launcher shown: " <<<"$again" || fail "korlist did not show its launcher on a later start"
 ! grep -q "^message: " <<<"$again" || fail "a later start said something"
+
+[[ "$(stat -c %a "$own")" == 700 ]] || fail "the user's data folder $own is not 0700"
+for f in KorList.db KorList.db.lock db_location.txt; do
+  [[ "$(stat -c %a "$own/$f")" == 600 ]] || fail "$own/$f is not 0600"
+done
+
+package_version=$(dpkg-deb --field "$deb" Version)
+for program in korlist catalogsync beamsizer; do
+  answer=$("$pkgroot/usr/bin/$program" --version) || fail "$program --version ended with an error"
+  [[ "$answer" == "$program ${package_version%-*}" ]] || fail "$program --version said \"$answer\""
+  "$pkgroot/usr/bin/$program" --help | grep -q "^Usage: $program " || fail "$program --help gave no usage"
+done
 
 for program in catalogsync beamsizer; do
   shown=$(run user "$pkgroot/usr/bin/$program" KORLIST_QUIT_WHEN_SHOWN=1) || fail "$program ended with an error"

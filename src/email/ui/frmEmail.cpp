@@ -237,6 +237,7 @@ void frmEmail::SendClicked()
             BusyPointer busy;
             if (folder.isValid() && steps_.writeAttachments)
                 attachments = steps_.writeAttachments(folder.path());
+            folder.makeFilesPrivate();
         }
         if (attachments.orderForm.isEmpty() && attachments.orderFile.isEmpty()) {
             // A message without the order would be reported as sent and the order marked
