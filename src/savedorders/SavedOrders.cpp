@@ -183,7 +183,7 @@ QVector<OrderRecord> savedOrderRecords(qint32 orderId, db::Connection *conn)
         rec.PackedNumber = text(rs.at(r, 2));
         rec.PackedForm = text(rs.at(r, 3));
         for (int b = 0; b < 7; ++b)
-            rec.Price[size_t(b)] = float(rs.at(r, 4 + b).toDouble());
+            rec.PriceCents[size_t(b)] = wholeCents(rs.at(r, 4 + b).toDouble());
         const double q = std::nearbyint(rs.at(r, 11).toDouble());
         rec.NoReq = qint16(std::clamp(q, -32768.0, double(kMaxQuantity)));
         rec.ItemID = qint32(rs.at(r, 12).toLongLong());

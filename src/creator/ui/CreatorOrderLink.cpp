@@ -60,7 +60,7 @@ void CreatorOrderLink::AddRowToTheOrder(int row)
     rec.PackedForm = model.rawText(row, k.packedForm);
     const bool showPrice = model.number(row, k.showPrice) != 0;
     for (int b = ListBasis; b <= Retail5Basis; ++b)
-        rec.Price[size_t(b)] = float(orderLinePrice(showPrice, model.number(row, k.price[size_t(b)])));
+        rec.PriceCents[size_t(b)] = wholeCents(orderLinePrice(showPrice, model.number(row, k.price[size_t(b)])));
     rec.NoReq = quantityOfText(model.cellText(row, k.noReqd)).value_or(0);
     rec.ItemID = qint32(model.number(row, k.itemId));
     rec.Row = row;
