@@ -7,6 +7,7 @@
 #include "gui/Dialogs.h"
 #include "KeyboardWalk.h"
 #include "OrdersFixture.h"
+#include "orders/ui/frmOrder.h"
 #include "savedorders/SavedOrders.h"
 #include "savedorders/ui/frmRetrieveOrder.h"
 #include "savedorders/ui/frmSaveOrder.h"
@@ -22,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace kor;
 using kortest::actionEnabled;
@@ -580,6 +583,88 @@ TEST_F(SavedOrderWindows, ASilentSaveUsesTheGivenNumberWithoutShowingTheWindow)
     EXPECT_EQ(SaveOrderSilently(creator->orderLink(), QStringLiteral("PO-2"), creator), id);
     EXPECT_EQ(orderCount(), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("PO-2"));
+}
+
+// "Yes" to "Save order?" and then no save: the window closed, refused for want of an order
+// number, or a write that failed (the file busy). Whatever asked goes no further, as after Cancel:
+// the order keeps its lines, quantities and link, the retrieve window stays open and the creator
+// stays open.
+TEST_F(SavedOrderWindows, YesToTheSavePromptWithoutASaveIsACancel)
+{
+    enum class Outcome { WindowClosed, NoOrderNumber, WriteFailed };
+    enum class Asker { NewOrder, Retrieve, CloseCreator };
+    openCreator();
+    typeQuantity(5, QStringLiteral("2"));
+    const qint32 saved = saveThroughWindow(QStringLiteral("R1"));
+    ASSERT_GT(saved, 0);
+    db::Connection other;
+    kortest::openDatabase(other, dbPath);
+    for (const Asker asker : {Asker::NewOrder, Asker::Retrieve, Asker::CloseCreator}) {
+        for (const Outcome outcome : {Outcome::WindowClosed, Outcome::NoOrderNumber, Outcome::WriteFailed}) {
+            SCOPED_TRACE(testing::Message() << "asker " << int(asker) << ", outcome " << int(outcome));
+            typeQuantity(4, QStringLiteral("3"));
+            ASSERT_TRUE(currentOrder().bOrderChanged);
+            const int linesBefore = lineCount();
+            const QString totalBefore = creator->orderWindow()->totalBox()->text();
+            MessageBox::clearShown();
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            bool driven = false;
+            whenModal<frmSaveOrder>([&](frmSaveOrder *w) {
+                driven = true;
+                w->orderNoBox()->clear();
+                if (outcome != Outcome::NoOrderNumber)
+                    QTest::keyClicks(w->orderNoBox(), QStringLiteral("N1"));
+                if (outcome == Outcome::WriteFailed) {
+                    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                    sharedConnection().setBusyTimeout(50);
+                }
+                if (outcome != Outcome::WindowClosed)
+                    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+                if (outcome == Outcome::WriteFailed) {
+                    other.exec(QStringLiteral("ROLLBACK"));
+                    sharedConnection().setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
+                }
+                EXPECT_FALSE(w->saved());
+                QTest::mouseClick(w->closeButton(), Qt::LeftButton);
+            });
+            std::unique_ptr<frmRetrieveOrder> retrieve;
+            switch (asker) {
+            case Asker::NewOrder:
+                triggerAction(creator, "actionNewOrder");
+                break;
+            case Asker::Retrieve:
+                retrieve = std::make_unique<frmRetrieveOrder>(creator->orderLink(), false, creator);
+                retrieve->show();
+                ASSERT_TRUE(retrieve->selectOrder(saved));
+                QTest::mouseClick(retrieve->retrieveButton(), Qt::LeftButton);
+                EXPECT_FALSE(retrieve->retrieved());
+                EXPECT_TRUE(retrieve->isVisible());
+                break;
+            case Asker::CloseCreator:
+                creator->close();
+                kortest::pumpEvents();
+                ASSERT_TRUE(creator);
+                EXPECT_TRUE(creator->isVisible());
+                break;
+            }
+            EXPECT_TRUE(driven);
+            ASSERT_FALSE(MessageBox::shown().isEmpty());
+            EXPECT_EQ(MessageBox::shown().first().caption, QStringLiteral("Save order?"));
+            ASSERT_EQ(lineCount(), linesBefore);
+            ASSERT_GE(lineOf(QStringLiteral("JH4590")), 0);
+            EXPECT_EQ(line(lineOf(QStringLiteral("JH4590")), "NoReqd"), QStringLiteral("3"));
+            EXPECT_EQ(shownQuantity(4), QStringLiteral("3"));
+            EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
+            EXPECT_EQ(creator->orderWindow()->totalBox()->text(), totalBefore);
+            EXPECT_TRUE(currentOrder().bOrderChanged);
+            EXPECT_EQ(currentOrder().lCurrentOrderID, saved);
+            EXPECT_EQ(panel(), QStringLiteral("Order no = R1"));
+            EXPECT_EQ(orderCount(), 1);
+            EXPECT_EQ(savedLines(saved), (QStringList{"5:2"}));
+            // The same order, unchanged, for the next case.
+            typeQuantity(4, QStringLiteral("0"));
+        }
+    }
 }
 
 TEST_F(SavedOrderWindows, Screenshot)

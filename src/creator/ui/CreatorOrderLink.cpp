@@ -43,7 +43,7 @@ void CreatorOrderLink::exitToSystem() { exitToSystem_(); }
 
 int CreatorOrderLink::currentBasis() const { return basis_.current(); }
 
-void CreatorOrderLink::saveOrder() { ShowSaveOrder(*this, parts_.window); }
+bool CreatorOrderLink::saveOrder() { return ShowSaveOrder(*this, parts_.window); }
 
 void CreatorOrderLink::AddToTheOrder() { AddRowToTheOrder(parts_.table->currentSourceRow()); }
 
@@ -73,10 +73,9 @@ int CreatorOrderLink::CreateNewOrder()
         const auto answer = MessageBox::show(parts_.window, QMessageBox::Question, QStringLiteral("Save order?"),
                                              QStringLiteral("Do you want to save changes to the current order?"),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel)
+        // A save that did not happen is a Cancel: the order stays as it was.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveOrder()))
             return 2;
-        if (answer == QMessageBox::Yes)
-            saveOrder();
     }
     // The quantities go first, so a write that fails leaves the order as it was.
     if (!parts_.editing->clearQuantities())

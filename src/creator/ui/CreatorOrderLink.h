@@ -42,9 +42,9 @@ public:
 
     // Delete in the current order view: the selected rows leave the order, after a question.
     void deleteFromOrder();
-    // "Yes" to a save prompt: the save window, modally; the prompt's command goes on afterwards
-    // whatever happened there.
-    void saveOrder();
+    // "Yes" to a save prompt: the save window, modally. True when the order was saved; a save
+    // that did not happen (window closed, number refused, write failed) is the prompt's Cancel.
+    [[nodiscard]] bool saveOrder();
 
 private:
     CreatorParts &parts_;

@@ -139,8 +139,9 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
         };
     case Command::EnterByCode: return enterOrder(EntryByCode);
     case Command::EnterById: return enterOrder(EntryById);
-    case Command::SaveOrder: return [this] { ShowSaveOrder(link_, this); };
-    case Command::SaveOrderAs: return [this] { ShowSaveOrderAs(link_, this); };
+    // Nothing follows these saves: the window says what happened.
+    case Command::SaveOrder: return [this] { (void)ShowSaveOrder(link_, this); };
+    case Command::SaveOrderAs: return [this] { (void)ShowSaveOrderAs(link_, this); };
     case Command::RetrieveOrder: return [this] { ShowRetrieveOrder(link_, this); };
     case Command::History:
         return [this] {
@@ -497,13 +498,12 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
         const auto answer = MessageBox::show(this, QMessageBox::Question, QStringLiteral("Save order?"),
                                              QStringLiteral("Do you want to save changes to the order?"),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel) {
+        // A save that did not happen is a Cancel: the creator stays open with the order.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !link_.saveOrder())) {
             event->ignore();
             ending_ = false;
             return;
         }
-        if (answer == QMessageBox::Yes)
-            link_.saveOrder();
     }
     if (!priceChanges_.keepOnClose()) {
         event->ignore();
