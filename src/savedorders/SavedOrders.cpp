@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -176,6 +177,7 @@ QVector<OrderRecord> savedOrderRecords(qint32 orderId, db::Connection *conn)
         {orderId}, conn);
     QVector<OrderRecord> out;
     out.reserve(rs.rowCount());
+    QHash<QString, qsizetype> recordOfCode;
     for (int r = 0; r < rs.rowCount(); ++r) {
         OrderRecord rec;
         rec.IDNumber = retrievedIdNumber(text(rs.at(r, 0)));
@@ -188,6 +190,12 @@ QVector<OrderRecord> savedOrderRecords(qint32 orderId, db::Connection *conn)
         rec.NoReq = qint16(std::clamp(q, -32768.0, double(kMaxQuantity)));
         rec.ItemID = qint32(rs.at(r, 12).toLongLong());
         rec.Row = -1;
+        if (const auto first = recordOfCode.constFind(rec.ProductCode); first != recordOfCode.cend()) {
+            OrderRecord &shared = out[*first];
+            shared.NoReq = qint16(std::clamp(int(shared.NoReq) + int(rec.NoReq), -32768, kMaxQuantity));
+            continue;
+        }
+        recordOfCode.insert(rec.ProductCode, out.size());
         out.push_back(rec);
     }
     return out;

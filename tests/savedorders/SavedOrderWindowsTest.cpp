@@ -667,6 +667,63 @@ TEST_F(SavedOrderWindows, YesToTheSavePromptWithoutASaveIsACancel)
     }
 }
 
+// Two items listed under one product code share one order line: whichever row a quantity is
+// typed into, the line holds it and every row of the code shows it, in the table and the file.
+TEST_F(SavedOrderWindows, ItemsSharingACodeShowTheQuantityOfTheirOneLine)
+{
+    sql(QStringLiteral("UPDATE Item SET ProductCode = 'MG45', Repeated = 1 WHERE ItemID IN (4, 5)"));
+    openCreator();
+    typeQuantity(4, QStringLiteral("13"));
+    typeQuantity(5, QStringLiteral("27"));
+    ASSERT_EQ(lineCount(), 1);
+    EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("27"));
+    EXPECT_EQ(line(0, "TotalPrice"), QStringLiteral("54"));
+    for (int item : {4, 5}) {
+        EXPECT_EQ(shownQuantity(item), QStringLiteral("27")) << item;
+        EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = ?1"), {item}).toInt(), 27)
+            << item;
+    }
+    const qint32 id = saveThroughWindow(QStringLiteral("MG"));
+    EXPECT_EQ(savedLines(id), (QStringList{"4:27"}));
+    // "+" on either row steps the line; 0 on either row ends it for both.
+    ASSERT_TRUE(table->setCurrentCell(rowOfItem(4), creator->col(QStringLiteral("NoReqd"))));
+    QTest::keyClick(table, Qt::Key_Plus);
+    EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("28"));
+    EXPECT_EQ(shownQuantity(5), QStringLiteral("28"));
+    typeQuantity(5, QStringLiteral("0"));
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(shownQuantity(4), QStringLiteral("0"));
+    EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT count(*) FROM Item WHERE NoReqd <> 0")).toInt(), 0);
+}
+
+// A saved order may hold both items of a shared code (saved before they shared it, or by another
+// program): retrieved, their quantities add up in the code's one line, and it is saved so again.
+TEST_F(SavedOrderWindows, RetrievingItemsThatShareACodeAddsTheirQuantities)
+{
+    sql(QStringLiteral("UPDATE Item SET ProductCode = 'MG45', Repeated = 1 WHERE ItemID IN (4, 5)"));
+    sql(QStringLiteral("INSERT INTO \"Order\" (OrderID, OrderNo, OrderDate) VALUES (7, 'PO-7', '2024-05-01 10:00:00')"));
+    sql(QStringLiteral("INSERT INTO OrderRecord (OrderID, ItemID, NoReq) VALUES (7, 4, 13), (7, 1, 2), (7, 5, 27)"));
+    openCreator();
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
+    w.show();
+    ASSERT_TRUE(w.selectOrder(7));
+    w.retrieveButton()->click();
+    ASSERT_TRUE(w.retrieved());
+    ASSERT_EQ(lineCount(), 2);
+    const int mg = lineOf(QStringLiteral("MG45"));
+    ASSERT_GE(mg, 0);
+    EXPECT_EQ(line(mg, "NoReqd"), QStringLiteral("40"));
+    // The line is the first item's, at its price: 40 x 2.00.
+    EXPECT_EQ(line(mg, "TotalPrice"), QStringLiteral("80"));
+    EXPECT_EQ(line(lineOf(QStringLiteral("NP0410")), "NoReqd"), QStringLiteral("2"));
+    EXPECT_EQ(shownQuantity(4), QStringLiteral("40"));
+    EXPECT_EQ(shownQuantity(5), QStringLiteral("40"));
+    EXPECT_EQ(currentOrder().orderTotalCents, 8100);
+    EXPECT_FALSE(currentOrder().bOrderChanged);
+    EXPECT_EQ(SaveOrderSilently(creator->orderLink(), QStringLiteral("PO-7"), creator), 7);
+    EXPECT_EQ(savedLines(7), (QStringList{"4:40", "1:2"}));
+}
+
 TEST_F(SavedOrderWindows, Screenshot)
 {
     openCreator();
