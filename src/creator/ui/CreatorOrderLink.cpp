@@ -96,6 +96,23 @@ int CreatorOrderLink::CreateNewOrder()
     return 1;
 }
 
+int CreatorOrderLink::orderFromQuantities()
+{
+    const KorTableModel &model = *parts_.model;
+    const ProductColumns &k = parts_.columns();
+    OrderLines &lines = parts_.order->lines();
+    for (int row = 0; row < model.count(); ++row) {
+        const qint16 quantity = quantityOfText(model.cellText(row, k.noReqd)).value_or(0);
+        if (quantity == 0 || lines.findLine(model.rawText(row, k.productCode)) >= 0)
+            continue;
+        // The rows that share the code show the line's quantity.
+        if (!parts_.editing->setQuantity(row, quantity))
+            break;
+        AddRowToTheOrder(row);
+    }
+    return lines.lineCount();
+}
+
 void CreatorOrderLink::resetQuantity(int row, qint32 itemId, const QString &productCode)
 {
     // The row recorded in the line is only a hint: after a re-sort or reload it may hold another

@@ -345,8 +345,10 @@ bool frmOrderCreator::open()
     // 3. Sort.
     views_.setStartSort(s.SortBy);
 
-    // 4. The creator's connection and change scope; every opening starts with an empty order.
-    if (!priceChanges_.open())
+    // 4. The creator's connection and change scope; every opening starts with an empty order,
+    //    except the first after the user kept the unsaved order of a creator that died.
+    const bool keptOrder = takeKeptOrder();
+    if (!priceChanges_.open(keptOrder))
         return false;
 
     // 5. Basis names, the table, the sort checks.
@@ -379,8 +381,22 @@ bool frmOrderCreator::open()
     setPanel(StatusPanel::OrderNumber, orderNumberPanelText(currentOrder().orderNumber));
     if (s.ListBoxVisible == 1)
         views_.ShowProducts(ProductView::Favourites);
+    if (keptOrder)
+        bringBackKeptOrder();
     parts_.opened = true;
     return true;
+}
+
+void frmOrderCreator::bringBackKeptOrder()
+{
+    const int lines = link_.orderFromQuantities();
+    if (lines == 0)
+        return;
+    MessageBox::information(
+        this, QStringLiteral("Order Brought Back"),
+        QStringLiteral("The order that was being made when the program last ended without saving it is back: "
+                       "%1, at the prices the price list holds.\n\nIt has not been saved yet.")
+            .arg(lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines)));
 }
 
 void frmOrderCreator::OpenStartupPreferences()
