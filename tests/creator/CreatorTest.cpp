@@ -276,6 +276,9 @@ TEST_F(CreatorTest, TwoRowsWithOneCodeShareALine)
     ASSERT_EQ(lines().count(), 1);
     EXPECT_EQ(line(0, "ProductCode"), QStringLiteral("NP0410"));
     EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("3"));
+    // Both rows show the line's quantity, in the table and the file.
+    EXPECT_EQ(shownQuantity(1), QStringLiteral("3"));
+    EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 1")).toInt(), 3);
     // The price captured with the first entry stays.
     EXPECT_EQ(line(0, "Price"), QStringLiteral("0.5"));
     EXPECT_EQ(orderBox(), QStringLiteral("Total Price = $1.50"));
