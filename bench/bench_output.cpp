@@ -35,12 +35,11 @@ std::vector<kor::OrderOutputLine> orderLines()
     std::vector<kor::OrderOutputLine> lines;
     for (int i = 0; i < kLines; ++i) {
         const int qty = 1 + i % 40;
-        const double list = 0.5 + (i % 17) * 0.75;
+        const qint64 listCents = 50 + (i % 17) * 75;
+        const bool poa = i % 50 == 7;
         lines.push_back({QString::number(10000 + i), QStringLiteral("NP%1").arg(i, 4, 10, QLatin1Char('0')),
-                         QStringLiteral("100"), QStringLiteral("Box"), QString::number(qty), QString::number(list),
-                         i % 50 == 7 ? QStringLiteral("POA") : QString::number(list * qty * 0.9)});
-        if (i % 50 == 7)
-            lines.back().ListPrice = QStringLiteral("POA");
+                         QStringLiteral("100"), QStringLiteral("Box"), QString::number(qty), poa, poa ? 0 : listCents,
+                         poa ? 0 : listCents * qty * 9 / 10});
     }
     return lines;
 }

@@ -81,6 +81,14 @@ void ItemStore::writeQuantity(qint64 itemId, int quantity)
     conn_.exec(QStringLiteral("UPDATE Item SET NoReqd = ?1 WHERE ItemID = ?2"), {quantity, itemId});
 }
 
+void ItemStore::writeQuantity(const QVector<qint64> &itemIds, int quantity)
+{
+    db::Transaction tx(conn_);
+    for (qint64 itemId : itemIds)
+        writeQuantity(itemId, quantity);
+    tx.commit();
+}
+
 void ItemStore::clearQuantities() { conn_.exec(QStringLiteral("UPDATE Item SET NoReqd = 0 WHERE NoReqd <> 0")); }
 
 void ItemStore::writeIdNumber(qint64 itemId, const QString &idNumber)

@@ -45,6 +45,8 @@ public:
     std::optional<PriceEdit> applyTypedPercent(qint64 itemId, int basis, double value);
 
     void writeQuantity(qint64 itemId, int quantity);
+    // The same quantity for several items in one transaction: all of them or none.
+    void writeQuantity(const QVector<qint64> &itemIds, int quantity);
     // Every quantity back to 0 (a new order).
     void clearQuantities();
     void writeIdNumber(qint64 itemId, const QString &idNumber);

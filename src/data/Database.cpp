@@ -38,6 +38,8 @@ QString g_databasePath;
 std::function<void(const QString &)> g_busyReporter;
 std::function<void(const QString &)> g_logLostReporter;
 bool g_logLostReported = false;
+// Set when the user kept the unsaved changes of a korlist that died and they held order quantities.
+bool g_keptOrder = false;
 
 // The built-in database password, scrambled. KORLIST_DB_PASSWORD overrides it.
 constexpr const char *kStoredDatabasePassword = "KjQD{Z4.H7ptw$:WU(>+";
@@ -775,6 +777,9 @@ bool OfferAbandonedChanges(db::Connection &conn, StartupUi &ui)
     try {
         if (keep) {
             ChangeScope::keepAbandoned(conn, found.owners);
+            // The quantities are an order that was being typed and never saved: the sales order
+            // creator brings it back rather than starting empty.
+            g_keptOrder = g_keptOrder || found.quantities > 0;
         } else {
             const int undone = ChangeScope::undoAbandoned(conn, found.owners);
             qCInfo(korDb) << "undid" << undone << "unsaved changes of a program that ended without saving";
@@ -794,8 +799,16 @@ bool OfferAbandonedChanges(db::Connection &conn, StartupUi &ui)
     }
 }
 
+bool takeKeptOrder()
+{
+    const bool kept = g_keptOrder;
+    g_keptOrder = false;
+    return kept;
+}
+
 void CloseDatabase()
 {
+    g_keptOrder = false;
     sharedConnection().close();
     instanceLock().reset();
 }

@@ -125,6 +125,10 @@ OpenOutcome OpenDatabase(StartupUi &ui);
 // that fails is reported and leaves the journal for the next start. Returns whether the file
 // holds no such changes any more.
 [[nodiscard]] bool OfferAbandonedChanges(db::Connection &conn, StartupUi &ui);
+// Whether the changes kept there held the quantities of an order (a sales order creator that died
+// with an order typed and not saved). True once: the first creator that opens afterwards brings
+// that order back instead of starting with an empty one.
+[[nodiscard]] bool takeKeptOrder();
 // Closes the shared connection and gives up the locks (tests; the program holds them to the end).
 void CloseDatabase();
 QString alreadyOpenText(const QString &path);

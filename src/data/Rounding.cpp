@@ -1,5 +1,6 @@
 #include "data/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,56 @@ double roundDecimalHalfEven(double value, int places)
             break;
     }
     return roundHalfEven(value, places, digits);
+}
+
+// ---- Whole cents ---------------------------------------------------------------------------
+
+qint64 wholeCents(double amount)
+{
+    if (std::isnan(amount))
+        return 0;
+    if (std::fabs(amount) >= double(kMaxCents) / 100.0)
+        return amount > 0 ? kMaxCents : -kMaxCents;
+    // The rounded amount is the double nearest a whole number of cents; scaled by 100 it lies
+    // within far less than half a cent of that number.
+    return qint64(std::llround(roundDecimalHalfEven(amount, 2) * 100.0));
+}
+
+qint64 addCents(qint64 a, qint64 b)
+{
+    // Both held within +/- kMaxCents first, so the sum cannot overflow.
+    return std::clamp(std::clamp(a, -kMaxCents, kMaxCents) + std::clamp(b, -kMaxCents, kMaxCents), -kMaxCents,
+                      kMaxCents);
+}
+
+qint64 timesCents(qint64 cents, qint64 quantity)
+{
+    if (cents == 0 || quantity == 0)
+        return 0;
+    const qint64 c = std::clamp(cents, -kMaxCents, kMaxCents);
+    if (std::llabs(quantity) > kMaxCents / std::llabs(c))
+        return (c > 0) == (quantity > 0) ? kMaxCents : -kMaxCents;
+    return c * quantity;
+}
+
+QString centsCurrencyText(qint64 cents, const QLocale &locale)
+{
+    // Every whole number of cents within kMaxCents is exact as a double, and the double nearest
+    // to it divided by 100 is written back to that cent.
+    return locale.toCurrencyString(double(cents) / 100.0);
+}
+
+QString centsDecimalText(qint64 cents)
+{
+    const qint64 whole = cents / 100;
+    const qint64 part = std::llabs(cents % 100);
+    QString text = (cents < 0 && whole == 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
+    if (part != 0) {
+        text += QLatin1Char('.') + QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0'));
+        if (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+    }
+    return text;
 }
 
 }  // namespace kor

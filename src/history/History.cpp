@@ -1,6 +1,7 @@
 #include "history/History.h"
 
 #include "data/Csv.h"
+#include "data/Rounding.h"
 #include "data/SpreadsheetText.h"
 #include "table/KorTableModel.h"
 
@@ -61,9 +62,9 @@ QString documentName(const Range &range, const QLocale &locale)
 
 QString productsLabelText(int count) { return QStringLiteral("Total number of products = %1").arg(count); }
 
-QString costLabelText(int count, float amount, const QLocale &locale)
+QString costLabelText(int count, qint64 cents, const QLocale &locale)
 {
-    return QStringLiteral("Total cost of selected %1 product(s) = ").arg(count) + locale.toCurrencyString(double(amount));
+    return QStringLiteral("Total cost of selected %1 product(s) = ").arg(count) + centsCurrencyText(cents, locale);
 }
 
 QString historyQuery()
@@ -113,13 +114,13 @@ void loadHistory(KorTableModel &model, const Range &range, db::Connection &conn)
     model.setRedraw(drawing);
 }
 
-float costSum(const KorTableModel &model, const QVector<int> &rows)
+qint64 costSum(const KorTableModel &model, const QVector<int> &rows)
 {
-    float sum = 0;
+    qint64 sum = 0;
     if (model.columnCountAll() <= CostColumn)
         return sum;
     for (int row : rows)
-        sum = float(double(sum) + model.number(row, CostColumn));
+        sum = addCents(sum, wholeCents(model.number(row, CostColumn)));
     return sum;
 }
 

@@ -46,7 +46,7 @@ QString documentName(const Range &range, const QLocale &locale = QLocale());
 // "Total number of products = <count>".
 QString productsLabelText(int count);
 // "Total cost of selected <count> product(s) = <amount in the locale's currency format>".
-QString costLabelText(int count, float amount, const QLocale &locale = QLocale());
+QString costLabelText(int count, qint64 cents, const QLocale &locale = QLocale());
 
 // The statement and its two bound dates.
 QString historyQuery();
@@ -57,9 +57,9 @@ db::Params historyParams(const Range &range);
 // by code and cost price. A To date before From gives no rows. Errors pass to the caller.
 void loadHistory(KorTableModel &model, const Range &range, db::Connection &conn);
 
-// The sum of the cost column over `rows` (source rows), added up in single precision as the
-// program always has.
-float costSum(const KorTableModel &model, const QVector<int> &rows);
+// The sum of the cost column over `rows` (source rows) in whole cents: each row counts with the
+// cents the table shows for it, so the total is the sum of the rows as they read.
+qint64 costSum(const KorTableModel &model, const QVector<int> &rows);
 // Every row of the model, shown or not.
 QVector<int> allRows(const KorTableModel &model);
 

@@ -52,19 +52,19 @@ const QRegularExpression &lineBreak()
 
 }  // namespace
 
-bool OrderOutputLine::poa() const { return ListPrice == kPoa || TotalPrice == kPoa; }
-
 std::vector<OrderOutputLine> collectOrderLines(const KorTableModel &lineModel)
 {
     std::vector<OrderOutputLine> out;
     if (lineModel.columnCountAll() != OrderLineColumnCount)
         return out;
     auto text = [&lineModel](int row, int c) { return lineModel.rawText(row, c); };
+    auto cents = [&lineModel](int row, int c) { return qint64(lineModel.number(row, c)); };
     out.reserve(size_t(lineModel.shownRowCount()));
     for (int v = 0; v < lineModel.shownRowCount(); ++v) {
         const int r = lineModel.sourceRowOf(v);
         out.push_back({text(r, LineIDNumber), text(r, LineProductCode), text(r, LineProductNumber),
-                       text(r, LineProductForm), text(r, LineNoReqd), text(r, LinePrice), text(r, LineTotalPrice)});
+                       text(r, LineProductForm), text(r, LineNoReqd), cents(r, LinePriceCents) == 0,
+                       cents(r, LinePriceCents), cents(r, LineTotalCents)});
     }
     return out;
 }
@@ -135,16 +135,17 @@ QStringList orderTableCells(const OrderOutputLine &line, const OrderTableColumns
         if (poa) {
             cells << kPoa << QStringLiteral("N/A");
         } else {
-            const double listAmount = numericValue(line.ListPrice) * numericValue(line.NoReqd);
-            cells << locale.toCurrencyString(listAmount);
+            const qint64 quantity = qint64(std::nearbyint(numericValue(line.NoReqd)));
+            const qint64 listAmount = timesCents(line.listPriceCents, quantity);
+            cells << centsCurrencyText(listAmount, locale);
             if (listAmount == 0) {
                 cells << QStringLiteral("N/A");
             } else {
-                // Rounded to the hundredth shown first: a discount of nothing, computed from a
-                // total and a list amount that differ in their last binary digit, would otherwise
-                // read "-0.00%". Adding 0.0 turns a negative zero into zero.
+                // Rounded to the hundredth shown first: a discount of nothing computed in binary
+                // would otherwise be able to read "-0.00%". Adding 0.0 turns a negative zero into
+                // zero.
                 const double discount =
-                    std::round((100.0 - numericValue(line.TotalPrice) * 100.0 / listAmount) * 100.0) / 100.0 + 0.0;
+                    std::round((100.0 - double(line.totalCents) * 100.0 / double(listAmount)) * 100.0) / 100.0 + 0.0;
                 QLocale plain = locale;
                 plain.setNumberOptions(QLocale::OmitGroupSeparator);
                 cells << plain.toString(discount, 'f', 2) + QLatin1Char('%');
@@ -152,7 +153,7 @@ QStringList orderTableCells(const OrderOutputLine &line, const OrderTableColumns
         }
     }
     if (c.prices)
-        cells << (poa ? kPoa : locale.toCurrencyString(numericValue(line.TotalPrice)));
+        cells << (poa ? kPoa : centsCurrencyText(line.totalCents, locale));
     return cells;
 }
 

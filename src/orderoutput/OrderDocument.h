@@ -16,17 +16,19 @@ namespace kor {
 
 class KorTableModel;
 
-// One line of the order as the outputs print it: the order window's cells as text.
+// One line of the order as the outputs print it: the order window's cells as text, and its list
+// price and total in the whole cents the order window shows them from.
 struct OrderOutputLine {
     QString IDNumber;
     QString ProductCode;
     QString PackedNumber;
     QString PackedForm;
-    QString NoReqd;      // the quantity as the order window shows it
-    QString ListPrice;   // the list price as the line keeps it: decimal text, or "POA"
-    QString TotalPrice;  // the line total as the line keeps it: decimal text, or "POA"
+    QString NoReqd;               // the quantity as the order window shows it
+    bool priceOnApplication = false;  // every price of the line reads "POA"
+    qint64 listPriceCents = 0;    // the list price the line keeps
+    qint64 totalCents = 0;        // the line total in the order's basis
 
-    bool poa() const;
+    bool poa() const { return priceOnApplication; }
 };
 
 // The lines of the order window's line table, top to bottom as the window shows them.

@@ -27,37 +27,7 @@ QString quantityTooLargeText()
         .arg(kMaxQuantity);
 }
 
-QString linePriceText(float price) { return QString::number(double(price), 'g', 7); }
-
-QString lineTotalText(double total) { return QString::number(total, 'g', 15); }
-
 QString orderNumberPanelText(const QString &number) { return QStringLiteral("Order no = ") + number; }
-
-qint64 centsOf(double amount)
-{
-    if (std::isnan(amount))
-        return 0;
-    const double cents = std::round(amount * 100.0);
-    if (cents >= double(kMaxOrderCents))
-        return kMaxOrderCents;
-    if (cents <= -double(kMaxOrderCents))
-        return -kMaxOrderCents;
-    return qint64(cents);
-}
-
-qint64 addCents(qint64 a, qint64 b)
-{
-    // Both within +/- kMaxOrderCents, so the sum cannot overflow before it is held in bounds.
-    return std::clamp(std::clamp(a, -kMaxOrderCents, kMaxOrderCents) + std::clamp(b, -kMaxOrderCents, kMaxOrderCents),
-                      -kMaxOrderCents, kMaxOrderCents);
-}
-
-QString centsCurrencyText(qint64 cents, const QLocale &locale)
-{
-    // Below 2^53 every whole number of cents is exact as a double, and so is its currency text to
-    // the cent.
-    return locale.toCurrencyString(double(cents) / 100.0);
-}
 
 OrderTotalTexts orderTotalTexts(qint64 totalCents, bool pricesHidden, bool anyPoa, const QLocale &locale)
 {
@@ -82,11 +52,16 @@ const QStringList &orderLineKeys()
         QStringLiteral("TotalPrice"),   QStringLiteral("CostPrice"),    QStringLiteral("Retail1Price"),
         QStringLiteral("Retail2Price"), QStringLiteral("Retail3Price"), QStringLiteral("Retail4Price"),
         QStringLiteral("Retail5Price"), QStringLiteral("ItemID"),       QStringLiteral("Row"),
+        QStringLiteral("PriceCents"),   QStringLiteral("CostPriceCents"), QStringLiteral("Retail1PriceCents"),
+        QStringLiteral("Retail2PriceCents"), QStringLiteral("Retail3PriceCents"), QStringLiteral("Retail4PriceCents"),
+        QStringLiteral("Retail5PriceCents"), QStringLiteral("TotalCents"),
     };
     return keys;
 }
 
 int orderLinePriceColumn(int basis) { return basis == ListBasis ? LinePrice : LineCostPrice + (basis - CostBasis); }
+
+int orderLinePriceCentsColumn(int basis) { return LinePriceCents + (isValidBasis(basis) ? basis : int(ListBasis)); }
 
 QString orderLineHeading(const QString &key)
 {
@@ -140,15 +115,16 @@ OrderLines::OrderLines(KorTableModel &model) : model_(model)
 {
     model_.unbind();
     for (const QString &key : orderLineKeys()) {
+        const bool cents = key.endsWith(QLatin1String("Cents"));
         const bool id = key == QLatin1String("ItemID") || key == QLatin1String("Row");
-        const int c = model_.addColumn(key, id ? CellKind::Number : CellKind::Text);
+        const int c = model_.addColumn(key, id || cents ? CellKind::Number : CellKind::Text);
         model_.setHeading(c, orderLineHeading(key));
         model_.setAlignment(c, key == QLatin1String("ProductCode") ? (Qt::AlignLeft | Qt::AlignVCenter)
                                                                     : (Qt::AlignHCenter | Qt::AlignVCenter));
         if (key.endsWith(QLatin1String("Price")))
             model_.setFormat(c, CellFormat::Currency);
         const bool neverShown = key == QLatin1String("IDNumber") || key == QLatin1String("ItemID") ||
-                                key == QLatin1String("Row");
+                                key == QLatin1String("Row") || cents;
         const bool otherBasis = key.endsWith(QLatin1String("Price")) && key != QLatin1String("Price") &&
                                 key != QLatin1String("TotalPrice");
         model_.setColumnHidden(c, neverShown || otherBasis);
@@ -160,7 +136,24 @@ OrderLines::OrderLines(KorTableModel &model) : model_(model)
     for (int b = ListBasis; b <= Retail5Basis; ++b)
         if (model_.colIndex(priceColumn(b)) != orderLinePriceColumn(b))
             qFatal("OrderLines: price column \"%s\" out of place", qUtf8Printable(priceColumn(b)));
+    // A price or total cell shows its cents in the currency format; the decimal text it keeps is
+    // never read back for it.
+    model_.setOwnerText([this](int row, int col, QString &text) {
+        int centsColumn = -1;
+        if (col == LineTotalPrice)
+            centsColumn = LineTotalCents;
+        else if (col == LinePrice)
+            centsColumn = orderLinePriceCentsColumn(ListBasis);
+        else if (col >= LineCostPrice && col <= LineRetail5Price)
+            centsColumn = orderLinePriceCentsColumn(CostBasis + (col - LineCostPrice));
+        if (centsColumn < 0)
+            return false;
+        text = linePoa(row) ? QStringLiteral("POA") : centsCurrencyText(qint64(model_.number(row, centsColumn)), locale_);
+        return true;
+    });
 }
+
+OrderLines::~OrderLines() { model_.setOwnerText({}); }
 
 int OrderLines::findLine(const QString &productCode) const { return model_.findRow(LineProductCode, productCode); }
 
@@ -185,10 +178,29 @@ void OrderLines::setPricesHidden(bool hidden)
     model_.setColumnHidden(LineTotalPrice, hidden);
 }
 
-QString OrderLines::positionFourText(int row) const
+bool OrderLines::linePoa(int line) const { return model_.number(line, LinePriceCents) == 0; }
+
+qint64 OrderLines::linePriceCents(int line) const
 {
     // Position 4 holds the price column of the current basis.
-    return model_.rawText(row, orderLinePriceColumn(basis_));
+    return linePoa(line) ? 0 : qint64(model_.number(line, orderLinePriceCentsColumn(basis_)));
+}
+
+qint64 OrderLines::lineTotalCents(int line) const { return qint64(model_.number(line, LineTotalCents)); }
+
+qint64 OrderLines::setLineTotal(int row)
+{
+    if (linePoa(row)) {
+        model_.setText(row, LineTotalPrice, QStringLiteral("POA"));
+        model_.setNumber(row, LineTotalCents, 0);
+        return 0;
+    }
+    // The quantity is the whole number the line was given.
+    const qint64 quantity = qint64(std::nearbyint(numericValue(model_.rawText(row, LineNoReqd))));
+    const qint64 total = timesCents(linePriceCents(row), quantity);
+    model_.setText(row, LineTotalPrice, centsDecimalText(total));
+    model_.setNumber(row, LineTotalCents, double(total));
+    return total;
 }
 
 void OrderLines::removeLine(int row)
@@ -209,8 +221,7 @@ void OrderLines::AddRecToOrder(const OrderRecord &rec)
     if (line >= 0) {
         if (rec.NoReq != 0) {
             model_.setText(line, LineNoReqd, QString::number(rec.NoReq));
-            model_.setText(line, LineTotalPrice,
-                           lineTotalText(double(rec.NoReq) * numericValue(positionFourText(line))));
+            setLineTotal(line);
         } else {
             removeLine(line);
             if (linesChanged)
@@ -230,15 +241,16 @@ void OrderLines::AddRecToOrder(const OrderRecord &rec)
     model_.setText(r, LineProductCode, rec.ProductCode);
     model_.setText(r, LineProductNumber, rec.PackedNumber);
     model_.setText(r, LineProductForm, rec.PackedForm);
-    const bool poa = rec.Price[0] == 0;
-    for (int b = ListBasis; b <= Retail5Basis; ++b)
-        model_.setText(r, orderLinePriceColumn(b), poa ? QStringLiteral("POA") : linePriceText(rec.Price[size_t(b)]));
+    const bool poa = rec.PriceCents[0] == 0;
+    for (int b = ListBasis; b <= Retail5Basis; ++b) {
+        const qint64 cents = poa ? 0 : std::clamp(rec.PriceCents[size_t(b)], -kMaxCents, kMaxCents);
+        model_.setNumber(r, orderLinePriceCentsColumn(b), double(cents));
+        model_.setText(r, orderLinePriceColumn(b), poa ? QStringLiteral("POA") : centsDecimalText(cents));
+    }
     model_.setNumber(r, LineItemID, rec.ItemID);
     model_.setNumber(r, LineRow, rec.Row);
     model_.setText(r, LineNoReqd, QString::number(rec.NoReq));
-    const QString p4 = positionFourText(r);
-    model_.setText(r, LineTotalPrice,
-                   p4 == QLatin1String("POA") ? p4 : lineTotalText(numericValue(p4) * double(rec.NoReq)));
+    setLineTotal(r);
     state_.bOrderChanged = true;
     UpdateOrderTotal();
     if (linesChanged)
@@ -250,19 +262,9 @@ void OrderLines::UpdateOrderTotal()
 {
     qint64 total = 0;
     anyPoa_ = false;
-    const int total_c = LineTotalPrice;
-    const int qty_c = LineNoReqd;
     for (int r = 0; r < model_.count(); ++r) {
-        const QString p4 = positionFourText(r);
-        if (p4 == QLatin1String("POA")) {
-            model_.setText(r, total_c, QStringLiteral("POA"));
-            anyPoa_ = true;
-            continue;
-        }
-        const QString t = lineTotalText(numericValue(p4) * numericValue(model_.rawText(r, qty_c)));
-        model_.setText(r, total_c, t);
-        // Each line counts with the cents its total shows.
-        total = addCents(total, centsOf(numericValue(t)));
+        anyPoa_ = anyPoa_ || linePoa(r);
+        total = addCents(total, setLineTotal(r));
     }
     state_.orderTotalCents = total;
     texts_ = orderTotalTexts(total, pricesHidden_, anyPoa_, locale_);

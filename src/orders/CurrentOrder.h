@@ -3,6 +3,10 @@
 // the order's state (kept with its lines), the line table's columns and arithmetic (add, update, remove a
 // line; line totals; the order total and its texts), and the window-height rule. No windows
 // here: the lines live in a KorTableModel that the order window shows.
+//
+// A line keeps its seven prices and its total in whole cents (hidden number columns); the texts
+// its price and total cells show are made from those cents, and the order total is their sum.
+#include "data/Rounding.h"
 #include "table/KorTableModel.h"
 
 #include <QLocale>
@@ -19,8 +23,10 @@ struct OrderRecord {
     QString ProductCode;
     QString PackedNumber;
     QString PackedForm;
-    std::array<float, 7> Price{};  // list, cost, retail 1..5; all 0 for price on application
-    qint16 NoReq = 0;              // 0 means "remove"
+    // List, cost, retail 1..5 in whole cents (each stored price taken to the cent once, with
+    // wholeCents); all 0 for price on application.
+    std::array<qint64, 7> PriceCents{};
+    qint16 NoReq = 0;  // 0 means "remove"
     qint32 ItemID = 0;
     // Row of the product in the product table. Kept 32 bits wide: a catalogue may hold more
     // rows than a 16-bit number can address.
@@ -32,7 +38,7 @@ struct OrderRecord {
 struct CurrentOrderState {
     qint32 lCurrentOrderID = 0;  // saved order it is; 0 = never saved
     bool bOrderChanged = false;
-    // Sum of the numeric line totals in whole cents. Money is summed in cents, never in single
+    // Sum of the line totals in whole cents. Money is summed in cents, never in single
     // precision: above $262,144 a float steps by more than a cent. Nothing stored (the saved
     // orders, the order file) carries the total, so nothing depends on a float here.
     qint64 orderTotalCents = 0;
@@ -51,20 +57,8 @@ constexpr const char *kQuantityCaption = "Quantity";
 
 // ---- Texts ----------------------------------------------------------------------------------
 
-// A price as stored in a line: the decimal text of the single-precision value, "." as separator.
-QString linePriceText(float price);
-// A line total as stored: the decimal text of the double product.
-QString lineTotalText(double total);
 // "Order no = " + number.
 QString orderNumberPanelText(const QString &number);
-
-// An amount as whole cents, halves away from zero (what its currency text shows), held within
-// +/- kMaxOrderCents. Sums of cents go through addCents, which holds them within the same bounds.
-constexpr qint64 kMaxOrderCents = 1'000'000'000'000'000;  // ten trillion dollars
-qint64 centsOf(double amount);
-qint64 addCents(qint64 a, qint64 b);
-// An amount of cents in the regional currency format.
-QString centsCurrencyText(qint64 cents, const QLocale &locale = QLocale());
 
 struct OrderTotalTexts {
     QString creatorPanel;  // "Order total = ..."
@@ -77,11 +71,11 @@ bool orderPricesHidden(int basis, int tradePrices, int retailPrices);
 
 // ---- The line table -------------------------------------------------------------------------
 
-// Line table keys in their initial order (positions 0..14).
+// Line table keys in their initial order (positions 0..14, then the hidden columns of cents).
 const QStringList &orderLineKeys();
 // The columns of the line table: OrderLines makes them in this order, one per key above, so a
-// column's index is its place in orderLineKeys(). Item ids and the product table rows are kept
-// as numbers.
+// column's index is its place in orderLineKeys(). Item ids, the product table rows and the cents
+// are kept as numbers.
 enum OrderLineColumn : int {
     LineIDNumber,
     LineProductCode,
@@ -95,10 +89,13 @@ enum OrderLineColumn : int {
     LineRetail5Price = LineRetail1Price + 4,
     LineItemID,
     LineRow,
+    LinePriceCents,  // the seven prices in cents by basis: list, cost, retail 1..5
+    LineTotalCents = LinePriceCents + 7,
     OrderLineColumnCount
 };
-// The line column holding the prices of a basis.
+// The line column holding the prices of a basis (their text), and the one holding their cents.
 int orderLinePriceColumn(int basis);
+int orderLinePriceCentsColumn(int basis);
 QString orderLineHeading(const QString &key);
 
 // Window height after a line was added or removed (all in twips).
@@ -110,8 +107,12 @@ int orderColumnWidth(const QString &key, int innerWidth, bool pricesHidden);
 
 class OrderLines {
 public:
-    // Sets up the columns of an empty line table in `model`.
+    // Sets up the columns of an empty line table in `model`; the price and total cells show
+    // their cents.
     explicit OrderLines(KorTableModel &model);
+    ~OrderLines();
+    OrderLines(const OrderLines &) = delete;
+    OrderLines &operator=(const OrderLines &) = delete;
 
     KorTableModel &model() { return model_; }
     const KorTableModel &model() const { return model_; }
@@ -153,9 +154,16 @@ public:
     int col(const QString &key) const { return model_.colIndex(key); }
     // The item of a line.
     qint32 itemIdOfLine(int line) const { return qint32(model_.number(line, LineItemID)); }
+    // Whether a line is priced on application (its list price is 0): every price reads "POA".
+    bool linePoa(int line) const;
+    // A line's price in the current basis and its total, in cents (0 for a POA line).
+    qint64 linePriceCents(int line) const;
+    qint64 lineTotalCents(int line) const;
 
 private:
-    QString positionFourText(int row) const;
+    // Works out a line's total from its price in the current basis and its quantity, and writes
+    // it (cents and text); returns the cents.
+    qint64 setLineTotal(int row);
     void removeLine(int row);
 
     KorTableModel &model_;

@@ -4,6 +4,7 @@
 #include "data/Csv.h"
 #include "data/Database.h"
 #include "data/NumericValue.h"
+#include "data/Rounding.h"
 #include "data/SpreadsheetText.h"
 #include "orderoutput/OrderDocument.h"
 #include "orderoutput/OrderFiles.h"
@@ -23,7 +24,8 @@ constexpr int kProgressStep = 250;
 // A stored price or percentage is a single-precision number: its text has at most seven digits.
 QString singleText(double value) { return QString::number(double(float(value)), 'g', 7); }
 
-QString currencyText(double value, const QLocale &locale) { return locale.toCurrencyString(double(float(value))); }
+// A stored price to the cent, as the product table, the order and its documents show it.
+QString currencyText(double value, const QLocale &locale) { return centsCurrencyText(wholeCents(value), locale); }
 
 }  // namespace
 
@@ -34,6 +36,8 @@ std::vector<PriceListRow> collectPriceListRows(const KorTableModel &model)
     const int cId = col(QStringLiteral("IDNumber")), cCode = col(QStringLiteral("ProductCode")),
               cName = col(QStringLiteral("ProductName")), cNumber = col(QStringLiteral("PackedNumber")),
               cForm = col(QStringLiteral("PackedForm"));
+    // A table without the column has no item priced on application.
+    const int cShowPrice = model.findColumn(QStringLiteral("ShowPrice"));
     static const char *const priceKeys[] = {"Price",        "CostPrice",    "Retail1Price", "Retail2Price",
                                             "Retail3Price", "Retail4Price", "Retail5Price"};
     static const char *const percentKeys[] = {"CostPercent",    "Retail1Percent", "Retail2Percent",
@@ -61,6 +65,7 @@ std::vector<PriceListRow> collectPriceListRows(const KorTableModel &model)
             row.prices[i] = number(r, cPrice[i]);
         for (size_t i = 0; i < cPercent.size(); ++i)
             row.percents[i] = number(r, cPercent[i]);
+        row.showPrice = cShowPrice < 0 || model.number(r, cShowPrice) != 0;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -114,7 +119,7 @@ QStringList priceListCells(int n, const PriceListRow &row, bool withPrices, int 
     cells.reserve(6);
     cells << QString::number(n) << row.ProductCode << packedText(row.PackedNumber, row.PackedForm);
     if (withPrices)
-        cells << currencyText(row.prices.at(size_t(basis)), locale);
+        cells << (row.showPrice ? currencyText(row.prices.at(size_t(basis)), locale) : QStringLiteral("POA"));
     cells << QString() << QString();
     return cells;
 }

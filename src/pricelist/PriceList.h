@@ -19,7 +19,8 @@ namespace kor {
 class KorTableModel;
 
 // One row of the product table as the outputs read it: its texts and its stored prices and
-// percentages (a price on application prints its stored price, not "POA").
+// percentages. The printed list shows a price on application as the table does ("POA"); the
+// export writes the stored prices.
 struct PriceListRow {
     QString IDNumber;
     QString ProductCode;
@@ -28,6 +29,7 @@ struct PriceListRow {
     QString PackedForm;
     std::array<double, 7> prices{};    // by basis: list, cost, retail 1..5
     std::array<double, 6> percents{};  // cost, retail 1..5
+    bool showPrice = true;             // false: price on application
 };
 
 // The rows the product table shows (neither hidden by its view nor filtered out), in table order.
@@ -56,8 +58,8 @@ struct PriceListLayout {
 PriceListLayout priceListLayout(bool withPrices);
 
 // The cells of printed row `n` (counting from 1): the number, the code, the packed text, the
-// price of `basis` in the currency format (with prices), and the two empty cells the customer
-// fills in.
+// price of `basis` in the currency format to the cent the table shows ("POA" for a price on
+// application; with prices), and the two empty cells the customer fills in.
 QStringList priceListCells(int n, const PriceListRow &row, bool withPrices, int basis, const QLocale &locale);
 
 // The background of the odd-numbered printed rows.

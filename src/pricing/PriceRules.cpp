@@ -248,7 +248,7 @@ QString priceCellText(bool showPrice, double price, const QLocale &locale)
 {
     if (!showPrice)
         return poaPriceText();
-    return locale.toCurrencyString(price);
+    return centsCurrencyText(wholeCents(price), locale);
 }
 
 QString percentCellText(bool showPrice, double percent, const QLocale &locale)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -176,6 +177,7 @@ QVector<OrderRecord> savedOrderRecords(qint32 orderId, db::Connection *conn)
         {orderId}, conn);
     QVector<OrderRecord> out;
     out.reserve(rs.rowCount());
+    QHash<QString, qsizetype> recordOfCode;
     for (int r = 0; r < rs.rowCount(); ++r) {
         OrderRecord rec;
         rec.IDNumber = retrievedIdNumber(text(rs.at(r, 0)));
@@ -183,11 +185,17 @@ QVector<OrderRecord> savedOrderRecords(qint32 orderId, db::Connection *conn)
         rec.PackedNumber = text(rs.at(r, 2));
         rec.PackedForm = text(rs.at(r, 3));
         for (int b = 0; b < 7; ++b)
-            rec.Price[size_t(b)] = float(rs.at(r, 4 + b).toDouble());
+            rec.PriceCents[size_t(b)] = wholeCents(rs.at(r, 4 + b).toDouble());
         const double q = std::nearbyint(rs.at(r, 11).toDouble());
         rec.NoReq = qint16(std::clamp(q, -32768.0, double(kMaxQuantity)));
         rec.ItemID = qint32(rs.at(r, 12).toLongLong());
         rec.Row = -1;
+        if (const auto first = recordOfCode.constFind(rec.ProductCode); first != recordOfCode.cend()) {
+            OrderRecord &shared = out[*first];
+            shared.NoReq = qint16(std::clamp(int(shared.NoReq) + int(rec.NoReq), -32768, kMaxQuantity));
+            continue;
+        }
+        recordOfCode.insert(rec.ProductCode, out.size());
         out.push_back(rec);
     }
     return out;

@@ -65,7 +65,9 @@ struct SaveOrderRequest {
 qint32 writeSavedOrder(const SaveOrderRequest &request, db::Connection *conn = nullptr);
 
 // The lines of a saved order as records for the order window, in the order the database
-// returns them: the items' current prices, the saved quantity. Row is left at -1.
+// returns them: the items' current prices, the saved quantity. Row is left at -1. The order
+// window has one line per product code, so lines of items that share a code make one record:
+// the first one's, with their quantities added up (to at most kMaxQuantity).
 QVector<OrderRecord> savedOrderRecords(qint32 orderId, db::Connection *conn = nullptr);
 // The items of a saved order's lines that are no longer in the price list (deleted since the
 // order was saved), in line order. savedOrderRecords leaves them out.

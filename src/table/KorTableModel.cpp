@@ -1,6 +1,7 @@
 #include "table/KorTableModel.h"
 
 #include "data/NumericValue.h"
+#include "data/Rounding.h"
 
 #include <QFont>
 #include <algorithm>
@@ -477,13 +478,15 @@ QString KorTableModel::formatted(const Column &c, int row) const
     case CellFormat::Plain:
         return c.kind == CellKind::Text ? c.texts[row] : QString::number(c.numbers[row], 'g', 15);
     case CellFormat::Currency: {
+        // Shown to the cent as the program rounds money (halves to the even cent), so a table
+        // shows the cents its amount counts with in every order, document and sum.
         if (c.kind == CellKind::Text) {
             const QString &t = c.texts[row];
             bool ok = false;
             const double v = t.trimmed().toDouble(&ok);
-            return ok ? locale_.toCurrencyString(v) : t;
+            return ok ? centsCurrencyText(wholeCents(v), locale_) : t;
         }
-        return locale_.toCurrencyString(c.numbers[row]);
+        return centsCurrencyText(wholeCents(c.numbers[row]), locale_);
     }
     case CellFormat::OneDecimal: {
         if (c.kind == CellKind::Text && c.texts[row].isEmpty())

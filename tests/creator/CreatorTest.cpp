@@ -2,6 +2,7 @@
 // product table, bases, views and sorts switched, price changes saved and undone; the database
 // and what both windows show are checked.
 #include "creator/ui/CellTip.h"
+#include "creator/ui/CreatorStatusBar.h"
 #include "creator/ui/frmOrderCreator.h"
 #include "creator/ui/SidePanel.h"
 #include "CreatorTestBase.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace kor;
 using kortest::actionEnabled;
@@ -274,6 +276,9 @@ TEST_F(CreatorTest, TwoRowsWithOneCodeShareALine)
     ASSERT_EQ(lines().count(), 1);
     EXPECT_EQ(line(0, "ProductCode"), QStringLiteral("NP0410"));
     EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("3"));
+    // Both rows show the line's quantity, in the table and the file.
+    EXPECT_EQ(shownQuantity(1), QStringLiteral("3"));
+    EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 1")).toInt(), 3);
     // The price captured with the first entry stays.
     EXPECT_EQ(line(0, "Price"), QStringLiteral("0.5"));
     EXPECT_EQ(orderBox(), QStringLiteral("Total Price = $1.50"));
@@ -587,6 +592,88 @@ TEST_F(CreatorTest, ClosingCommitsAndCancelKeepsTheWindowOpen)
     kortest::openDatabase(c, dbPath);
     EXPECT_TRUE(ChangeScope::findAbandoned(c).isEmpty());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 6);
+}
+
+// A creator that died with an order typed and not saved: the next start asks about its changes.
+// Kept, the creator opens with that order again (its quantities, its lines at the prices the file
+// holds, one line for the two rows of a shared code) and says so; undone, it opens empty.
+TEST_F(CreatorTest, AnOrderKeptAfterACrashComesBackInTheCreator)
+{
+    struct Answer : StartupUi {
+        bool undo = false;
+        QStringList questions;
+        std::optional<QString> chooseDatabaseFile(const QString &, const QString &, const QString &) override
+        {
+            return std::nullopt;
+        }
+        void showMessage(const QString &, const QString &, bool) override {}
+        bool askYesNo(const QString &, const QString &text) override
+        {
+            questions << text;
+            return undo;
+        }
+    };
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo ? "undo" : "keep");
+        sql(QStringLiteral("UPDATE Item SET Price = 2.0 WHERE ItemID = 4"));
+        // What the creator does with the file: every quantity to 0 when it opens, then the order
+        // typed (items 1 and 2 share a code) and a price changed.
+        kortest::ProgramWithUnsavedChanges died(
+            dbPath, {QStringLiteral("UPDATE Item SET NoReqd = 0"), QStringLiteral("UPDATE Item SET NoReqd = 12 WHERE ItemID = 4"),
+                     QStringLiteral("UPDATE Item SET NoReqd = 5 WHERE ItemID IN (1, 2)"),
+                     QStringLiteral("UPDATE Item SET Price = 2.2 WHERE ItemID = 4")});
+        ASSERT_TRUE(died.ready());
+        died.kill();
+        Answer answer;
+        answer.undo = undo;
+        ASSERT_TRUE(OfferAbandonedChanges(sharedConnection(), answer));
+        ASSERT_EQ(answer.questions.size(), 1);
+        EXPECT_TRUE(answer.questions.first().contains(QLatin1String("Changed quantities: ")))
+            << answer.questions.first().toStdString();
+        MessageBox::clearShown();
+        open();
+        if (undo) {
+            EXPECT_EQ(lines().count(), 0);
+            for (int item = 1; item <= 6; ++item)
+                EXPECT_EQ(shownQuantity(item), QStringLiteral("0")) << item;
+            EXPECT_FALSE(currentOrder().bOrderChanged);
+            EXPECT_TRUE(MessageBox::shown().isEmpty());
+            EXPECT_EQ(model->number(rowOfItem(4), col("Price")), 2.0);
+        } else {
+            ASSERT_EQ(lines().count(), 2);
+            const int jh = lines().findRow(LineProductCode, QStringLiteral("JH4590"));
+            const int np = lines().findRow(LineProductCode, QStringLiteral("NP0410"));
+            ASSERT_GE(jh, 0);
+            ASSERT_GE(np, 0);
+            EXPECT_EQ(line(jh, "NoReqd"), QStringLiteral("12"));
+            EXPECT_EQ(line(jh, "Price"), QStringLiteral("2.2"));
+            EXPECT_EQ(line(np, "NoReqd"), QStringLiteral("5"));
+            EXPECT_EQ(line(np, "Price"), QStringLiteral("0.5"));
+            EXPECT_EQ(orderBox(), QStringLiteral("Total Price = $28.90"));
+            EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), QStringLiteral("Order total = $28.90"));
+            EXPECT_EQ(shownQuantity(4), QStringLiteral("12"));
+            EXPECT_EQ(shownQuantity(1), QStringLiteral("5"));
+            EXPECT_EQ(shownQuantity(2), QStringLiteral("5"));
+            EXPECT_EQ(shownQuantity(3), QStringLiteral("0"));
+            // Not saved: closing asks to save it.
+            EXPECT_TRUE(currentOrder().bOrderChanged);
+            EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
+            ASSERT_EQ(MessageBox::shown().size(), 1);
+            EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Order Brought Back"));
+            EXPECT_TRUE(MessageBox::lastShown().text.contains(QLatin1String("2 lines"))) << MessageBox::lastShown().text.toStdString();
+        }
+        // Only the start after the crash brings it back: the next opening starts empty.
+        MessageBox::setNextAnswer(QMessageBox::No);
+        creator->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(creator.isNull());
+        open();
+        EXPECT_EQ(lines().count(), 0);
+        EXPECT_EQ(shownQuantity(4), QStringLiteral("0"));
+        MessageBox::setNextAnswer(QMessageBox::No);
+        creator->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CreatorTest, TheCellTipShowsTheWholeTextAndAClickOnItActsOnItsRow)

@@ -109,9 +109,10 @@ TEST_F(EditingTest, ATypedCostOfEightOnListTenRecomputesTheDiscountAndEveryRetai
 
 TEST_F(EditingTest, RepeatedItemsFollowAPriceEditEvenInHiddenRowsButNotATypedMarkUp)
 {
+    // Item 1 alone in the favourites: its view hides item 2.
+    sql(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (1, 1)"));
     open();
-    ASSERT_TRUE(typeInto(1, "NoReqd", QStringLiteral("3")));
-    triggerAction(creator, "actionShowOrderedProducts");
+    triggerAction(creator, "actionShowFavourites");
     ASSERT_EQ(model->shownRowCount(), 1);
     ASSERT_TRUE(model->isRowHidden(rowOfItem(2)));
 

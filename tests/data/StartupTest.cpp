@@ -587,6 +587,8 @@ TEST_F(StartupTest, UnsavedChangesOfAKorlistThatDiedAreOfferedAtStartUpToKeepOrU
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT StockOnHand FROM Item WHERE ItemID = 5")).toInt(), c.stock);
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 0);
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal_Item")).toInt(), 0);
+        // No quantities among them: no order for the sales order creator to bring back.
+        EXPECT_FALSE(takeKeptOrder());
         CloseDatabase();
         // Answered once: the next start finds nothing to ask about.
         ScriptedUi again;

@@ -93,7 +93,7 @@ TEST_F(HistoryTest, ACodeWithTwoCostPricesGivesTwoRowsCostedAtTodaysPrice)
     EXPECT_EQ(model.heading(QuantityColumn), "Total Quantity");
     EXPECT_EQ(model.heading(CostColumn), "Total Cost (Nett)");
     EXPECT_EQ(model.cellText(0, CostColumn), "$10.00");
-    EXPECT_EQ(costSum(model, allRows(model)), 15.0f);
+    EXPECT_EQ(costSum(model, allRows(model)), 1500);
 }
 
 TEST_F(HistoryTest, AToDateBeforeTheFromDateGivesNothing)
@@ -127,23 +127,41 @@ TEST(HistoryRules, CaptionDocumentNameAndLabels)
     EXPECT_EQ(caption(r), "Ordered Products History - From 28-Feb-2026 To 31-Mar-2026");
     EXPECT_EQ(documentName(r), "Ordered Products Histroy: From 28-Feb-2026 To 31-Mar-2026");
     EXPECT_EQ(productsLabelText(3), "Total number of products = 3");
-    EXPECT_EQ(costLabelText(2, 12.5f), "Total cost of selected 2 product(s) = $12.50");
+    EXPECT_EQ(costLabelText(2, 1250), "Total cost of selected 2 product(s) = $12.50");
 }
 
-TEST(HistoryRules, CostsAreAddedInSinglePrecision)
+TEST(HistoryRules, TheTotalIsTheSumOfTheRowsAsTheyRead)
 {
     KorTableModel model;
     model.addColumn(QString::fromLatin1(kCodeField));
     model.addColumn(QString::fromLatin1(kQuantityField), CellKind::Number);
     model.addColumn(QString::fromLatin1(kCostField), CellKind::Number);
-    for (double cost : {16777216.0, 1.0, 10.0, 2.5}) {
+    model.setFormat(CostColumn, CellFormat::Currency);
+    auto add = [&model](double cost) {
         const int r = model.appendRow();
         model.setNumber(r, CostColumn, cost);
-    }
-    // 2^24 + 1 has no single-precision value: the one is lost, as it always was.
-    EXPECT_EQ(costSum(model, {0, 1}), 16777216.0f);
-    EXPECT_EQ(costSum(model, {2, 3}), 12.5f);
-    EXPECT_EQ(costSum(model, {}), 0.0f);
+        return r;
+    };
+    // 2^24 + 1 has no single-precision value; in cents nothing is lost.
+    const int big = add(16777216.0), one = add(1.0), ten = add(10.0), half = add(2.5);
+    EXPECT_EQ(costSum(model, {big, one}), 1677721700);
+    EXPECT_EQ(costSum(model, {ten, half}), 1250);
+    EXPECT_EQ(costSum(model, {}), 0);
+    // A cost with a part of a cent counts with the cent its row shows (halves to the even cent).
+    const int below = add(0.005), above = add(0.015);
+    EXPECT_EQ(model.cellText(below, CostColumn), "$0.00");
+    EXPECT_EQ(model.cellText(above, CostColumn), "$0.02");
+    EXPECT_EQ(costSum(model, {below, above}), 2);
+    // Five hundred and thirty-one rows of a busy year: 530 x 50,207.35 and 0.14.
+    KorTableModel year;
+    year.addColumn(QString::fromLatin1(kCodeField));
+    year.addColumn(QString::fromLatin1(kQuantityField), CellKind::Number);
+    year.addColumn(QString::fromLatin1(kCostField), CellKind::Number);
+    for (int i = 0; i < 531; ++i)
+        year.setNumber(year.appendRow(), CostColumn, i < 530 ? 50207.35 : 0.14);
+    EXPECT_EQ(costSum(year, allRows(year)), 2660989564);
+    EXPECT_EQ(costLabelText(531, costSum(year, allRows(year))),
+              "Total cost of selected 531 product(s) = $26,609,895.64");
 }
 
 TEST(HistoryRules, ExportedCostsAreDollarsWithTwoDecimals)

@@ -4,6 +4,7 @@
 // company details instead.
 #include "company/Company.h"
 #include "company/ui/frmCompany.h"
+#include "creator/ui/CreatorStatusBar.h"
 #include "CreatorTestBase.h"
 #include "data/Database.h"
 #include "data/Settings.h"
@@ -15,6 +16,7 @@
 #include "orders/ui/frmOrder.h"
 #include "OutputTestSupport.h"
 #include "SmtpTestServer.h"
+#include "table/KorTableModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -331,6 +333,77 @@ TEST_F(OrderDetailsFromCreator, AnOrderWithoutLinesHasNoOutput)
     ASSERT_FALSE(MessageBox::shown().isEmpty());
     EXPECT_EQ(MessageBox::lastShown().caption, "Empty Order");
     EXPECT_EQ(MessageBox::lastShown().text, text);
+}
+
+// One price through everything that shows it: the product table, the order window's line and
+// total, the creator's order total, the PDF of the order form and the printed price list show the
+// same amount to the cent. A stored price is taken to the cent once, halves to the even cent, in
+// full (every price up to 9,999,999.99); an item priced on application reads "POA" everywhere.
+TEST_F(OrderDetailsFromCreator, EveryDocumentShowsThePriceTheWindowsShow)
+{
+    struct Case {
+        const char *name;
+        int basis;        // 0 list, 1 cost
+        double list, cost;
+        bool poa;
+        const char *qty;
+        const char *unit;       // the product table's and the order line's price
+        const char *lineTotal;  // the order line's total
+        QStringList pdfCells;   // list amount, discount, price
+        const char *total;      // the order's total as every total text shows it
+    } cases[] = {
+        {"list with a half cent", 0, 1.005, 1.005, false, "5", "$1.00", "$5.00",
+         {"$5.00", "0.00%", "$5.00"}, "$5.00"},
+        {"nett below a cent", 1, 1.00, 0.005, false, "5", "$0.00", "$0.00", {"$5.00", "100.00%", "$0.00"}, "$0.00"},
+        {"nett with a half cent up", 1, 2.00, 0.015, false, "3", "$0.02", "$0.06", {"$6.00", "99.00%", "$0.06"},
+         "$0.06"},
+        {"beyond single precision", 0, 100000.01, 90000.01, false, "3", "$100,000.01", "$300,000.03",
+         {"$300,000.03", "0.00%", "$300,000.03"}, "$300,000.03"},
+        {"the largest price", 0, 9999999.99, 9999999.99, false, "1", "$9,999,999.99", "$9,999,999.99",
+         {"$9,999,999.99", "0.00%", "$9,999,999.99"}, "$9,999,999.99"},
+        {"price on application", 0, 2.00, 1.50, true, "2", "POA", "POA", {"POA", "N/A", "POA"}, "POA"},
+    };
+    completeCompany();
+    sql("UPDATE OrderDetails SET ShowPrices = 1, ShowDiscounts = 1");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("UPDATE Item SET Price = ?1, CostPrice = ?2, ShowPrice = ?3 WHERE ItemID = 4", {c.list, c.cost, c.poa ? 0 : 1});
+        openCreator(kortest::CreatorOptions{1, 1, 1, c.basis, 0});
+        const int basisColumn = col(c.basis == 0 ? "Price" : "CostPrice");
+        EXPECT_EQ(model->cellText(rowOfItem(4), basisColumn), c.unit);
+        ASSERT_TRUE(typeInto(4, "NoReqd", c.qty));
+        KorTableModel &lines = *creator->orderWindow()->lineModel();
+        ASSERT_EQ(lines.count(), 1);
+        EXPECT_EQ(lines.cellText(0, orderLinePriceColumn(c.basis)), c.unit);
+        EXPECT_EQ(lines.cellText(0, LineTotalPrice), c.lineTotal);
+        const QString total = QString::fromLatin1(c.total);
+        EXPECT_EQ(creator->orderWindow()->totalBox()->text(), "Total Price = " + total);
+        EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), "Order total = " + total);
+
+        const QString pdf = folder.filePath(QStringLiteral("order%1.pdf").arg(++n));
+        ASSERT_TRUE(saveFromOrderWindow(creator, QStringLiteral("PO-%1").arg(n), pdf));
+        const QString form = kortest::pdfLayoutText(pdf);
+        EXPECT_TRUE(kortest::hasRow(form, QStringList{"JH4590", c.qty} + QStringList{"50", "Carton"} + c.pdfCells))
+            << form.toStdString();
+        EXPECT_TRUE(form.contains("Total price = " + total)) << form.toStdString();
+
+        const QString list = folder.filePath(QStringLiteral("list%1.pdf").arg(n));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        PrintDialog::setNextPdfFile(list);
+        ASSERT_TRUE(kortest::triggerAction(creator, "actionPrintList"));
+        kortest::pumpEvents();
+        const QString printed = kortest::pdfLayoutText(list);
+        EXPECT_TRUE(kortest::hasRow(printed, {"JH4590", "50 Cartons", c.unit})) << printed.toStdString();
+
+        if (currentOrder().bOrderChanged)
+            MessageBox::setNextAnswer(QMessageBox::No);
+        creator->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(creator);
+    }
 }
 
 }  // namespace

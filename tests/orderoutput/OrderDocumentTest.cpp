@@ -470,10 +470,10 @@ TEST_F(OrderDocumentTest, ALongOrderRunsOverPagesWithTheHeadingOnEach)
 
 TEST_F(OrderDocumentTest, DiscountCellsRoundToTheHundredthShownAndNeverReadMinusZero)
 {
-    // 30NS315 at 107.85 list: the line keeps "107.85" and 6 of it total "647.1", while 107.85 x 6
-    // is 647.0999999999999 as a double.
-    const QString list30 = linePriceText(107.85f);
-    const QString total30 = lineTotalText(numericValue(list30) * 6);
+    // 30NS315 at 107.85 list: the line keeps 10785 cents and 6 of it total 64710, while
+    // 107.85 x 6 is 647.0999999999999 as a double.
+    const QString list30 = centsDecimalText(wholeCents(107.85));
+    const QString total30 = centsDecimalText(wholeCents(107.85) * 6);
     ASSERT_EQ(total30, QStringLiteral("647.1"));
     struct Case {
         QString qty, list, total, discount;

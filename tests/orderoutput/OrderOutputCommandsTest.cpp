@@ -260,12 +260,12 @@ TEST_F(OrderOutputCommandsTest, TheCurrentOrdersDataFromTheOrderWindowsLines)
     rec.ProductCode = QStringLiteral("NP0410");
     rec.PackedNumber = QStringLiteral("100");
     rec.PackedForm = QStringLiteral("Box");
-    rec.Price = {0.5f, 0.4f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f};
+    rec.PriceCents = {50, 40, 60, 60, 60, 60, 60};
     rec.NoReq = 12;
     rec.ItemID = 1;
     lines.AddRecToOrder(rec);
     rec.ProductCode = QStringLiteral("JH-SPEC");
-    rec.Price = {};
+    rec.PriceCents = {};
     rec.NoReq = 2;
     rec.ItemID = 6;
     lines.AddRecToOrder(rec);
@@ -274,8 +274,9 @@ TEST_F(OrderOutputCommandsTest, TheCurrentOrdersDataFromTheOrderWindowsLines)
     ASSERT_EQ(d.lines.size(), 2u);
     EXPECT_EQ(d.lines[0].ProductCode, QStringLiteral("NP0410"));
     EXPECT_EQ(d.lines[0].NoReqd, QStringLiteral("12"));
-    EXPECT_EQ(d.lines[0].ListPrice, QStringLiteral("0.5"));
-    EXPECT_EQ(d.lines[0].TotalPrice, QStringLiteral("6"));
+    EXPECT_EQ(d.lines[0].listPriceCents, 50);
+    EXPECT_EQ(d.lines[0].totalCents, 600);
+    EXPECT_FALSE(d.lines[0].poa());
     EXPECT_TRUE(d.lines[1].poa());
     EXPECT_EQ(d.company.Code, QStringLiteral("AB1"));
     EXPECT_FALSE(d.options.pricesAllowed);

@@ -134,8 +134,7 @@ TEST_F(OrderPrintWindowTest, TheCommandsThroughTheProgramsDialogs)
         },
         [&companyWindows](QWidget *) { ++companyWindows; }, [&closed] { ++closed; });
     OrderOutputData data;
-    data.lines = {OrderOutputLine{{}, QStringLiteral("JH4590"), {}, {}, QStringLiteral("3"), QStringLiteral("2"),
-                                  QStringLiteral("6")}};
+    data.lines = {OrderOutputLine{{}, QStringLiteral("JH4590"), {}, {}, QStringLiteral("3"), false, 200, 600}};
     data.inputs.OrderNo = QStringLiteral("55");
     data.company.Name = QStringLiteral("Korvo Customer");
 

@@ -65,13 +65,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TotalTexts,
                                            TotalsCase{false, true, "Order total = POA", "Total Price = POA"},
                                            TotalsCase{false, false, "Order total = $24.50", "Total Price = $24.50"}));
 
-OrderRecord record(const char *code, float list, float cost, int qty, int itemId = 1)
+OrderRecord record(const char *code, double list, double cost, int qty, int itemId = 1)
 {
     OrderRecord r;
     r.ProductCode = QString::fromLatin1(code);
     r.PackedNumber = QStringLiteral("50");
     r.PackedForm = QStringLiteral("Carton");
-    r.Price = {list, cost, cost * 1.4f, cost * 1.5f, cost * 1.6f, cost * 1.7f, cost * 1.8f};
+    r.PriceCents = {wholeCents(list),       wholeCents(cost),       wholeCents(cost * 1.4), wholeCents(cost * 1.5),
+                    wholeCents(cost * 1.6), wholeCents(cost * 1.7), wholeCents(cost * 1.8)};
     r.NoReq = qint16(qty);
     r.ItemID = itemId;
     r.Row = itemId - 1;
@@ -119,17 +120,42 @@ TEST_F(OrderLinesTest, TheTotalIsSummedInWholeCents)
     EXPECT_EQ(lines.totalTexts().creatorPanel, QStringLiteral("Order total = $300,000.31"));
 }
 
-TEST(OrderCents, RoundHalvesAwayFromZeroAndStayInBounds)
+TEST(OrderCents, RoundHalvesToTheEvenCentAndStayInBounds)
 {
+    // A stored amount counts with its decimal value: 1.005 is a half, whatever side of it the
+    // binary value lies; halves go to the even cent.
     const std::pair<double, qint64> cases[] = {
-        {647.0999999999999, 64710}, {0.005, 1}, {-0.005, -1}, {1e300, kMaxOrderCents}, {-1e300, -kMaxOrderCents},
-        {std::nan(""), 0},
+        {647.0999999999999, 64710}, {0.005, 0},         {0.015, 2},          {-0.005, 0},
+        {1.005, 100},               {2.675, 268},       {100000.01, 10000001}, {9999999.99, 999999999},
+        {double(107.85f), 10785},   {1e300, kMaxCents}, {-1e300, -kMaxCents}, {std::nan(""), 0},
     };
     for (const auto &[amount, cents] : cases)
-        EXPECT_EQ(centsOf(amount), cents) << amount;
-    EXPECT_EQ(addCents(kMaxOrderCents, 5), kMaxOrderCents);
-    EXPECT_EQ(addCents(-kMaxOrderCents, -5), -kMaxOrderCents);
+        EXPECT_EQ(wholeCents(amount), cents) << amount;
+    EXPECT_EQ(addCents(kMaxCents, 5), kMaxCents);
+    EXPECT_EQ(addCents(-kMaxCents, -5), -kMaxCents);
     EXPECT_EQ(addCents(150, -200), -50);
+    EXPECT_EQ(timesCents(999999999, 32767), 32766999967233);
+    EXPECT_EQ(timesCents(kMaxCents, 2), kMaxCents);
+    // The texts made from cents: a line's decimal text and the currency text.
+    const std::pair<qint64, const char *> texts[] = {{220, "2.2"}, {500, "5"}, {5, "0.05"}, {-310, "-3.1"},
+                                                     {-5, "-0.05"}, {0, "0"}, {10000001, "100000.01"}};
+    for (const auto &[cents, text] : texts)
+        EXPECT_EQ(centsDecimalText(cents), QString::fromLatin1(text)) << cents;
+    EXPECT_EQ(centsCurrencyText(999999999, QLocale(QLocale::English, QLocale::Australia)), "$9,999,999.99");
+}
+
+TEST_F(OrderLinesTest, PricesBeyondSinglePrecisionKeepTheirCents)
+{
+    lines.AddRecToOrder(record("BEAM", 9999999.99, 100000.01, 3, 1));
+    EXPECT_EQ(cell(0, "Price"), QStringLiteral("9999999.99"));
+    EXPECT_EQ(cell(0, "CostPrice"), QStringLiteral("100000.01"));
+    EXPECT_EQ(cell(0, "TotalPrice"), QStringLiteral("29999999.97"));
+    EXPECT_EQ(model.cellText(0, LinePrice), QStringLiteral("$9,999,999.99"));
+    EXPECT_EQ(lines.totalTexts().orderWindow, QStringLiteral("Total Price = $29,999,999.97"));
+    lines.setBasis(CostBasis, false);
+    lines.UpdateOrderTotal();
+    EXPECT_EQ(currentOrder().orderTotalCents, 30000003);
+    EXPECT_EQ(lines.lineTotalCents(0), 30000003);
 }
 
 TEST_F(OrderLinesTest, QuantityZeroForAProductWithoutALineChangesNothing)

@@ -121,15 +121,17 @@ TEST_F(PriceListCommandsTest, NoPrintsEveryShownRowWithoutPrices)
     EXPECT_EQ(numberedRows(text), 6);
 }
 
-TEST_F(PriceListCommandsTest, YesPrintsTheBasisPriceAndAnItemPricedOnApplicationItsStoredPrice)
+TEST_F(PriceListCommandsTest, YesPrintsTheBasisPriceAndAnItemPricedOnApplicationAsTheTableShowsIt)
 {
     sql(QStringLiteral("UPDATE Item SET ShowPrice = 0 WHERE ItemID = 6"));
     openCreator();
     const QString text = printList(QMessageBox::Yes);
     EXPECT_TRUE(hasRow(text, {QStringLiteral("Product Code Packed Price Ordered Comments")}));
     EXPECT_TRUE(hasRow(text, {QStringLiteral("NP0410 200 Cartons $0.50")}));
-    EXPECT_TRUE(hasRow(text, {QStringLiteral("JH-SPEC 1 Each $9.00")}));
-    EXPECT_FALSE(text.contains(QStringLiteral("POA")));
+    // The table shows "POA" for it, and so does the list; its stored price is not printed.
+    EXPECT_EQ(model->cellText(rowOfItem(6), col("Price")), QStringLiteral("POA"));
+    EXPECT_TRUE(hasRow(text, {QStringLiteral("JH-SPEC 1 Each POA")}));
+    EXPECT_FALSE(text.contains(QStringLiteral("$9.00")));
 
     // The cost basis prints the cost prices.
     creator->ChoosePriceBasis(CostBasis);

@@ -89,6 +89,27 @@ TEST(PriceListRows, BothLayoutsNumberTheRowsAndLeaveTwoCellsToFillIn)
     EXPECT_EQ(without.format, QStringLiteral("^+10mm|<+35mm|>+35mm|^+25mm|<+55mm"));
 }
 
+// The printed price is the one the product table shows: to the cent, halves to the even cent,
+// every price up to the largest one accepted, and "POA" for an item priced on application.
+TEST(PriceListRows, ThePriceIsTheOneTheTableShows)
+{
+    struct Case {
+        double price;
+        bool showPrice;
+        const char *printed;
+    } cases[] = {
+        {1.005, true, "$1.00"},         {0.005, true, "$0.00"},          {0.015, true, "$0.02"},
+        {2.675, true, "$2.68"},         {100000.01, true, "$100,000.01"}, {1234567.89, true, "$1,234,567.89"},
+        {9999999.99, true, "$9,999,999.99"}, {0.0, false, "POA"},         {2.5, false, "POA"},
+    };
+    for (const Case &c : cases) {
+        PriceListRow r = row(QStringLiteral("1001"), QStringLiteral("TB200"), QStringLiteral("1"), QStringLiteral("Each"));
+        r.prices[1] = c.price;
+        r.showPrice = c.showPrice;
+        EXPECT_EQ(priceListCells(1, r, true, 1, kAustralia).value(3), QString::fromLatin1(c.printed)) << c.price;
+    }
+}
+
 PriceListOptions fixedOptions(bool withPrices)
 {
     PriceListOptions o;

@@ -7,6 +7,7 @@
 #include "gui/Dialogs.h"
 #include "KeyboardWalk.h"
 #include "OrdersFixture.h"
+#include "orders/ui/frmOrder.h"
 #include "savedorders/SavedOrders.h"
 #include "savedorders/ui/frmRetrieveOrder.h"
 #include "savedorders/ui/frmSaveOrder.h"
@@ -22,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace kor;
 using kortest::actionEnabled;
@@ -580,6 +583,145 @@ TEST_F(SavedOrderWindows, ASilentSaveUsesTheGivenNumberWithoutShowingTheWindow)
     EXPECT_EQ(SaveOrderSilently(creator->orderLink(), QStringLiteral("PO-2"), creator), id);
     EXPECT_EQ(orderCount(), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("PO-2"));
+}
+
+// "Yes" to "Save order?" and then no save: the window closed, refused for want of an order
+// number, or a write that failed (the file busy). Whatever asked goes no further, as after Cancel:
+// the order keeps its lines, quantities and link, the retrieve window stays open and the creator
+// stays open.
+TEST_F(SavedOrderWindows, YesToTheSavePromptWithoutASaveIsACancel)
+{
+    enum class Outcome { WindowClosed, NoOrderNumber, WriteFailed };
+    enum class Asker { NewOrder, Retrieve, CloseCreator };
+    openCreator();
+    typeQuantity(5, QStringLiteral("2"));
+    const qint32 saved = saveThroughWindow(QStringLiteral("R1"));
+    ASSERT_GT(saved, 0);
+    db::Connection other;
+    kortest::openDatabase(other, dbPath);
+    for (const Asker asker : {Asker::NewOrder, Asker::Retrieve, Asker::CloseCreator}) {
+        for (const Outcome outcome : {Outcome::WindowClosed, Outcome::NoOrderNumber, Outcome::WriteFailed}) {
+            SCOPED_TRACE(testing::Message() << "asker " << int(asker) << ", outcome " << int(outcome));
+            typeQuantity(4, QStringLiteral("3"));
+            ASSERT_TRUE(currentOrder().bOrderChanged);
+            const int linesBefore = lineCount();
+            const QString totalBefore = creator->orderWindow()->totalBox()->text();
+            MessageBox::clearShown();
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            bool driven = false;
+            whenModal<frmSaveOrder>([&](frmSaveOrder *w) {
+                driven = true;
+                w->orderNoBox()->clear();
+                if (outcome != Outcome::NoOrderNumber)
+                    QTest::keyClicks(w->orderNoBox(), QStringLiteral("N1"));
+                if (outcome == Outcome::WriteFailed) {
+                    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                    sharedConnection().setBusyTimeout(50);
+                }
+                if (outcome != Outcome::WindowClosed)
+                    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+                if (outcome == Outcome::WriteFailed) {
+                    other.exec(QStringLiteral("ROLLBACK"));
+                    sharedConnection().setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
+                }
+                EXPECT_FALSE(w->saved());
+                QTest::mouseClick(w->closeButton(), Qt::LeftButton);
+            });
+            std::unique_ptr<frmRetrieveOrder> retrieve;
+            switch (asker) {
+            case Asker::NewOrder:
+                triggerAction(creator, "actionNewOrder");
+                break;
+            case Asker::Retrieve:
+                retrieve = std::make_unique<frmRetrieveOrder>(creator->orderLink(), false, creator);
+                retrieve->show();
+                ASSERT_TRUE(retrieve->selectOrder(saved));
+                QTest::mouseClick(retrieve->retrieveButton(), Qt::LeftButton);
+                EXPECT_FALSE(retrieve->retrieved());
+                EXPECT_TRUE(retrieve->isVisible());
+                break;
+            case Asker::CloseCreator:
+                creator->close();
+                kortest::pumpEvents();
+                ASSERT_TRUE(creator);
+                EXPECT_TRUE(creator->isVisible());
+                break;
+            }
+            EXPECT_TRUE(driven);
+            ASSERT_FALSE(MessageBox::shown().isEmpty());
+            EXPECT_EQ(MessageBox::shown().first().caption, QStringLiteral("Save order?"));
+            ASSERT_EQ(lineCount(), linesBefore);
+            ASSERT_GE(lineOf(QStringLiteral("JH4590")), 0);
+            EXPECT_EQ(line(lineOf(QStringLiteral("JH4590")), "NoReqd"), QStringLiteral("3"));
+            EXPECT_EQ(shownQuantity(4), QStringLiteral("3"));
+            EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
+            EXPECT_EQ(creator->orderWindow()->totalBox()->text(), totalBefore);
+            EXPECT_TRUE(currentOrder().bOrderChanged);
+            EXPECT_EQ(currentOrder().lCurrentOrderID, saved);
+            EXPECT_EQ(panel(), QStringLiteral("Order no = R1"));
+            EXPECT_EQ(orderCount(), 1);
+            EXPECT_EQ(savedLines(saved), (QStringList{"5:2"}));
+            // The same order, unchanged, for the next case.
+            typeQuantity(4, QStringLiteral("0"));
+        }
+    }
+}
+
+// Two items listed under one product code share one order line: whichever row a quantity is
+// typed into, the line holds it and every row of the code shows it, in the table and the file.
+TEST_F(SavedOrderWindows, ItemsSharingACodeShowTheQuantityOfTheirOneLine)
+{
+    sql(QStringLiteral("UPDATE Item SET ProductCode = 'MG45', Repeated = 1 WHERE ItemID IN (4, 5)"));
+    openCreator();
+    typeQuantity(4, QStringLiteral("13"));
+    typeQuantity(5, QStringLiteral("27"));
+    ASSERT_EQ(lineCount(), 1);
+    EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("27"));
+    EXPECT_EQ(line(0, "TotalPrice"), QStringLiteral("54"));
+    for (int item : {4, 5}) {
+        EXPECT_EQ(shownQuantity(item), QStringLiteral("27")) << item;
+        EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = ?1"), {item}).toInt(), 27)
+            << item;
+    }
+    const qint32 id = saveThroughWindow(QStringLiteral("MG"));
+    EXPECT_EQ(savedLines(id), (QStringList{"4:27"}));
+    // "+" on either row steps the line; 0 on either row ends it for both.
+    ASSERT_TRUE(table->setCurrentCell(rowOfItem(4), creator->col(QStringLiteral("NoReqd"))));
+    QTest::keyClick(table, Qt::Key_Plus);
+    EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("28"));
+    EXPECT_EQ(shownQuantity(5), QStringLiteral("28"));
+    typeQuantity(5, QStringLiteral("0"));
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(shownQuantity(4), QStringLiteral("0"));
+    EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT count(*) FROM Item WHERE NoReqd <> 0")).toInt(), 0);
+}
+
+// A saved order may hold both items of a shared code (saved before they shared it, or by another
+// program): retrieved, their quantities add up in the code's one line, and it is saved so again.
+TEST_F(SavedOrderWindows, RetrievingItemsThatShareACodeAddsTheirQuantities)
+{
+    sql(QStringLiteral("UPDATE Item SET ProductCode = 'MG45', Repeated = 1 WHERE ItemID IN (4, 5)"));
+    sql(QStringLiteral("INSERT INTO \"Order\" (OrderID, OrderNo, OrderDate) VALUES (7, 'PO-7', '2024-05-01 10:00:00')"));
+    sql(QStringLiteral("INSERT INTO OrderRecord (OrderID, ItemID, NoReq) VALUES (7, 4, 13), (7, 1, 2), (7, 5, 27)"));
+    openCreator();
+    frmRetrieveOrder w(creator->orderLink(), false, creator);
+    w.show();
+    ASSERT_TRUE(w.selectOrder(7));
+    w.retrieveButton()->click();
+    ASSERT_TRUE(w.retrieved());
+    ASSERT_EQ(lineCount(), 2);
+    const int mg = lineOf(QStringLiteral("MG45"));
+    ASSERT_GE(mg, 0);
+    EXPECT_EQ(line(mg, "NoReqd"), QStringLiteral("40"));
+    // The line is the first item's, at its price: 40 x 2.00.
+    EXPECT_EQ(line(mg, "TotalPrice"), QStringLiteral("80"));
+    EXPECT_EQ(line(lineOf(QStringLiteral("NP0410")), "NoReqd"), QStringLiteral("2"));
+    EXPECT_EQ(shownQuantity(4), QStringLiteral("40"));
+    EXPECT_EQ(shownQuantity(5), QStringLiteral("40"));
+    EXPECT_EQ(currentOrder().orderTotalCents, 8100);
+    EXPECT_FALSE(currentOrder().bOrderChanged);
+    EXPECT_EQ(SaveOrderSilently(creator->orderLink(), QStringLiteral("PO-7"), creator), 7);
+    EXPECT_EQ(savedLines(7), (QStringList{"4:40", "1:2"}));
 }
 
 TEST_F(SavedOrderWindows, Screenshot)

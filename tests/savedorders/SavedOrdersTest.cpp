@@ -168,14 +168,14 @@ TEST_F(SavedOrdersTest, RetrievedLinesCarryTodaysPricesAndTheSavedQuantities)
     EXPECT_EQ(recs[0].IDNumber, QStringLiteral("12"));
     EXPECT_EQ(recs[0].PackedNumber, QStringLiteral("50"));
     EXPECT_EQ(recs[0].PackedForm, QStringLiteral("Carton"));
-    EXPECT_FLOAT_EQ(recs[0].Price[0], 2.2f);
-    EXPECT_FLOAT_EQ(recs[0].Price[1], 1.65f);
-    EXPECT_FLOAT_EQ(recs[0].Price[4], 4.4f);
+    EXPECT_EQ(recs[0].PriceCents[0], 220);
+    EXPECT_EQ(recs[0].PriceCents[1], 165);
+    EXPECT_EQ(recs[0].PriceCents[4], 440);
     EXPECT_EQ(recs[0].NoReq, 3);
     EXPECT_EQ(recs[0].ItemID, 4);
     EXPECT_EQ(recs[0].Row, -1);
     EXPECT_EQ(recs[1].ProductCode, QStringLiteral("NP0410"));
-    EXPECT_FLOAT_EQ(recs[1].Price[0], 0.0f);
+    EXPECT_EQ(recs[1].PriceCents[0], 0);
     EXPECT_EQ(recs[1].NoReq, 12);
 }
 
@@ -221,7 +221,7 @@ TEST_F(SavedOrdersTest, TheLinesOfTheOrderWindowAreStoredAsShown)
     r1.ProductCode = QStringLiteral("JH4590");
     r1.ItemID = 4;
     r1.NoReq = 3;
-    r1.Price[0] = 2;
+    r1.PriceCents[0] = 200;
     OrderRecord r2 = r1;
     r2.ProductCode = QStringLiteral("NP0410");
     r2.ItemID = 1;

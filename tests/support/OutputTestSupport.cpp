@@ -1,5 +1,7 @@
 #include "OutputTestSupport.h"
 
+#include "data/Rounding.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -82,12 +84,14 @@ kor::OrderDetailsInputs sampleInputs()
 kor::OrderOutputLine pricedLine(const QString &code, const QString &qty, const QString &list, const QString &total,
                                 const QString &id)
 {
-    return {id, code, QStringLiteral("100"), QStringLiteral("Box"), qty, list, total};
+    // The amounts as the order window keeps them: decimal texts taken to the cent.
+    return {id, code, QStringLiteral("100"), QStringLiteral("Box"), qty, false, kor::wholeCents(list.toDouble()),
+            kor::wholeCents(total.toDouble())};
 }
 
 kor::OrderOutputLine poaLine(const QString &code, const QString &qty, const QString &id)
 {
-    return {id, code, QStringLiteral("1"), QStringLiteral("Each"), qty, QStringLiteral("POA"), QStringLiteral("POA")};
+    return {id, code, QStringLiteral("1"), QStringLiteral("Each"), qty, true, 0, 0};
 }
 
 }  // namespace kortest

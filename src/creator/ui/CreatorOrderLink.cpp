@@ -43,7 +43,7 @@ void CreatorOrderLink::exitToSystem() { exitToSystem_(); }
 
 int CreatorOrderLink::currentBasis() const { return basis_.current(); }
 
-void CreatorOrderLink::saveOrder() { ShowSaveOrder(*this, parts_.window); }
+bool CreatorOrderLink::saveOrder() { return ShowSaveOrder(*this, parts_.window); }
 
 void CreatorOrderLink::AddToTheOrder() { AddRowToTheOrder(parts_.table->currentSourceRow()); }
 
@@ -60,7 +60,7 @@ void CreatorOrderLink::AddRowToTheOrder(int row)
     rec.PackedForm = model.rawText(row, k.packedForm);
     const bool showPrice = model.number(row, k.showPrice) != 0;
     for (int b = ListBasis; b <= Retail5Basis; ++b)
-        rec.Price[size_t(b)] = float(orderLinePrice(showPrice, model.number(row, k.price[size_t(b)])));
+        rec.PriceCents[size_t(b)] = wholeCents(orderLinePrice(showPrice, model.number(row, k.price[size_t(b)])));
     rec.NoReq = quantityOfText(model.cellText(row, k.noReqd)).value_or(0);
     rec.ItemID = qint32(model.number(row, k.itemId));
     rec.Row = row;
@@ -73,10 +73,9 @@ int CreatorOrderLink::CreateNewOrder()
         const auto answer = MessageBox::show(parts_.window, QMessageBox::Question, QStringLiteral("Save order?"),
                                              QStringLiteral("Do you want to save changes to the current order?"),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel)
+        // A save that did not happen is a Cancel: the order stays as it was.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveOrder()))
             return 2;
-        if (answer == QMessageBox::Yes)
-            saveOrder();
     }
     // The quantities go first, so a write that fails leaves the order as it was.
     if (!parts_.editing->clearQuantities())
@@ -95,6 +94,23 @@ int CreatorOrderLink::CreateNewOrder()
     }
     parts_.status->setText(StatusPanel::OrderNumber, orderNumberPanelText(QString()));
     return 1;
+}
+
+int CreatorOrderLink::orderFromQuantities()
+{
+    const KorTableModel &model = *parts_.model;
+    const ProductColumns &k = parts_.columns();
+    OrderLines &lines = parts_.order->lines();
+    for (int row = 0; row < model.count(); ++row) {
+        const qint16 quantity = quantityOfText(model.cellText(row, k.noReqd)).value_or(0);
+        if (quantity == 0 || lines.findLine(model.rawText(row, k.productCode)) >= 0)
+            continue;
+        // The rows that share the code show the line's quantity.
+        if (!parts_.editing->setQuantity(row, quantity))
+            break;
+        AddRowToTheOrder(row);
+    }
+    return lines.lineCount();
 }
 
 void CreatorOrderLink::resetQuantity(int row, qint32 itemId, const QString &productCode)

@@ -40,11 +40,15 @@ public:
     void exitToSystem() override;
     int currentBasis() const override;
 
+    // Makes the order of the quantities the product table holds: a line for every product code
+    // with a quantity, in table order, at the row's prices; rows of one code take the quantity of
+    // the first. Returns the number of lines.
+    int orderFromQuantities();
     // Delete in the current order view: the selected rows leave the order, after a question.
     void deleteFromOrder();
-    // "Yes" to a save prompt: the save window, modally; the prompt's command goes on afterwards
-    // whatever happened there.
-    void saveOrder();
+    // "Yes" to a save prompt: the save window, modally. True when the order was saved; a save
+    // that did not happen (window closed, number refused, write failed) is the prompt's Cancel.
+    [[nodiscard]] bool saveOrder();
 
 private:
     CreatorParts &parts_;

@@ -12,7 +12,7 @@
 
 namespace kor {
 
-bool CreatorPriceChanges::open()
+bool CreatorPriceChanges::open(bool keepQuantities)
 {
     db::Connection &conn = *parts_.conn;
     if (!OpenConnection(conn, nullptr)) {
@@ -23,7 +23,8 @@ bool CreatorPriceChanges::open()
     try {
         parts_.scope = std::make_unique<ChangeScope>(conn);
         parts_.scope->begin();
-        ItemStore(conn).clearQuantities();
+        if (!keepQuantities)
+            ItemStore(conn).clearQuantities();
     } catch (const db::DbError &e) {
         MessageBox::critical(parts_.window, QString::fromLatin1(kOpenErrorCaption), openErrorText(e));
         parts_.scope.reset();

@@ -14,9 +14,10 @@ class CreatorPriceChanges {
 public:
     CreatorPriceChanges(CreatorParts &parts, ProductViews &views) : parts_(parts), views_(views) {}
 
-    // Opens the connection and its change scope and clears the stored quantities; false when the
-    // database could not be opened or read (the user was told).
-    bool open();
+    // Opens the connection and its change scope and clears the stored quantities (unless
+    // `keepQuantities`: they are an order to bring back); false when the database could not be
+    // opened or read (the user was told).
+    bool open(bool keepQuantities = false);
     void SavePriceChanges();
     void UndoPriceChanges();
     // Keeps every level of changes before the creator closes. False when that failed: the user

@@ -210,13 +210,23 @@ bool ProductTableEditing::setQuantity(int row, int quantity)
 {
     if (row < 0 || row >= model_.count())
         return false;
+    QVector<int> rows{row};
+    const QString code = model_.rawText(row, cols().productCode);
+    if (!code.isEmpty())
+        for (int r = model_.findRow(cols().productCode, code); r >= 0; r = model_.findRow(cols().productCode, code, r + 1))
+            if (r != row)
+                rows << r;
+    QVector<qint64> items;
+    for (int r : rows)
+        items << products_.itemIdOfRow(r);
     try {
-        ItemStore(conn_).writeQuantity(products_.itemIdOfRow(row), quantity);
+        ItemStore(conn_).writeQuantity(items, quantity);
     } catch (const db::DbError &e) {
         writeFailed(e, row);
         return false;
     }
-    model_.setNumber(row, cols().noReqd, quantity);
+    for (int r : rows)
+        model_.setNumber(r, cols().noReqd, quantity);
     return true;
 }
 

@@ -53,8 +53,9 @@ public:
     // "+", "-", digits and F4; true when the key was used.
     bool handleKey(QKeyEvent *event);
 
-    // Writes a row's quantity and then shows it (no order update). False when the write did not
-    // reach the file: the user was told and the row shows what the file holds.
+    // Writes a row's quantity and then shows it (no order update). Rows that share the row's
+    // product code share its order line, so they all get the quantity, in one write. False when
+    // the write did not reach the file: the user was told and the rows show what the file holds.
     bool setQuantity(int row, int quantity);
     // Every quantity back to 0, in the file and the table. False when the write failed.
     bool clearQuantities();

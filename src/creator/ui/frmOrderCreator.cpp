@@ -139,8 +139,9 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
         };
     case Command::EnterByCode: return enterOrder(EntryByCode);
     case Command::EnterById: return enterOrder(EntryById);
-    case Command::SaveOrder: return [this] { ShowSaveOrder(link_, this); };
-    case Command::SaveOrderAs: return [this] { ShowSaveOrderAs(link_, this); };
+    // Nothing follows these saves: the window says what happened.
+    case Command::SaveOrder: return [this] { (void)ShowSaveOrder(link_, this); };
+    case Command::SaveOrderAs: return [this] { (void)ShowSaveOrderAs(link_, this); };
     case Command::RetrieveOrder: return [this] { ShowRetrieveOrder(link_, this); };
     case Command::History:
         return [this] {
@@ -344,8 +345,10 @@ bool frmOrderCreator::open()
     // 3. Sort.
     views_.setStartSort(s.SortBy);
 
-    // 4. The creator's connection and change scope; every opening starts with an empty order.
-    if (!priceChanges_.open())
+    // 4. The creator's connection and change scope; every opening starts with an empty order,
+    //    except the first after the user kept the unsaved order of a creator that died.
+    const bool keptOrder = takeKeptOrder();
+    if (!priceChanges_.open(keptOrder))
         return false;
 
     // 5. Basis names, the table, the sort checks.
@@ -378,8 +381,22 @@ bool frmOrderCreator::open()
     setPanel(StatusPanel::OrderNumber, orderNumberPanelText(currentOrder().orderNumber));
     if (s.ListBoxVisible == 1)
         views_.ShowProducts(ProductView::Favourites);
+    if (keptOrder)
+        bringBackKeptOrder();
     parts_.opened = true;
     return true;
+}
+
+void frmOrderCreator::bringBackKeptOrder()
+{
+    const int lines = link_.orderFromQuantities();
+    if (lines == 0)
+        return;
+    MessageBox::information(
+        this, QStringLiteral("Order Brought Back"),
+        QStringLiteral("The order that was being made when the program last ended without saving it is back: "
+                       "%1, at the prices the price list holds.\n\nIt has not been saved yet.")
+            .arg(lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines)));
 }
 
 void frmOrderCreator::OpenStartupPreferences()
@@ -497,13 +514,12 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
         const auto answer = MessageBox::show(this, QMessageBox::Question, QStringLiteral("Save order?"),
                                              QStringLiteral("Do you want to save changes to the order?"),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel) {
+        // A save that did not happen is a Cancel: the creator stays open with the order.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !link_.saveOrder())) {
             event->ignore();
             ending_ = false;
             return;
         }
-        if (answer == QMessageBox::Yes)
-            link_.saveOrder();
     }
     if (!priceChanges_.keepOnClose()) {
         event->ignore();

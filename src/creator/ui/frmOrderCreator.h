@@ -175,6 +175,8 @@ private:
     void onMouseOverCell(int row, int col);
     void onTableRelease(Qt::MouseButton button, int row, int col, const QPoint &globalPos);
     void onCurrentCellChanged(int row, int col);
+    // The order the quantities kept at start-up make, back in the order window, and the user told.
+    void bringBackKeptOrder();
 
     // Guarded: the launcher belongs to whoever opened the creator and may go first.
     QPointer<QWidget> launcher_;

@@ -67,7 +67,8 @@ frmSaveOrder::frmSaveOrder(OrderCreatorLink &creator, QWidget *parent) : QDialog
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { SaveOrder(false, QString()); });
+    // A save that did not happen keeps the window open; its message said why.
+    connect(cmdSave, &QPushButton::clicked, this, [this] { (void)SaveOrder(false, QString()); });
     connect(cmdClose, &QPushButton::clicked, this, &frmSaveOrder::reject);
 
     auto *grid = new QGridLayout(this);

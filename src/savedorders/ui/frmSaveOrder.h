@@ -21,7 +21,7 @@ public:
 
     // Saves the order. With bSilence the window stays hidden and sOrderNo is used as the order
     // number (order output saves this way). True when the order was stored.
-    bool SaveOrder(bool bSilence = false, const QString &sOrderNo = QString());
+    [[nodiscard]] bool SaveOrder(bool bSilence = false, const QString &sOrderNo = QString());
 
     bool saved() const { return saved_; }
     // Whether saving creates a new saved order (the current order had none).
@@ -52,14 +52,15 @@ private:
     bool saved_ = false;
 };
 
-// "&Save Current Order...": the save window, modal. True when the order was saved.
-bool ShowSaveOrder(OrderCreatorLink &creator, QWidget *parent = nullptr);
+// "&Save Current Order...": the save window, modal. True when the order was saved; false when
+// the window was closed without saving (after a refused number or a failed write too).
+[[nodiscard]] bool ShowSaveOrder(OrderCreatorLink &creator, QWidget *parent = nullptr);
 // "&Save Current Order As...": the save window for a new saved order; when nothing was saved the
 // current order stays linked to the saved order it was.
-bool ShowSaveOrderAs(OrderCreatorLink &creator, QWidget *parent = nullptr);
+[[nodiscard]] bool ShowSaveOrderAs(OrderCreatorLink &creator, QWidget *parent = nullptr);
 // Saves the current order under `orderNo` without showing the window; returns the saved order's
 // key, or 0 when it was not saved (the user was told why).
-qint32 SaveOrderSilently(OrderCreatorLink &creator, const QString &orderNo, QWidget *parent = nullptr);
+[[nodiscard]] qint32 SaveOrderSilently(OrderCreatorLink &creator, const QString &orderNo, QWidget *parent = nullptr);
 
 // The message of a save that failed.
 QString saveFailedText(const db::DbError &error);
