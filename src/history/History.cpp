@@ -134,10 +134,11 @@ QVector<int> allRows(const KorTableModel &model)
 
 QString dollarText(double amount)
 {
-    const QString digits = QString::number(std::abs(amount), 'f', 2);
-    // A negative amount that rounds to nothing is written without its sign.
-    const bool negative = amount < 0 && digits != QLatin1String("0.00");
-    return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+    // The cents the window shows for the amount, so the export and the window agree to the cent.
+    const qint64 cents = wholeCents(amount);
+    const qint64 whole = cents < 0 ? -cents : cents;
+    return (cents < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(whole / 100) + QLatin1Char('.')
+           + QStringLiteral("%1").arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
 QByteArray csvText(const KorTableModel &model, const QVector<int> &rows, const QVector<int> &columns)

@@ -64,7 +64,8 @@ qint64 costSum(const KorTableModel &model, const QVector<int> &rows);
 QVector<int> allRows(const KorTableModel &model);
 
 // A cost as the export writes it: "$", at least one digit, two decimals, no thousands separator
-// (40 gives "$40.00", -2.5 gives "-$2.50").
+// (40 gives "$40.00", -2.5 gives "-$2.50"), rounded to the cent as the window shows it (0.015 gives
+// "$0.02").
 QString dollarText(double amount);
 
 // The export's lines: one per row of `rows` (source rows, in that order), its cells in the order of

@@ -171,6 +171,9 @@ TEST(HistoryRules, ExportedCostsAreDollarsWithTwoDecimals)
         const char *text;
     } cases[] = {
         {40, "$40.00"}, {40.5, "$40.50"}, {0, "$0.00"}, {0.07, "$0.07"}, {1234567.891, "$1234567.89"}, {-2.5, "-$2.50"},
+        // Halves of a cent go to the even cent, as the window shows them, whatever side of the half
+        // the binary value falls.
+        {0.015, "$0.02"}, {0.025, "$0.02"}, {1.005, "$1.00"}, {-0.004, "$0.00"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(dollarText(c.amount), QString::fromLatin1(c.text)) << c.amount;
