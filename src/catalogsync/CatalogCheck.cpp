@@ -4,8 +4,10 @@
 #include "data/ItemLimits.h"
 #include "data/NumericValue.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
+#include <QUtf8StringView>
 
 #include <cmath>
 #include <limits>
@@ -16,21 +18,24 @@ namespace {
 
 // A price given as text is read only when it is short enough to be a number at all.
 constexpr int kLongestPriceText = 40;
+// A text of n characters (UTF-16 units, as the price list's boxes count them) takes at most three
+// bytes per character in UTF-8: a longer text is too long without being read.
+constexpr int kMostBytesPerCharacter = 3;
 
 constexpr double kLargestWhole = double(std::numeric_limits<qint32>::max());
 constexpr double kSmallestWhole = double(std::numeric_limits<qint32>::min());
 
 bool isStorableWhole(double v) { return std::isfinite(v) && v >= kSmallestWhole && v <= kLargestWhole; }
 
-const QChar kCheckKeySeparator(0x1f);
-
-// The texts of an update row that the merge copies, with the room the price list gives each.
+// The texts of an update row that the merge copies, with the room the price list gives each. The
+// product code comes first.
 struct TextColumn {
     const char *column;
     const char *label;
     int limit;
 };
 constexpr TextColumn kTextColumns[] = {
+    {"ProductCode", "a product code", itemlimits::kProductCodeLength},
     {"[Article&Size]", "an article and size", itemlimits::kArticleLength},
     {"PackedNumber", "a packed number", itemlimits::kPackedNumberLength},
     {"PackedForm", "a packed form", itemlimits::kPackedFormLength},
@@ -40,18 +45,76 @@ constexpr TextColumn kTextColumns[] = {
     {"ProductName", "a product name", itemlimits::kProductNameLength},
 };
 constexpr int kTextColumnCount = int(sizeof kTextColumns / sizeof kTextColumns[0]);
+constexpr int kCodeColumn = 0;
+constexpr int kPackedNumberColumn = 2;
+// Each text takes three result columns: its length in bytes, its bytes when they can fit, and
+// whether it holds a NUL.
+constexpr int kColumnsPerText = 3;
+constexpr int kPriceColumn = kTextColumnCount * kColumnsPerText;
+constexpr int kPriceMissingColumn = kPriceColumn + 1;
+constexpr int kSortOrderColumn = kPriceColumn + 2;
+
+// One text of an update row, as the merge would copy it.
+struct CatalogText {
+    bool missing = false;  // NULL: the merge reads it as empty
+    bool fits = true;      // no longer than its room
+    bool utf8 = true;      // valid UTF-8 (unknown, and left true, for a text too long to read)
+    bool nul = false;      // holds a NUL character
+    QString text;          // what the merge reads, when it fits
+};
+
+CatalogText readText(const db::Statement &st, int column, int limit)
+{
+    CatalogText t;
+    const int first = column * kColumnsPerText;
+    if (st.isNull(first)) {
+        t.missing = true;
+        return t;
+    }
+    t.nul = st.integer(first + 2) != 0;
+    if (st.isNull(first + 1)) {
+        t.fits = false;
+        return t;
+    }
+    const QByteArray bytes = st.value(first + 1).toByteArray();
+    t.utf8 = QUtf8StringView(bytes).isValidUtf8();
+    t.text = QString::fromUtf8(bytes);  // as the merge reads it
+    // Text that is not UTF-8 has no length to speak of; it is refused for what it is.
+    t.fits = !t.utf8 || t.text.size() <= limit;
+    return t;
+}
+
+// Whether a character would not be seen in a code, or looks like another one.
+bool isInvisible(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    case QChar::Separator_Space:
+        return c != U' ';
+    default:
+        return false;
+    }
+}
 
 // Collects the rows of each kind of problem in a fixed order.
 class ProblemList {
 public:
     enum Kind {
         NoCode,
-        LongCode,
+        InvisibleInCode,
+        NotUtf8,
+        HasNul,
         NoPrice,
         BadPrice,
-        LongText,  // kTextColumnCount kinds from here
+        LongText,  // kTextColumnCount kinds from here, the code's first
         BadWhole = LongText + kTextColumnCount,
-        UnknownProduct,
+        CodeTwice,
         KindCount
     };
 
@@ -59,8 +122,10 @@ public:
     {
         const QString max = QString::number(itemlimits::kMaxPrice, 'f', 2);
         problems_[NoCode].what = QStringLiteral("Items without a product code");
-        problems_[LongCode].what =
-            QStringLiteral("Items with a product code longer than %1 characters").arg(itemlimits::kProductCodeLength);
+        problems_[InvisibleInCode].what =
+            QStringLiteral("Items whose product code has blanks around it or control or invisible characters");
+        problems_[NotUtf8].what = QStringLiteral("Items with a text that is not valid UTF-8");
+        problems_[HasNul].what = QStringLiteral("Items with a NUL character in a text");
         problems_[NoPrice].what = QStringLiteral("Items without a price");
         problems_[BadPrice].what = QStringLiteral("Items whose price is not a number from 0 to %1").arg(max);
         for (int c = 0; c < kTextColumnCount; ++c)
@@ -71,8 +136,7 @@ public:
                                                   "from %1 to %2")
                                        .arg(qint64(kSmallestWhole))
                                        .arg(qint64(kLargestWhole));
-        problems_[UnknownProduct].what = QStringLiteral("Items whose ProductID names no product of the update "
-                                                        "database with their category and product name");
+        problems_[CodeTwice].what = QStringLiteral("Product codes listed more than once with different data");
     }
 
     void add(int kind, const QString &row)
@@ -96,7 +160,24 @@ private:
     CatalogProblem problems_[KindCount];
 };
 
-QString rowName(qint64 itemId) { return QStringLiteral("ItemID %1").arg(itemId); }
+// What an update row gives the price list, so that two rows of one code can be compared: every
+// value the merge reads, each preceded by its length so that no two rows run together.
+QByteArray rowFingerprint(const QStringList &values)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &v : values) {
+        hash.addData(QByteArray::number(v.size()) + ':');
+        hash.addData(v.toUtf8());
+    }
+    return hash.result();
+}
+
+// The first row of each code, and whether a later one differs from it.
+struct CodeSeen {
+    QString shown;  // the code as its first row gives it
+    QByteArray fingerprint;
+    bool reported = false;
+};
 
 QString examplesText(qint64 count, const QStringList &examples)
 {
@@ -107,6 +188,69 @@ QString examplesText(qint64 count, const QStringList &examples)
 }
 
 }  // namespace
+
+QString shownCode(const QString &code)
+{
+    const QList<uint> characters = code.toUcs4();
+    // Blanks are shown where they would not be seen: before the first and after the last character.
+    qsizetype first = 0;
+    while (first < characters.size() && QChar::isSpace(characters[first]))
+        ++first;
+    qsizetype last = characters.size();
+    while (last > first && QChar::isSpace(characters[last - 1]))
+        --last;
+    QString out;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
+        if (i < first || i >= last || isInvisible(c))
+            out += QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+bool hasInvisibleCharacters(const QString &code)
+{
+    if (code != code.trimmed())
+        return true;
+    for (const uint c : code.toUcs4())
+        if (isInvisible(c))
+            return true;
+    return false;
+}
+
+QStringList tableProblems(db::Connection &update)
+{
+    struct Needed {
+        const char *name;
+        bool required;  // the run cannot do without it; a missing Settings only leaves the date unknown
+    };
+    QStringList problems;
+    db::Statement st(update, QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name=?1 COLLATE NOCASE AND "
+                                            "type IN ('table', 'view')"));
+    for (const Needed &table : {Needed{"Item", true}, Needed{"Product", true}, Needed{"Settings", false}}) {
+        const QString name = QString::fromLatin1(table.name);
+        st.bind(1, name);
+        if (!st.step()) {
+            if (table.required)
+                problems << QStringLiteral("It has no table %1").arg(name);
+        } else if (st.text(0) == QLatin1String("view")) {
+            problems << QStringLiteral("%1 is a view, not a table").arg(name);
+        } else if (st.text(1).startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
+            problems << QStringLiteral("%1 is a virtual table, not a table").arg(name);
+        }
+        st.reset();
+    }
+    return problems;
+}
+
+QString tableRefusalText(const QString &updatePath, const QStringList &problems)
+{
+    return QStringLiteral("The update database \"%1\" cannot be used: it is not in the form of a product update.\n"
+                          "\n%2\n\nThe Price List database has not been changed.")
+        .arg(QDir::toNativeSeparators(updatePath), problems.join(QLatin1Char('\n')));
+}
 
 std::optional<double> catalogPrice(const QVariant &value)
 {
@@ -142,76 +286,87 @@ CatalogReview reviewUpdateDatabase(db::Connection &update)
     CatalogReview review;
     ProblemList problems;
 
-    // The update's own product list: ProductID -> category and name. Over-long names are left out,
-    // so an item that refers to one is reported with it.
-    QHash<qint64, QString> products;
-    {
-        db::Statement st(update, QStringLiteral("SELECT ProductID, Category, ProductName FROM Product "
-                                                "WHERE IFNULL(length(Category), 0) <= ?1 AND IFNULL(length(ProductName), 0) <= ?2"));
-        st.bind(1, itemlimits::kCategoryLength).bind(2, itemlimits::kProductNameLength);
-        while (st.step())
-            products.insert(st.integer(0), foldKey(st.isNull(1) ? QString() : st.text(1)) + kCheckKeySeparator +
-                                               foldKey(st.isNull(2) ? QString() : st.text(2)));
+    // Each text as the bytes the merge copies: measured by the engine, read only when it can fit.
+    QStringList columns;
+    for (int c = 0; c < kTextColumnCount; ++c) {
+        const QString bytes = QStringLiteral("CAST(%1 AS BLOB)").arg(QString::fromLatin1(kTextColumns[c].column));
+        columns << QStringLiteral("length(%1)").arg(bytes)
+                << QStringLiteral("CASE WHEN length(%1) <= ?%2 THEN %1 END").arg(bytes).arg(c + 1)
+                << QStringLiteral("instr(%1, X'00') > 0").arg(bytes);
     }
+    const int priceParameter = kTextColumnCount + 1;
+    columns << QStringLiteral("CASE WHEN typeof(Price) IN ('integer', 'real') OR length(CAST(Price AS BLOB)) <= "
+                              "?%1 THEN Price END")
+                   .arg(priceParameter)
+            << QStringLiteral("Price IS NULL") << QStringLiteral("SortOrder");
+    // In the order the merge reads the rows, which the row numbers of the message follow.
+    db::Statement st(update, QStringLiteral("SELECT %1 FROM Item").arg(columns.join(QStringLiteral(", "))));
+    for (int c = 0; c < kTextColumnCount; ++c)
+        st.bind(c + 1, kTextColumns[c].limit * kMostBytesPerCharacter);
+    st.bind(priceParameter, kLongestPriceText);
 
-    // Texts are measured by the engine; only those within their room are read.
-    QString sql = QStringLiteral("SELECT ItemID, length(ProductCode), "
-                                 "CASE WHEN length(ProductCode) <= ?1 THEN ProductCode END, "
-                                 "CASE WHEN typeof(Price) <> 'text' OR length(Price) <= ?2 THEN Price END, "
-                                 "Price IS NULL, typeof(ProductID), ProductID, "
-                                 "CASE WHEN length(PackedNumber) <= ?3 THEN PackedNumber END, SortOrder, "
-                                 "CASE WHEN length(Category) <= ?4 THEN Category END, "
-                                 "CASE WHEN length(ProductName) <= ?5 THEN ProductName END");
-    for (const TextColumn &c : kTextColumns)
-        sql += QStringLiteral(", length(%1)").arg(QString::fromLatin1(c.column));
-    sql += QStringLiteral(" FROM Item ORDER BY ItemID");
-    constexpr int kFirstLength = 11;
-
-    db::Statement st(update, sql);
-    st.bind(1, itemlimits::kProductCodeLength).bind(2, kLongestPriceText).bind(3, itemlimits::kPackedNumberLength);
-    st.bind(4, itemlimits::kCategoryLength).bind(5, itemlimits::kProductNameLength);
+    QHash<QString, CodeSeen> codes;
     while (st.step()) {
         ++review.items;
-        const qint64 itemId = st.integer(0);
-        const bool codeMissing = st.isNull(1) || st.integer(1) == 0 ||
-                                 (!st.isNull(2) && st.text(2).trimmed().isEmpty());
-        const bool codeTooLong = !st.isNull(1) && st.isNull(2);
-        const QString code = codeMissing || codeTooLong ? QString() : st.text(2);
-        const QString row = code.isEmpty() ? rowName(itemId) : code;
+        CatalogText texts[kTextColumnCount];
+        for (int c = 0; c < kTextColumnCount; ++c)
+            texts[c] = readText(st, c, kTextColumns[c].limit);
+
+        // A row is named by its code where the code can be shown, by its place otherwise.
+        const CatalogText &code = texts[kCodeColumn];
+        const bool codeMissing = code.missing || (code.fits && code.utf8 && code.text.trimmed().isEmpty());
+        const bool codeShown = !codeMissing && code.fits && code.utf8;
+        const QString row = codeShown ? shownCode(code.text) : QStringLiteral("row %1").arg(review.items);
         if (codeMissing)
             problems.add(ProblemList::NoCode, row);
-        else if (codeTooLong)
-            problems.add(ProblemList::LongCode, row);
-        else
-            review.listedCodes.insert(foldKey(code));
+        else if (codeShown && hasInvisibleCharacters(code.text))
+            problems.add(ProblemList::InvisibleInCode, row);
 
-        if (st.integer(4) != 0)
-            problems.add(ProblemList::NoPrice, row);
-        else if (!catalogPrice(st.value(3)))
-            problems.add(ProblemList::BadPrice, row);
-
-        for (int c = 0; c < kTextColumnCount; ++c)
-            if (!st.isNull(kFirstLength + c) && st.integer(kFirstLength + c) > kTextColumns[c].limit)
+        bool notUtf8 = false;
+        bool nul = false;
+        for (int c = 0; c < kTextColumnCount; ++c) {
+            notUtf8 = notUtf8 || !texts[c].utf8;
+            nul = nul || texts[c].nul;
+            if (!texts[c].fits)
                 problems.add(ProblemList::LongText + c, row);
+        }
+        if (notUtf8)
+            problems.add(ProblemList::NotUtf8, row);
+        if (nul)
+            problems.add(ProblemList::HasNul, row);
+
+        const std::optional<double> price = catalogPrice(st.value(kPriceColumn));
+        if (st.integer(kPriceMissingColumn) != 0)
+            problems.add(ProblemList::NoPrice, row);
+        else if (!price)
+            problems.add(ProblemList::BadPrice, row);
 
         // The merge takes the packed number as the number its text starts with, the sort order as
         // a number; both become whole numbers of the price list.
-        const bool packedFits = st.isNull(7) || isStorableWhole(numericValue(st.text(7)));
-        const bool sortFits = st.isNull(8) || isStorableWhole(st.real(8));
+        const CatalogText &packed = texts[kPackedNumberColumn];
+        const bool packedFits = packed.missing || !packed.fits || isStorableWhole(numericValue(packed.text));
+        const bool sortFits = st.isNull(kSortOrderColumn) || isStorableWhole(st.real(kSortOrderColumn));
         if (!packedFits || !sortFits)
             problems.add(ProblemList::BadWhole, row);
 
-        // A product reference must name one of the update's products, the one with the item's own
-        // category and product name (0 or none: the item names no product).
-        if (!st.isNull(6)) {
-            const bool isNumber = st.text(5) == QLatin1String("integer");
-            if (!isNumber || st.integer(6) != 0) {
-                const auto product = isNumber ? products.constFind(st.integer(6)) : products.constEnd();
-                const QString own = foldKey(st.isNull(9) ? QString() : st.text(9)) + kCheckKeySeparator +
-                                    foldKey(st.isNull(10) ? QString() : st.text(10));
-                if (product == products.constEnd() || *product != own)
-                    problems.add(ProblemList::UnknownProduct, row);
-            }
+        if (!codeShown)
+            continue;
+        const QString key = foldKey(code.text);
+        review.listedCodes.insert(key);
+        // Rows of one code that give the same values are one item; a code listed again with other
+        // values would leave whichever row came last.
+        QStringList values;
+        for (const CatalogText &t : texts)
+            values << t.text;
+        values << (price ? QString::number(*price, 'g', 17) : QString())
+               << (st.isNull(kSortOrderColumn) ? QString() : QString::number(st.real(kSortOrderColumn), 'g', 17));
+        const QByteArray fingerprint = rowFingerprint(values);
+        auto seen = codes.find(key);
+        if (seen == codes.end()) {
+            codes.insert(key, CodeSeen{row, fingerprint});
+        } else if (!seen->reported && seen->fingerprint != fingerprint) {
+            seen->reported = true;
+            problems.add(ProblemList::CodeTwice, seen->shown);
         }
     }
     review.problems = problems.found();

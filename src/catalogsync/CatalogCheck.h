@@ -1,10 +1,11 @@
 #pragma once
-// What catalogsync checks before it changes anything: the whole update database is read once,
-// read-only, and refused whole when any item lacks a code, has a price that is not a number the
-// price list can hold, a text longer than the price list's windows take, a number out of range or a
-// product reference that names no product of its own. And how many of the customer's items a
-// well-formed catalogue would remove, so that a run that would empty much of the price list asks
-// first.
+// What catalogsync checks before it changes anything: the tables it reads must be tables, and the
+// whole update database is read once, read-only, and refused whole when any item lacks a code, has
+// a code with blanks around it or invisible characters in it, a price that is not a number the price
+// list can hold, a text that is not UTF-8, holds a NUL or is longer than the price list's windows
+// take, a number out of range, or a code listed again with other data. Only the columns the merge
+// reads are read. And how many of the customer's items a well-formed catalogue would remove, so
+// that a run that would empty much of the price list asks first.
 #include "data/Sqlite.h"
 
 #include <QSet>
@@ -29,9 +30,23 @@ std::optional<double> catalogPrice(const QVariant &value);
 // One kind of problem found in the update database.
 struct CatalogProblem {
     QString what;         // "Items without a product code"
-    qint64 count = 0;     // how many items have it
-    QStringList examples; // the first kExamplesShown of them: their codes, or "ItemID n"
+    qint64 count = 0;     // how many items (or codes) have it
+    QStringList examples; // the first kExamplesShown of them: their codes as shownCode gives them, or
+                          // "row n" (the n-th row as the merge reads them) where the code cannot be shown
 };
+
+// A product code as a message shows it: every character that would not be seen (blanks around it,
+// control, format and separator characters anywhere) written as <U+XXXX>.
+QString shownCode(const QString &code);
+// Whether a code has blanks around it or a control, format or unassigned character, or a separator
+// other than the plain space, anywhere: such a code looks like another one but is not the same.
+bool hasInvisibleCharacters(const QString &code);
+
+// Each table the run reads that is missing or is not a plain table of the update database (a view or
+// a virtual table may run without end or give other rows at each reading), one line each.
+QStringList tableProblems(db::Connection &update);
+// The message a catalogue gets whose tables are not tables.
+QString tableRefusalText(const QString &updatePath, const QStringList &problems);
 
 struct CatalogReview {
     qint64 items = 0;
@@ -40,8 +55,9 @@ struct CatalogReview {
     bool acceptable() const { return problems.isEmpty(); }
 };
 
-// Reads every item of the update database (and its product list) without changing anything.
-// Over-long texts are measured by the engine, never read whole. Engine errors pass to the caller.
+// Reads every item of the update database without changing anything: the columns the merge reads,
+// each text as the bytes the merge copies. Over-long texts are measured by the engine, never read
+// whole. Engine errors pass to the caller.
 CatalogReview reviewUpdateDatabase(db::Connection &update);
 // The one message a refused update database gets: the file, each problem with its count and first
 // rows, and that the price list has not been changed.

@@ -3,6 +3,7 @@
 #include "catalogsync/CatalogCheck.h"
 #include "data/BusyPointer.h"
 #include "data/ChangeScope.h"
+#include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Files.h"
 #include "data/ItemLimits.h"
@@ -120,6 +121,16 @@ std::optional<QDateTime> parsePriceDate(const QVariant &value)
 
 QString formatPriceDate(const QDateTime &date) { return date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+std::optional<QDateTime> plausiblePriceDate(const QVariant &value)
+{
+    const std::optional<QDateTime> date = parsePriceDate(value);
+    if (date && date->date() > Clock::today().addDays(1)) {
+        qCWarning(korSync) << "price date in the future taken as unknown:" << formatPriceDate(*date);
+        return std::nullopt;
+    }
+    return date;
+}
+
 DateOrder compareDates(const std::optional<QDateTime> &priceList, const std::optional<QDateTime> &update)
 {
     if (!priceList || !update)
@@ -153,6 +164,51 @@ DateQuestion dateQuestion(const std::optional<QDateTime> &priceList, const std::
     }
     return {caption, lead + QStringLiteral("\nPrice List database date: \t") + shortDate(priceList) +
                          QStringLiteral("\nUpdate database date: \t") + shortDate(update)};
+}
+
+// ================================================================ cancel during a statement
+
+namespace {
+
+// Called by the engine every kStepsBetweenTurns steps of a statement; a non-zero result stops it.
+int giveTurnOrStop(void *context)
+{
+    auto *ui = static_cast<SyncUi *>(context);
+    try {
+        ui->letEventsRun();
+        return ui->cancelRequested() ? 1 : 0;
+    } catch (const std::exception &e) {
+        // Nothing may pass through the engine: a turn that fails stops the statement, and the run
+        // with it.
+        qCWarning(korSync) << "window turn failed during a statement:" << e.what();
+        return 1;
+    }
+}
+
+}  // namespace
+
+CancellableStatements::CancellableStatements(SyncUi &ui, std::initializer_list<db::Connection *> connections)
+    : ui_(ui)
+{
+    for (db::Connection *conn : connections) {
+        if (!conn->isOpen())
+            continue;
+        sqlite3_progress_handler(conn->handle(), kStepsBetweenTurns, giveTurnOrStop, &ui_);
+        connections_ << conn;
+    }
+}
+
+CancellableStatements::~CancellableStatements()
+{
+    for (db::Connection *conn : connections_)
+        if (conn->isOpen())
+            sqlite3_progress_handler(conn->handle(), 0, nullptr, nullptr);
+}
+
+bool CancellableStatements::isCancel(const std::exception &e)
+{
+    const auto *d = dynamic_cast<const db::DbError *>(&e);
+    return d && d->code() == SQLITE_INTERRUPT;
 }
 
 // ================================================================ version marker
@@ -295,6 +351,9 @@ bool CatalogSync::runSkippable(db::Statement &st)
 
 bool CatalogSync::phaseError(const char *heading, const std::exception &e)
 {
+    // A statement the user stopped is a cancel, not a failure: the run says it was cancelled.
+    if (CancellableStatements::isCancel(e))
+        return false;
     ui_.showMessage(MessageKind::Critical, QString::fromLatin1(heading) + QStringLiteral("\n") +
                                                QString::number(errorNumber(e)) + QStringLiteral(" : ") +
                                                errorDescription(e));
@@ -322,10 +381,12 @@ RunOutcome CatalogSync::RunUpdate()
     }
 
     std::optional<BusyPointer> busy;
+    std::optional<CancellableStatements> cancellable;
     std::optional<db::Transaction> transaction;
-    // Every ending goes through here: roll back what is pending, put the pointer back, hide the
-    // progress, then tell the user.
+    // Every ending goes through here: roll back what is pending (a rollback is never stopped half
+    // way), put the pointer back, hide the progress, then tell the user.
     auto finish = [&](RunOutcome outcome, MessageKind kind, const QString &message) {
+        cancellable.reset();
         transaction.reset();
         busy.reset();
         ui_.showProgressArea(false);
@@ -338,7 +399,14 @@ RunOutcome CatalogSync::RunUpdate()
     try {
         busy.emplace();
         ensureOpen();
+        cancellable.emplace(ui_, std::initializer_list<db::Connection *>{&update_, &priceList_});
         ui_.showProgressArea(true);
+        // Views and virtual tables can run without end or give other rows at each reading: only
+        // plain tables are read.
+        const QStringList tables = tableProblems(update_);
+        if (!tables.isEmpty())
+            return finish(RunOutcome::UpdateDatabaseInvalid, MessageKind::Warning,
+                          tableRefusalText(updatePath_, tables));
         const qint64 updateItems = update_.scalar(QStringLiteral("SELECT count(*) FROM Item")).toLongLong();
         if (updateItems == 0) {
             // A truncated or wrong file would otherwise remove every catalogue item.
@@ -406,10 +474,12 @@ RunOutcome CatalogSync::RunUpdate()
         try {
             updateDate = update_.scalar(QStringLiteral("SELECT PricesUpdatedOn FROM Settings"));
         } catch (const db::DbError &e) {
+            if (CancellableStatements::isCancel(e))
+                throw;
             // An unreadable date leaves the price list's own date standing.
             qCWarning(korSync) << "update's price date unreadable:" << e.message();
         }
-        if (const auto date = parsePriceDate(updateDate))
+        if (const auto date = plausiblePriceDate(updateDate))
             priceList_.exec(QStringLiteral("UPDATE Settings SET PricesUpdatedOn=?1"), {formatPriceDate(*date)});
 
         status(QStringLiteral("Saving changes..."));
@@ -419,11 +489,17 @@ RunOutcome CatalogSync::RunUpdate()
         if (ui_.cancelRequested())
             return finish(RunOutcome::Cancelled, MessageKind::Information,
                           QStringLiteral("Price List database update cancelled.  Changes are ignored."));
+        // The commit runs to its end: from here on the run is saved or fails, never cancelled.
+        cancellable.reset();
         transaction->commit();
         transaction.reset();
         return finish(RunOutcome::Updated, MessageKind::Information,
                       QStringLiteral("Price List database updated successfully!"));
     } catch (const std::exception &e) {
+        if (CancellableStatements::isCancel(e))
+            return finish(RunOutcome::Cancelled, MessageKind::Information,
+                          transaction ? QStringLiteral("Price List database update cancelled.  Changes are ignored.")
+                                      : QStringLiteral("Price List database update cancelled."));
         return finish(RunOutcome::Failed, MessageKind::Critical,
                       QStringLiteral("Error update database!\n%1: %2").arg(errorNumber(e)).arg(errorDescription(e)));
     }
@@ -433,8 +509,10 @@ bool CatalogSync::CheckDates()
 {
     auto readDate = [](db::Connection &conn) -> std::optional<QDateTime> {
         try {
-            return parsePriceDate(conn.scalar(QStringLiteral("SELECT PricesUpdatedOn FROM Settings")));
+            return plausiblePriceDate(conn.scalar(QStringLiteral("SELECT PricesUpdatedOn FROM Settings")));
         } catch (const db::DbError &e) {
+            if (CancellableStatements::isCancel(e))
+                throw;
             qCWarning(korSync) << "price date unreadable:" << e.message();
             return std::nullopt;
         }

@@ -2,8 +2,9 @@
 // The database updater's work, free of windows: it merges the manufacturer's update database
 // (KorProducts.db) into a customer's price-list database (KorList.db) inside one transaction.
 //
-// A run (RunUpdate) checks the files, reads the whole update database and refuses it when any item
-// is incomplete or does not fit the price list (CatalogCheck.h), compares the two price dates, asks
+// A run (RunUpdate) checks the files, refuses an update database whose tables are not plain tables,
+// reads the whole update database and refuses it when any item is incomplete, ambiguous or does not
+// fit the price list (CatalogCheck.h), compares the two price dates, asks
 // before it removes more than a quarter of the price list's items, then runs the four phases
 // MergeProductNames, RemoveObsoleteItems, MergeItems and UpdateOfficeDetails, writes the new price
 // date and commits. Whatever stops it (a cancel, a phase failure, any engine error) rolls the whole
@@ -19,6 +20,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -77,6 +79,10 @@ enum class RunOutcome {
 std::optional<QDateTime> parsePriceDate(const QVariant &value);
 // The form every date is stored in, which parsePriceDate reads back as the same date.
 QString formatPriceDate(const QDateTime &date);
+// A price date as the run takes it: none when it is missing, not a date, or later than tomorrow
+// (a day is allowed for clocks and time zones). A date in the future is no date the prices can
+// have; taken, it would make every genuine catalogue after it look older than the price list.
+std::optional<QDateTime> plausiblePriceDate(const QVariant &value);
 
 enum class DateOrder { UpdateLater, Equal, UpdateEarlier, Unknown };
 DateOrder compareDates(const std::optional<QDateTime> &priceList, const std::optional<QDateTime> &update);
@@ -87,6 +93,30 @@ struct DateQuestion {
     QString text;
 };
 DateQuestion dateQuestion(const std::optional<QDateTime> &priceList, const std::optional<QDateTime> &update);
+
+// ---- Cancel during a statement ----------------------------------------------------------------
+
+// While it lives, every statement on the given connections gives the window a turn
+// (SyncUi::letEventsRun) every kStepsBetweenTurns steps of the engine and is stopped once the user
+// asked to cancel: a Cancel, or a close of the window, then gets through during one long statement,
+// not only between rows. A statement stopped that way fails with an error isCancel() recognises.
+// Nothing the window does in that turn may use the connections (the engine is inside a statement):
+// the window ignores Update and Browse while a run is in progress.
+class CancellableStatements {
+public:
+    CancellableStatements(SyncUi &ui, std::initializer_list<db::Connection *> connections);
+    ~CancellableStatements();
+    CancellableStatements(const CancellableStatements &) = delete;
+    CancellableStatements &operator=(const CancellableStatements &) = delete;
+
+    static constexpr int kStepsBetweenTurns = 1000;
+    // Whether `e` is a statement this guard stopped.
+    static bool isCancel(const std::exception &e);
+
+private:
+    SyncUi &ui_;
+    QVector<db::Connection *> connections_;
+};
 
 // ---- Version marker --------------------------------------------------------------------------
 

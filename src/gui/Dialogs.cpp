@@ -55,10 +55,19 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon 
         return g_answers.dequeue();
     if (g_testMode)
         return defaultFor(buttons, defaultButton);
-    QMessageBox box(icon, caption, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(
+        create(parent, icon, caption, text, buttons, defaultButton)->exec());
+}
+
+std::unique_ptr<QMessageBox> MessageBox::create(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                                const QString &text, QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton)
+{
+    auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+        box->setDefaultButton(defaultButton);
+    return box;
 }
 
 void MessageBox::information(QWidget *parent, const QString &caption, const QString &text)

@@ -39,6 +39,11 @@ public:
     // Yes/No question; returns true for Yes.
     static bool askYesNo(QWidget *parent, const QString &caption, const QString &text,
                          QMessageBox::Icon icon = QMessageBox::Question);
+    // The box `show` shows, built but not shown. Its text is plain text, shown as written: messages
+    // carry codes, names, paths and server replies, and none of them is markup.
+    static std::unique_ptr<QMessageBox> create(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                               const QString &text, QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton);
 
     // Tests.
     static void setTestMode(bool on);

@@ -3,6 +3,7 @@
 // of the price list is asked about, and prices beyond what the price list holds are never written.
 #include "SyncFixture.h"
 
+#include "catalogsync/CatalogCheck.h"
 #include "data/Database.h"
 
 #include <QCryptographicHash>
@@ -29,8 +30,8 @@ QByteArray fileHash(Catalogue &c)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }
 
-// A price list with saved-order lines and favourites, and two good update rows (ItemID 1 and 2 of
-// the update database): every malformed row below comes after them, from ItemID 3 on.
+// A price list with saved-order lines and favourites, and two good update rows (rows 1 and 2 of
+// the update database): every malformed row below comes after them, from row 3 on.
 void fillGood(Catalogue &c)
 {
     const qint64 p = c.product(c.category("Nail Plates"), "Gang Nails");
@@ -74,13 +75,13 @@ std::ostream &operator<<(std::ostream &os, const MalformedCase &c) { return os <
 const MalformedCase kMalformed[] = {
     {"NullCodes",
      {{.code = QVariant()}, {.code = QVariant()}},
-     "Items without a product code: 2 (ItemID 3, ItemID 4)"},
+     "Items without a product code: 2 (row 3, row 4)"},
     {"EmptyAndBlankCodes",
      {{.code = ""}, {.code = "   "}},
-     "Items without a product code: 2 (ItemID 3, ItemID 4)"},
+     "Items without a product code: 2 (row 3, row 4)"},
     {"ManyNullCodesShowTheFirstFive",
      {{}, {}, {}, {}, {}, {}, {}},
-     "Items without a product code: 7 (ItemID 3, ItemID 4, ItemID 5, ItemID 6, ItemID 7, ...)"},
+     "Items without a product code: 7 (row 3, row 4, row 5, row 6, row 7, ...)"},
     {"NullPrice", {{.code = "TB150", .price = QVariant()}}, "Items without a price: 1 (TB150)"},
     {"NegativePrice",
      {{.code = "NEG1", .price = -5.0}},
@@ -94,18 +95,12 @@ const MalformedCase kMalformed[] = {
     {"TextPrices",
      {{.code = "TXT1", .price = "abc"}, {.code = "TXT2", .price = "12,50"}},
      "Items whose price is not a number from 0 to 9999999.99: 2 (TXT1, TXT2)"},
-    {"UnknownProductReference",
-     {{.code = "REF1", .productId = 99}},
-     "Items whose ProductID names no product of the update database with their category and product name: 1 (REF1)"},
-    {"ProductReferenceToAnotherProduct",
-     {{.code = "REF2", .productId = 1}},  // "Gang Nails" of "Nail Plates", not the row's "Strap Brace"
-     "Items whose ProductID names no product of the update database with their category and product name: 1 (REF2)"},
     {"OverLongName",
      {{.code = "LONG1", .productName = QString(101, QLatin1Char('n'))}},
      "Items with a product name longer than 100 characters: 1 (LONG1)"},
     {"OverLongCode",
      {{.code = QString(21, QLatin1Char('C'))}},
-     "Items with a product code longer than 20 characters: 1 (ItemID 3)"},
+     "Items with a product code longer than 20 characters: 1 (row 3)"},
     {"PackedNumberBeyondAWholeNumber",
      {{.code = "PK1", .packedNumber = "99999999999"}},
      "Items whose packed number or sort order is not a whole number from -2147483648 to 2147483647: 1 (PK1)"},
@@ -151,7 +146,7 @@ TEST(CatalogCheck, EveryProblemOfOneFileIsNamedInOneMessage)
 {
     Catalogue c;
     fillGood(c);
-    addRaw(c, {.code = QVariant(), .price = QVariant()});  // ItemID 3: no code and no price
+    addRaw(c, {.code = QVariant(), .price = QVariant()});  // row 3: no code and no price
     addRaw(c, {.code = "NEG1", .price = -5.0});
 
     RecordingUi ui;
@@ -163,8 +158,8 @@ TEST(CatalogCheck, EveryProblemOfOneFileIsNamedInOneMessage)
     EXPECT_EQ(ui.lastMessage(),
               "The update database \"" + c.updatePath +
                   "\" cannot be used: some of its items are incomplete or do not fit the price list.\n"
-                  "\nItems without a product code: 1 (ItemID 3)"
-                  "\nItems without a price: 1 (ItemID 3)"
+                  "\nItems without a product code: 1 (row 3)"
+                  "\nItems without a price: 1 (row 3)"
                   "\nItems whose price is not a number from 0 to 9999999.99: 1 (NEG1)"
                   "\n\nThe Price List database has not been changed.");
 }
@@ -188,6 +183,25 @@ TEST(CatalogCheck, ItemsAtTheLimitsAreMerged)
     EXPECT_DOUBLE_EQ(c.listValue("SELECT Price FROM Item WHERE ProductCode=?1", {code20}).toDouble(), 9999999.99);
     EXPECT_DOUBLE_EQ(c.listValue("SELECT Retail5Price FROM Item WHERE ProductCode='FREE1'").toDouble(), 0.0);
     EXPECT_EQ(c.listValue("SELECT count(*) FROM Product WHERE ProductName=?1", {name100}).toInt(), 1);
+}
+
+// The demo catalogue shipped with the programs (one of its codes is listed twice, alike) passes the
+// check it will meet.
+TEST(CatalogCheck, TheShippedDemoCatalogueIsTaken)
+{
+    kortest::TempFolder dir;
+    const QString path = dir.file("KorProducts.db");
+    createDatabase(path, "products_schema.sql");
+    QFile script(QStringLiteral(KOR_SOURCE_DIR "/db/demo_products.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    kor::db::Connection update;
+    update.open(path, kor::databasePassword(), kor::db::OpenMode::ReadWrite);
+    update.execScript(QString::fromUtf8(script.readAll()));
+
+    EXPECT_TRUE(kor::sync::tableProblems(update).isEmpty());
+    const kor::sync::CatalogReview review = kor::sync::reviewUpdateDatabase(update);
+    EXPECT_GT(review.items, 500);
+    EXPECT_TRUE(review.acceptable()) << kor::sync::refusalText(path, review).toStdString();
 }
 
 // ---------------------------------------------------------------- a large removal

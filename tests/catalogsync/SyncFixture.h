@@ -108,12 +108,19 @@ public:
     std::function<void(const QString &)> onStatus;
     // Called with every question before it is answered.
     std::function<void()> onQuestion;
+    // Called whenever the run gives the window a turn; may set `cancel`.
+    std::function<void()> onEventsRun;
 
     void setStatus(const QString &text) override;
     void setProgress(qint64 value, qint64 max) override
     {
         lastProgress = value;
         maximum = max;
+    }
+    void letEventsRun() override
+    {
+        if (onEventsRun)
+            onEventsRun();
     }
     bool cancelRequested() override { return cancel; }
     void showMessage(kor::sync::MessageKind kind, const QString &text) override { messages.append({kind, text}); }

@@ -206,6 +206,67 @@ TEST_F(UpdateWindowTest, AMalformedUpdateIsRefusedWithAWarning)
     EXPECT_EQ(dump(c.listPath), before);
 }
 
+TEST_F(UpdateWindowTest, AnUpdateWhoseItemsAreAnEndlessViewIsRefusedBeforeItIsRead)
+{
+    c.update().execScript("ALTER TABLE Item RENAME TO ItemRows;"
+                          "CREATE VIEW Item AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                          "SELECT ItemRows.* FROM n, ItemRows;");
+    const QString before = dump(c.listPath);
+
+    child<QPushButton>("cmdUpdate")->click();
+
+    EXPECT_EQ(window->lastOutcome(), RunOutcome::UpdateDatabaseInvalid);
+    const auto shown = MessageBox::lastShown();
+    EXPECT_EQ(shown.icon, QMessageBox::Warning);
+    EXPECT_TRUE(shown.text.contains("\nItem is a view, not a table\n")) << shown.text.toStdString();
+    EXPECT_EQ(child<QPushButton>("cmdClose")->text(), "&Close");
+    EXPECT_TRUE(child<QPushButton>("cmdUpdate")->isVisible());
+    EXPECT_EQ(dump(c.listPath), before);
+}
+
+// Cancel (the button, or Esc) gets through while one long statement runs: here the check of a large
+// catalogue, which reads every row in one statement before the run asks anything.
+class CancelDuringOneStatement : public UpdateWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelDuringOneStatement, StopsTheRunWhileTheCatalogueIsRead)
+{
+    const bool byEscape = GetParam();
+    c.setUpdateDate("2024-01-10 00:00:00");  // a run past the check would ask about the date
+    c.update().exec("BEGIN");
+    for (int i = 0; i < 3000; ++i)
+        c.updateRow({.code = QStringLiteral("EX%1").arg(i), .price = 1.0 + i, .category = "Extra",
+                     .productName = "Range"});
+    c.update().exec("COMMIT");
+    const QString before = dump(c.listPath);
+    QString statusAtCancel;
+    duringRun([&] {
+        statusAtCancel = child<QLabel>("lblStatus")->text();
+        if (byEscape)
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        else
+            child<QPushButton>("cmdClose")->click();  // the Cancel button now
+    });
+    child<QPushButton>("cmdUpdate")->click();
+
+    EXPECT_EQ(statusAtCancel, "Checking the update database...");
+    EXPECT_EQ(window->lastOutcome(), RunOutcome::Cancelled);
+    const auto messages = MessageBox::shown();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "Price List database update cancelled.");
+    EXPECT_EQ(child<QPushButton>("cmdClose")->text(), "&Close");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dump(c.listPath), before);
+
+    // Esc on an idle window leaves it open.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(CancelButtonAndEscape, CancelDuringOneStatement, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Escape" : "CancelButton");
+                         });
+
 // An accessibility client learns every control's name, and the status line's text while a run
 // shows it.
 TEST_F(UpdateWindowTest, AnAccessibilityClientLearnsEveryControlAndTheStatusLine)

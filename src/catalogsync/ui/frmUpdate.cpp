@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kor::sync {
@@ -90,6 +91,13 @@ frmUpdate::frmUpdate(QWidget *parent) : QWidget(parent), sync_(*this)
     connect(cmdBrowse_, &QPushButton::clicked, this, &frmUpdate::Browse);
     connect(cmdUpdate_, &QPushButton::clicked, this, &frmUpdate::Update);
     connect(cmdClose_, &QPushButton::clicked, this, &frmUpdate::CloseOrCancel);
+    // Esc stops a run, as Cancel does; an idle window is closed only by Close or its close box.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("shortcutCancel"));
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (running_)
+            cancelRequested_ = true;
+    });
 
     // Start: both connections (failures are reported when Update is clicked), then the version
     // marker and the path.
