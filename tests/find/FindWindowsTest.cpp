@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,6 +197,20 @@ TEST_F(FindWindowsTest, DigitsTypedAfterAFindOrderTheFoundItem)
     }
 }
 
+// On desktops whose key scheme gives Ctrl+E to a text box (the end of the line), the box claims the
+// key before the window's shortcuts are tried. The offscreen platform's scheme does not, so this
+// claims it for the box, first, as the box does there.
+class ClaimsEndOfLine : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(e)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_E))
+            e->accept();
+        return false;
+    }
+};
+
 // The window's commands win over a text box's own use of their keys: Ctrl+E enters by code from the
 // filter box (the box took it to move its cursor), while the keys of the box's own text (select
 // all, copy) stay with the box.
@@ -203,6 +218,8 @@ TEST_F(FindWindowsTest, TheWindowsCommandsWorkFromTheFilterBoxWhichKeepsItsClipb
 {
     openCreator();
     QLineEdit *box = creator->filterBox()->edit();
+    ClaimsEndOfLine desktopKeys;
+    box->installEventFilter(&desktopKeys);
     QTest::keySequence(creator, QKeySequence(QStringLiteral("Ctrl+Shift+F")));
     ASSERT_EQ(QApplication::focusWidget(), box);
     QTest::keyClicks(box, QStringLiteral("NP04"));
