@@ -647,6 +647,7 @@ struct PasteCase {
     bool shiftInsert;  // Shift+Ins instead of Ctrl+V
     const char *field;
     double expected;
+    bool refused = false;  // refused with the message on typed numbers, the editor left open
 };
 
 class PasteIntoCell : public EditingFixture, public ::testing::WithParamInterface<PasteCase> {};
@@ -671,7 +672,14 @@ TEST_P(PasteIntoCell, FollowsTheRulesOfTypedKeys)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pumpEvents(1);
     EXPECT_DOUBLE_EQ(stored(c.field, 4), c.expected);
-    EXPECT_TRUE(MessageBox::shown().isEmpty());
+    if (c.refused) {
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Number"));
+        ASSERT_NE(table->editor(), nullptr);
+        QTest::keyClick(table->editor(), Qt::Key_Escape);
+    } else {
+        EXPECT_TRUE(MessageBox::shown().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -686,8 +694,10 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"CostPercent", " -12.5 %", false, "CostPercent", -12.5},
         PasteCase{"CostPercent", " -12.5 %", true, "CostPrice", 11.25},
         PasteCase{"CostPercent", "--5", false, "CostPercent", 20}, PasteCase{"CostPercent", "-", true, "CostPrice", 8},
-        // Quantity: digits only, as typed keys; text without a digit leaves the 3.
-        PasteCase{"NoReqd", "1,200 pcs", false, "NoReqd", 1200}, PasteCase{"NoReqd", "x", false, "NoReqd", 3},
+        // Quantity: digits only, as typed keys; text without a digit leaves the 3. A comma is kept
+        // and refused, as a typed one is: "1,5" would otherwise be 15.
+        PasteCase{"NoReqd", "1,200 pcs", false, "NoReqd", 3, true}, PasteCase{"NoReqd", "1,5", true, "NoReqd", 3, true},
+        PasteCase{"NoReqd", "x", false, "NoReqd", 3},
         PasteCase{"NoReqd", "-", true, "NoReqd", 3}));
 
 }  // namespace
