@@ -222,15 +222,16 @@ QString clipboardText(const QStringList &headings, const QVector<QStringList> &r
 
 bool editCharAccepted(EditKind kind, QChar ch)
 {
+    const bool digit = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
     switch (kind) {
     case EditKind::Any:
         return true;
     case EditKind::Quantity:
-        return ch.isDigit();
+        return digit || ch == QLatin1Char(',');
     case EditKind::Price:
-        return ch.isDigit() || ch == QLatin1Char('.');
+        return digit || ch == QLatin1Char('.') || ch == QLatin1Char(',');
     case EditKind::Percent:
-        return ch.isDigit() || ch == QLatin1Char('.') || ch == QLatin1Char('-');
+        return digit || ch == QLatin1Char('.') || ch == QLatin1Char('-') || ch == QLatin1Char(',');
     }
     return false;
 }
@@ -243,11 +244,11 @@ bool editTextAccepted(EditKind kind, const QString &text)
     int points = 0;
     for (int i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
-        if (ch.isDigit())
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
             ++digits;
         else if (ch == QLatin1Char('.') && kind != EditKind::Quantity)
             ++points;
-        else if (!(ch == QLatin1Char('-') && kind == EditKind::Percent && i == 0))
+        else if (!(ch == QLatin1Char(',') || (ch == QLatin1Char('-') && kind == EditKind::Percent && i == 0)))
             return false;
     }
     return digits > 0 && points <= 1;

@@ -68,12 +68,14 @@ int letterJumpIndex(const QStringList &texts, QChar letter);
 QString clipboardText(const QStringList &headings, const QVector<QStringList> &rows);
 
 // Characters a cell editor accepts while editing: quantity (digits only), price (digits and the
-// decimal point), percentage (digits, the decimal point and the minus sign).
+// decimal point), percentage (digits, the decimal point and the minus sign). A comma is let in
+// too: dropped, "12,50" would become 1250; let in, the edit is refused with a message that says
+// numbers are typed with a full stop (typedNumberRefusal).
 enum class EditKind { Quantity, Price, Percent, Any };
 bool editCharAccepted(EditKind kind, QChar ch);
 // Whether an editor's whole text reads as a number of its kind: digits for a quantity, digits
-// with at most one decimal point for a price, and for a percentage a leading minus sign besides.
-// At least one digit. Text pasted into a cell must leave it so, or the paste is refused.
+// with at most one decimal point for a price, and for a percentage a leading minus sign besides;
+// commas anywhere, for the refusal to name. At least one digit. Text pasted into a cell must leave it so, or the paste is refused.
 bool editTextAccepted(EditKind kind, const QString &text);
 
 }  // namespace kor::creator

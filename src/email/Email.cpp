@@ -168,7 +168,48 @@ QStringList recipientAddresses(const QString &text)
     return out;
 }
 
+bool wholeLocalPart(const QString &local)
+{
+    if (local.isEmpty() || local.size() > 64)
+        return false;
+    if (local.size() > 1 && local.startsWith(QLatin1Char('"')) && local.endsWith(QLatin1Char('"')))
+        return true;  // a quoted local part holds what it likes
+    static const QString allowed = QStringLiteral("!#$%&'*+/=?^_`{|}~-.");
+    for (const QChar c : local)
+        if (!(c.isLetterOrNumber() || allowed.contains(c)) || (c.unicode() < 128 && !c.isPrint()))
+            return false;
+    return !local.startsWith(QLatin1Char('.')) && !local.endsWith(QLatin1Char('.')) &&
+           !local.contains(QLatin1String(".."));
+}
+
+bool wholeDomain(const QString &domain)
+{
+    if (domain.isEmpty() || domain.size() > 255)
+        return false;
+    if (domain.startsWith(QLatin1Char('[')))
+        return domain.size() > 2 && domain.endsWith(QLatin1Char(']'));
+    for (const QString &label : domain.split(QLatin1Char('.'))) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) ||
+            label.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : label)
+            if (!(c.isLetterOrNumber() || c == QLatin1Char('-')))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<QString> incompleteRecipient(const QString &text)
+{
+    for (const QString &address : recipientAddresses(text)) {
+        const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+        if (at <= 0 || !wholeLocalPart(address.left(at)) || !wholeDomain(address.mid(at + 1)))
+            return address;
+    }
+    return std::nullopt;
+}
 
 QByteArray attachmentDisposition(const QString &fileName)
 {
@@ -1125,6 +1166,13 @@ bool Email::send(const SmtpAccount &account, const MailMessage &message)
     if (recipients.isEmpty()) {
         errNumber_ = CURLE_BAD_FUNCTION_ARGUMENT;
         errDescription_ = QStringLiteral("No recipient address was given.");
+        debugText_.clear();
+        return false;
+    }
+    // A server may well take an address that is not whole and lose the message.
+    if (const std::optional<QString> incomplete = incompleteRecipient(message.toAddress)) {
+        errNumber_ = CURLE_BAD_FUNCTION_ARGUMENT;
+        errDescription_ = QStringLiteral("\"%1\" is not a whole e-mail address.").arg(*incomplete);
         debugText_.clear();
         return false;
     }

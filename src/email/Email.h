@@ -50,6 +50,14 @@ struct MailMessage {
     void addAttachment(const QString &fileName) { attachments << fileName; }
 };
 
+// The first recipient of a recipient text ("," or ";" between addresses, each bare or as
+// "Name <address>") that is not a whole address: a local part and a domain around one "@", the
+// local part of the characters an address may hold, the domain of labels (letters, digits,
+// hyphens) between single dots or an address literal in brackets. "u16@", "@korvo.example",
+// "sales korvo.example" and "Bob" are not whole. None when every address is whole (an empty
+// text has none).
+std::optional<QString> incompleteRecipient(const QString &text);
+
 // The Content-Disposition header of an attachment named `fileName`: on one line, the name quoted
 // in ASCII for every reader and, when it holds more than that, also UTF-8 percent-encoded.
 QByteArray attachmentDisposition(const QString &fileName);

@@ -158,6 +158,20 @@ QString attachmentsMissingText()
     return QStringLiteral("Neither the order form nor the order file could be written, so the order was not sent.");
 }
 
+std::optional<QString> recipientRefusal(const QString &addressText)
+{
+    if (addressText.size() > kEmailAddressLength)
+        return QStringLiteral("The e-mail address box holds %1 characters, more than the %2 it takes, so an "
+                              "address in it may be cut short. Send the order to fewer addresses at a time.")
+            .arg(addressText.size())
+            .arg(kEmailAddressLength);
+    if (const std::optional<QString> incomplete = incompleteRecipient(addressText))
+        return QStringLiteral("\"%1\" is not a whole e-mail address. Each address needs a name, \"@\" and a "
+                              "domain (sales@korvo.example), with a comma or a semicolon between addresses.")
+            .arg(*incomplete);
+    return std::nullopt;
+}
+
 SmtpSetup smtpSetupOf(const SettingsRecord &settings)
 {
     SmtpSetup setup;

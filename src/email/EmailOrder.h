@@ -102,6 +102,10 @@ QString sendErrorText(int number, const QString &description, const QString &deb
                       const QString &advice = QString());
 QString testErrorText(int number, const QString &description, const QString &advice = QString());
 QString attachmentsMissingText();
+// Why the e-mail window's address text cannot be sent to, or none: longer than the box takes
+// (the box never cuts a pasted list, so the last address is not sent cut short), or holding an
+// address that is not whole (incompleteRecipient), named.
+std::optional<QString> recipientRefusal(const QString &addressText);
 
 // ---- Setup -----------------------------------------------------------------------------
 
@@ -125,7 +129,7 @@ void storeSmtpSetup(SettingsRecord &settings, const SmtpSetup &setup);
 constexpr int kSmtpUserLength = 30;
 constexpr int kSenderNameLength = 50;
 constexpr int kSenderAddressLength = 100;
-constexpr int kEmailAddressLength = 250;
+constexpr int kEmailAddressLength = 250;  // what the address box takes; more is refused, never cut
 constexpr int kEmailSubjectLength = 250;
 
 }  // namespace kor

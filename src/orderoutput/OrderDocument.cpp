@@ -25,8 +25,12 @@ const QString kPoa = QStringLiteral("POA");
 const QString kFont = QStringLiteral("Arial");
 
 // x positions of the order form, twips from the left margin.
-constexpr double kRuleRight = 9100;     // the office rule, the underlines and the total end here
-constexpr double kTitleRuleRight = 6800;
+constexpr double kRuleRight = 9100;  // the form's right edge, where margins leave room for it
+constexpr double kLogoGap = 50;      // between the logo and a title rule that stops short of it
+// Room between a table cell's edges and its text on the form, so figures and codes stand clear
+// of the rules; the eight columns of the widest layout still fit their headings and figures of
+// millions at 11 points within the form's 9100 twips.
+constexpr double kFormCellPadding = 70;
 constexpr double kLeftValue = 1380;
 constexpr double kLeftValueEnd = 4450;
 constexpr double kRightLabel = 4850;
@@ -164,14 +168,22 @@ QString orderDocumentTotalText(const std::vector<OrderOutputLine> &lines, const 
            (anyPoa ? kPoa : centsCurrencyText(options.orderTotalCents, options.locale));
 }
 
+// The table of lines, laid out as a whole: each column is as wide as its widest figure or code
+// needs (the others giving up what they can spare), so no figure is set smaller while the table
+// has room; `width` twips wide when above 0, else as wide as its format; `padding` twips inside
+// the cells' edges when above 0, else the page's own.
 static void addLineTable(ReportPage &page, const std::vector<OrderOutputLine> &lines, const OrderTableColumns &columns,
-                         bool listing, const QLocale &locale)
+                         bool listing, const QLocale &locale, double width = 0, double padding = 0)
 {
     const OrderTableLayout layout = orderTableLayout(columns, listing);
     const QStringList heading = layout.heading.split(QLatin1Char('|'));
-    page.startTable();
+    std::vector<QStringList> rows;
+    rows.reserve(lines.size());
     for (const OrderOutputLine &line : lines)
-        page.addTableRow(layout.format, heading, orderTableCells(line, columns, locale));
+        rows.push_back(orderTableCells(line, columns, locale));
+    if (padding > 0)
+        page.setTableCellPadding(padding);
+    page.addTableRows(layout.format, heading, rows, width);
     page.endTable();
 }
 
@@ -285,13 +297,13 @@ struct FormCell {
 void formRow(ReportPage &page, double left, const std::vector<FormCell> &cells)
 {
     const double rightEdge = page.pageWidth() - page.marginRight();
+    auto endOf = [&](const FormCell &cell) { return std::min(left + cell.underlineTo, rightEdge); };
     std::vector<QStringList> values;
     int depth = 1;
     page.setFontBold(false);
     for (const FormCell &cell : cells) {
         // Nothing passes the right margin, wherever the margins put the column's end.
-        const double end = std::min(left + cell.underlineTo, rightEdge);
-        values.push_back(formValueLines(page, cell.value, end - (left + cell.valueX), kFormValueLines));
+        values.push_back(formValueLines(page, cell.value, endOf(cell) - (left + cell.valueX), kFormValueLines));
         depth = std::max(depth, int(values.back().size()));
     }
     for (int line = 0; line < depth; ++line) {
@@ -310,7 +322,7 @@ void formRow(ReportPage &page, double left, const std::vector<FormCell> &cells)
                 continue;
             page.setCurrentX(left + cell.valueX);
             page.text(values[c][line]);
-            page.drawLine(left + cell.valueX, y + kUnderlineBelow, left + cell.underlineTo, y + kUnderlineBelow);
+            page.drawLine(left + cell.valueX, y + kUnderlineBelow, endOf(cell), y + kUnderlineBelow);
         }
     }
 }
@@ -363,9 +375,14 @@ ReportDocument buildOrderForm(const OrderDetailsInputs &inputs, const CompanyRec
     page.setRunningText(orderFormRunningText(timed));
     const double top = inputs.MarginTop * kMarginTwipsPerMm;
     const double side = inputs.MarginLeft * kMarginTwipsPerMm;
-    page.setMargins(side, side, top, top);
+    // One right edge for the whole form: the running text, the logo, the rules, the underlines,
+    // the table and the total end where the form's width ends, or at the right margin when the
+    // margins leave less room than that.
+    const double right = std::min(side + kRuleRight, page.pageWidth() - side);
+    page.setMargins(side, page.pageWidth() - right, top, top);
     page.StartDoc();
     const double L = page.marginLeft();
+    const double R = right;
 
     page.setFont(kFont, 10, false);
     page.paragraph(QStringLiteral("Date: ") + locale.toString(now.date(), QLocale::ShortFormat));
@@ -379,21 +396,26 @@ ReportDocument buildOrderForm(const OrderDetailsInputs &inputs, const CompanyRec
               QStringLiteral(" email: ") + company.Email + QLatin1Char('\n'));
     page.text(QStringLiteral("ABN: ") + company.ABN + QStringLiteral("\n\n"));
 
-    page.setFont(kFont, 14, true);
-    page.text(QStringLiteral("Customer Order Form\n"));
-    const double y = page.currentY();
-    if (inputs.CompanyDetails) {
-        page.drawLine(L, y - 400, L + kTitleRuleRight, y - 400);
-        page.drawLine(L, y - 420, L + kTitleRuleRight, y - 420);
-    }
-    page.drawLine(L, y + 150, L + kTitleRuleRight, y + 150);
-    page.drawLine(L, y + 170, L + kTitleRuleRight, y + 170);
-
     // The logo, top right.
     const QImage logo = orderFormLogo(inputs, company);
     const QSizeF logoSize = orderFormLogoSize(logo);
-    page.drawPicture(logo, page.pageWidth() - page.marginRight() - logoSize.width(), page.marginTop(),
-                     logoSize.width(), logoSize.height());
+    const QRectF logoRect(R - logoSize.width(), page.marginTop(), logoSize.width(), logoSize.height());
+    page.drawPicture(logo, logoRect.left(), logoRect.top(), logoRect.width(), logoRect.height());
+
+    page.setFont(kFont, 14, true);
+    page.text(QStringLiteral("Customer Order Form\n"));
+    const double y = page.currentY();
+    // The title rules run to the right edge, or stop short of a logo that reaches down to them.
+    auto titleRule = [&](double at) {
+        const bool underLogo = !logo.isNull() && at <= logoRect.bottom() + kLogoGap;
+        page.drawLine(L, at, underLogo ? logoRect.left() - kLogoGap : R, at);
+    };
+    if (inputs.CompanyDetails) {
+        titleRule(y - 400);
+        titleRule(y - 420);
+    }
+    titleRule(y + 150);
+    titleRule(y + 170);
 
     // The office the order goes to.
     page.setFont(kFont, 12, true);
@@ -406,19 +428,19 @@ ReportDocument buildOrderForm(const OrderDetailsInputs &inputs, const CompanyRec
         page.text(QStringLiteral("Tel: ") + office.Telephone + QStringLiteral("  fax: ") + office.Fax +
                   QStringLiteral("  email: ") + office.Email + QStringLiteral("\n\n"));
     }
-    page.drawLine(L, page.currentY() - 100, L + kRuleRight, page.currentY() - 100);
+    page.drawLine(L, page.currentY() - 100, R, page.currentY() - 100);
 
     formBlock(page, inputs);
 
     const OrderTableColumns columns = orderFormColumns(inputs, options);
-    addLineTable(page, lines, columns, false, locale);
+    addLineTable(page, lines, columns, false, locale, R - L, kFormCellPadding);
 
     if (columns.prices) {
         page.setFont(kFont, 8, true);
         page.text(QStringLiteral("\n "));
         page.setFont(kFont, 12, true);
         const QString total = orderDocumentTotalText(lines, options);
-        page.setCurrentX(L + kRuleRight - page.textWidth(total));
+        page.setCurrentX(R - page.textWidth(total));
         page.text(total);
     }
     return page.EndDoc();

@@ -23,7 +23,6 @@ namespace kor {
 namespace {
 
 constexpr double kTwipsPerPoint = 20.0;
-constexpr double kCellPadX = 40;    // twips inside a cell's left and right edges
 constexpr double kCellPadY = 30;    // twips above and below a cell's text
 constexpr double kThinLine = 10;    // twips (half a point)
 constexpr double kRunningPoints = 8;
@@ -569,7 +568,7 @@ std::vector<ReportPage::Cell> ReportPage::layCells(const QStringList &texts)
     std::vector<Cell> cells;
     cells.reserve(columns_.size());
     for (size_t c = 0; c < columns_.size(); ++c) {
-        const double room = columns_[c].width - 2 * kCellPadX;
+        const double room = columns_[c].width - 2 * cellPadX_;
         const QString text = texts.value(qsizetype(c));
         FontEntry &f = fontEntries_[size_t(base)];
         Cell cell{wrapCell(text, [&f](const QString &t) { return f.width(t); }, f.metrics, room, false), base};
@@ -606,11 +605,11 @@ void ReportPage::drawRow(const std::vector<Cell> &cells, double top, double heig
             FontEntry &font = fontEntries_[size_t(cells[c].font)];
             double y = top + kCellPadY;
             for (const QString &line : cells[c].lines) {
-                double tx = x + kCellPadX;
+                double tx = x + cellPadX_;
                 const Align align = centred ? Align::Centre : col.align;
                 if (align != Align::Left) {
                     const double w = font.width(line);
-                    tx = align == Align::Right ? x + col.width - kCellPadX - w : x + (col.width - w) / 2;
+                    tx = align == Align::Right ? x + col.width - cellPadX_ - w : x + (col.width - w) / 2;
                 }
                 addText(tx, y, font, line);
                 y += font.spacing;
@@ -649,7 +648,7 @@ double widestWord(const QString &text, Measure &&measure)
 
 }  // namespace
 
-void ReportPage::fitColumnsToHeading(const QStringList &firstRow)
+void ReportPage::fitColumns(const std::vector<QStringList> &rows, bool growForRows)
 {
     const bool bold = fontBold_;
     FontEntry &body = fontEntries_[size_t(fontIndex())];
@@ -658,42 +657,56 @@ void ReportPage::fitColumnsToHeading(const QStringList &firstRow)
     setFontBold(bold);
     FontEntry &head = fontEntries_[size_t(headingFont_)];
     const size_t n = columns_.size();
-    // What each column needs: its widest heading word, and room for the first row's words.
-    std::vector<double> headingNeed(n), need(n);
-    double deficit = 0, slack = 0;
+    // What each column needs: its widest heading word, and room for the rows' words.
+    std::vector<double> headingNeed(n), rowNeed(n), need(n);
     for (size_t c = 0; c < n; ++c) {
         // One twip over, so a word exactly as wide as its column's room is not measured out of it.
-        headingNeed[c] = widestWord(heading_.value(qsizetype(c)), [&head](const QString &t) { return head.width(t); }) +
-                         2 * kCellPadX + 1;
-        const double rowNeed =
-            widestWord(firstRow.value(qsizetype(c)), [&body](const QString &t) { return body.width(t); }) + 2 * kCellPadX;
-        need[c] = std::max(headingNeed[c], rowNeed);
-        if (headingNeed[c] > columns_[c].width)
-            deficit += headingNeed[c] - columns_[c].width;
-        else
-            slack += std::max(0.0, columns_[c].width - need[c]);
+        headingNeed[c] = heading_.isEmpty() ? 0
+                                            : widestWord(heading_.value(qsizetype(c)),
+                                                         [&head](const QString &t) { return head.width(t); }) +
+                                                  2 * cellPadX_ + 1;
+        for (const QStringList &row : rows)
+            rowNeed[c] = std::max(rowNeed[c], widestWord(row.value(qsizetype(c)), [&body](const QString &t) {
+                                                  return body.width(t);
+                                              }) + 2 * cellPadX_ + (growForRows ? 1 : 0));
+        need[c] = std::max(headingNeed[c], rowNeed[c]);
     }
-    if (deficit <= 0)
-        return;
-    // The columns too narrow for their headings grow by what the others can spare, in proportion
-    // to what each can spare; the table keeps its width.
-    const double given = std::min(deficit, slack);
-    const double share = slack > 0 ? given / slack : 0;
-    const double growth = given / deficit;
-    for (size_t c = 0; c < n; ++c) {
-        Column &col = columns_[c];
-        if (headingNeed[c] > col.width)
-            col.width += (headingNeed[c] - col.width) * growth;
-        else
-            col.width -= std::max(0.0, col.width - need[c]) * share;
-    }
-    if (given >= deficit)
+    // The columns narrower than `want` grow by what the others can spare above `keep`, in
+    // proportion to what each can spare; the table keeps its width. Whether every column got
+    // what it wanted.
+    auto distribute = [this, n](const std::vector<double> &want, const std::vector<double> &keep) {
+        double deficit = 0, slack = 0;
+        for (size_t c = 0; c < n; ++c) {
+            if (want[c] > columns_[c].width)
+                deficit += want[c] - columns_[c].width;
+            else
+                slack += std::max(0.0, columns_[c].width - keep[c]);
+        }
+        if (deficit <= 0)
+            return true;
+        const double given = std::min(deficit, slack);
+        const double share = slack > 0 ? given / slack : 0;
+        const double growth = given / deficit;
+        for (size_t c = 0; c < n; ++c) {
+            Column &col = columns_[c];
+            if (want[c] > col.width)
+                col.width += (want[c] - col.width) * growth;
+            else
+                col.width -= std::max(0.0, col.width - keep[c]) * share;
+        }
+        return given >= deficit;
+    };
+    // The rows' words first (a figure set smaller misleads; a heading set smaller does not), then
+    // the headings from what is left.
+    if (growForRows)
+        distribute(rowNeed, rowNeed);
+    if (heading_.isEmpty() || distribute(headingNeed, need))
         return;
     // Not room enough: the whole heading row in the one size at which every heading word fits.
     double points = fontPoints_;
     for (size_t c = 0; c < n; ++c) {
-        const double word = headingNeed[c] - 2 * kCellPadX;
-        const double room = columns_[c].width - 2 * kCellPadX;
+        const double word = headingNeed[c] - 2 * cellPadX_;
+        const double room = columns_[c].width - 2 * cellPadX_;
         if (word > room && word > 0 && room > 0)
             points = std::min(points, std::floor(fontPoints_ * room / word * 2) / 2);
     }
@@ -707,7 +720,7 @@ std::vector<ReportPage::Cell> ReportPage::layHeading()
     FontEntry &f = fontEntries_[size_t(headingFont_)];
     std::vector<Cell> cells;
     for (size_t c = 0; c < columns_.size(); ++c) {
-        const double room = columns_[c].width - 2 * kCellPadX;
+        const double room = columns_[c].width - 2 * cellPadX_;
         cells.push_back({wrapCell(heading_.value(qsizetype(c)), [&f](const QString &t) { return f.width(t); }, f.metrics,
                                   room, true),
                          headingFont_});
@@ -764,8 +777,38 @@ void ReportPage::addTableRow(const QString &format, const QStringList &heading, 
         heading_ = heading;
         headingFont_ = -1;
         if (!heading_.isEmpty())
-            fitColumnsToHeading(rowCells);
+            fitColumns({rowCells}, false);
     }
+    placeRow(rowCells, first);
+}
+
+void ReportPage::addTableRows(const QString &format, const QStringList &heading, const std::vector<QStringList> &rows,
+                              double width)
+{
+    if (rows.empty())
+        return;
+    if (inTable_ && !columns_.empty())
+        endTable();
+    if (!inTable_)
+        startTable();
+    formatText_ = format;
+    columns_ = parseFormat(format);
+    double total = 0;
+    for (const Column &c : columns_)
+        total += c.width;
+    if (width > 0 && total > 0)
+        for (Column &c : columns_)
+            c.width *= width / total;
+    fontIndex();
+    heading_ = heading;
+    headingFont_ = -1;
+    fitColumns(rows, true);
+    for (size_t r = 0; r < rows.size(); ++r)
+        placeRow(rows[r], r == 0);
+}
+
+void ReportPage::placeRow(const QStringList &rowCells, bool first)
+{
     const std::vector<Cell> cells = layCells(rowCells);
     const double h = rowHeight(cells);
     const double bottomEdge = paper_.height() - bottom_;

@@ -194,6 +194,17 @@ public:
     void addTableRow(const QString &format, const QString &heading, const QString &row);
     // The same with the cells given one by one, for cell texts that may hold a "|".
     void addTableRow(const QString &format, const QStringList &heading, const QStringList &rowCells);
+    // A whole table at once (a table left open is ended first): its columns, stretched or narrowed
+    // in proportion to `width` twips when that is above 0, are fitted to the heading and to the
+    // words of every row, so a column whose widest word (a figure, a code) does not fit grows by
+    // the room the others do not need, and the table keeps its width. Only a word the whole table
+    // has no room for is set smaller. The table stays open for endTable.
+    void addTableRows(const QString &format, const QStringList &heading, const std::vector<QStringList> &rows,
+                      double width = 0);
+    // The room between a cell's edges and its text, left and right, of the tables laid out next
+    // (40 twips unless set).
+    void setTableCellPadding(double twips) { cellPadX_ = twips; }
+    double tableCellPadding() const { return cellPadX_; }
     // The background of the rows added next (an invalid colour, the default: none).
     void setTableRowBackground(const QColor &colour) { rowBack_ = colour; }
     void endTable();
@@ -224,7 +235,10 @@ private:
     void placeTableHeading();
     void closeTableSegment();
     std::vector<Cell> layCells(const QStringList &texts);
-    void fitColumnsToHeading(const QStringList &firstRow);
+    // Fits the open table's columns to its heading and `rows`: a column grows for its heading
+    // words, and for the rows' words too with `growForRows`; the others give what they can spare.
+    void fitColumns(const std::vector<QStringList> &rows, bool growForRows);
+    void placeRow(const QStringList &rowCells, bool first);
     std::vector<Cell> layHeading();
     double rowHeight(const std::vector<Cell> &cells) const;
     void drawRow(const std::vector<Cell> &cells, double top, double height, bool centred);
@@ -253,6 +267,7 @@ private:
     QString formatText_;
     QStringList heading_;
     int headingFont_ = -1;  // the one font entry of the heading row
+    double cellPadX_ = 40;
     double segmentTop_ = 0;
     bool segmentHasRows_ = false;
     QColor rowBack_;

@@ -90,7 +90,10 @@ std::optional<qint64> storedStockFigure(double value)
     return qint64(whole);
 }
 
-bool stockKeyAccepted(QChar ch) { return (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.'); }
+bool stockKeyAccepted(QChar ch)
+{
+    return (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.') || ch == QLatin1Char(',');
+}
 
 void StockTable::load(StockView view, qint32 orderId)
 {

@@ -59,7 +59,9 @@ StockColumnFlags stockColumnFlags(const SettingsRecord &s, bool showMinimum);
 // it is beyond what the file keeps for a stock figure (a 32-bit whole number).
 std::optional<qint64> storedStockFigure(double value);
 
-// The characters a stock cell takes while it is edited: digits and the full stop.
+// The characters a stock cell takes while it is edited: digits and the full stop, and a comma, so
+// that a figure typed with one is refused with a message (typedNumberRefusal) rather than read
+// with the comma dropped ("12,5" as 125).
 bool stockKeyAccepted(QChar ch);
 
 class StockTable {

@@ -103,6 +103,15 @@ void ItemBoxes::put(int box, double value, QVector<int> &written)
 {
     value_[size_t(box)] = value;
     text_[size_t(box)] = priceText(value);
+    refusal_[size_t(box)].clear();
+    written << box;
+}
+
+void ItemBoxes::clear(int box, QVector<int> &written)
+{
+    value_[size_t(box)] = 0;
+    text_[size_t(box)].clear();
+    refusal_[size_t(box)].clear();
     written << box;
 }
 
@@ -121,6 +130,25 @@ QVector<int> ItemBoxes::typed(int box, const QString &text)
     text_[size_t(box)] = text;
     if (isTextBox(box))
         return written;
+    refusal_[size_t(box)] = typedNumberRefusal(text).value_or(QString());
+    if (!refusal_[size_t(box)].isEmpty()) {
+        value_[size_t(box)] = 0;
+        // What would follow from this box: the cost and the retail prices from the list price or
+        // the discount, the retail prices from the cost, a level's price and mark-up from each other.
+        QVector<int> following;
+        if (box == ListPriceBox || box == DiscountBox)
+            following << CostPriceBox;
+        if (box == ListPriceBox || box == DiscountBox || box == CostPriceBox)
+            for (int level = 1; level <= kRetailLevels; ++level)
+                following << retailPriceBox(level);
+        if (box >= retailPriceBox(1)) {
+            const int level = (box - 6) / 2;
+            following << (isPriceBox(box) ? retailMarkupBox(level) : retailPriceBox(level));
+        }
+        for (int b : following)
+            clear(b, written);
+        return written;
+    }
     value_[size_t(box)] = numericValue(text);
     const double list = value(ListPriceBox);
     const double cost = value(CostPriceBox);
@@ -190,6 +218,9 @@ std::optional<Refusal> checkItem(bool categoryChosen, bool productChosen, const 
         return Refusal{QStringLiteral("Enter the packed number."), PackedNumberBox};
     if (empty(PackedFormBox))
         return Refusal{QStringLiteral("Enter the packed form."), PackedFormBox};
+    for (int box = ListPriceBox; box < kBoxCount; ++box)
+        if (!boxes.refusal(box).isEmpty())
+            return Refusal{boxes.refusal(box), box};
     // A price beyond what the price boxes and the file take (or beyond single precision, where
     // a typed 1e300 would be read back as infinite) is refused as well as a negative one.
     auto outside = [&boxes](int box) { return !priceWithinLimits(boxes.value(box)); };

@@ -94,17 +94,24 @@ public:
     //   retail price -> its mark-up = R * 100 / C - 100 while C is above 0, otherwise nothing;
     //   mark-up      -> its retail price = RoundTo1Cent((m + 100) * C / 100);
     //   text boxes   -> nothing.
+    // A number the program would misread (typedNumberRefusal: "12,50") is not read: the boxes
+    // that would follow from it are emptied, so none shows a value worked from part of the text,
+    // and the box keeps its refusal until it is typed again or written by the window.
     QVector<int> typed(int box, const QString &text);
+    // Why the text of a number box cannot be read; empty when it can.
+    QString refusal(int box) const { return refusal_[size_t(box)]; }
 
     // The item the boxes describe (texts as typed, numbers as held).
     UserItem item(qint64 itemId, qint64 productId) const;
 
 private:
     void put(int box, double value, QVector<int> &written);
+    void clear(int box, QVector<int> &written);
     void costChanged(QVector<int> &written);
 
     std::array<QString, kBoxCount> text_;
     std::array<double, kBoxCount> value_{};
+    std::array<QString, kBoxCount> refusal_;
 };
 
 // A price as the boxes show it: "0.00".
@@ -125,7 +132,7 @@ struct Refusal {
     int focus = 0;  // a box, kCategoryList or kProductList
 };
 // The first thing missing or invalid, in the window's order; none when the item may be saved.
-// Percentages are not checked, and the ID number may be empty; every price must be within
+// A number box whose text was not read comes first among the numbers. Percentages are not checked, and the ID number may be empty; every price must be within
 // priceWithinLimits (a negative one keeps its own message).
 std::optional<Refusal> checkItem(bool categoryChosen, bool productChosen, const ItemBoxes &boxes);
 constexpr const char *kRefusalCaption = "Missing/Invalid data";

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -243,6 +244,103 @@ INSTANTIATE_TEST_SUITE_P(
                                      QStringLiteral("99999999999")}),
     [](const ::testing::TestParamInfo<TypedLimitCase> &i) { return std::string(i.param.name); });
 
+// Numbers are typed with a full stop, whatever the system's language: a comma (decimal or between
+// thousands) is let into the cell and the edit refused with a message that says so, where the
+// cell once dropped it ("12,50" became 1250) or the reading stopped at it ("10,5" was 10).
+class TypedNumberTest : public EditingFixture, public ::testing::WithParamInterface<QLocale::Language> {
+protected:
+    void SetUp() override
+    {
+        EditingFixture::SetUp();
+        QLocale::setDefault(QLocale(GetParam()));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(before_);
+        EditingFixture::TearDown();
+    }
+
+private:
+    const QLocale before_;
+};
+
+TEST_P(TypedNumberTest, ACommaIsRefusedNamingTheFullStop)
+{
+    sql(QString::fromLatin1(kLimitsItem));
+    open();
+    enum Outcome { Stored, Misread, PriceLimits, QuantityLimits };
+    const struct {
+        const char *key;
+        const char *typed;
+        Outcome outcome;
+        double stored;  // the field's value afterwards
+    } cases[] = {
+        {"CostPrice", "12,50", Misread, 7.5},       {"CostPrice", "1,000", Misread, 7.5},
+        {"CostPercent", "10,5", Misread, 25},      {"NoReqd", "1,000", Misread, 0},
+        {"NoReqd", "2,5", Misread, 0},             {"CostPrice", "99999999", PriceLimits, 7.5},
+        {"NoReqd", "40000", QuantityLimits, 0},     {"CostPrice", "8.50", Stored, 8.5},
+        {"CostPercent", "10.5", Stored, 10.5},     {"NoReqd", "12", Stored, 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " \"" + c.typed + "\"");
+        MessageBox::clearShown();
+        ASSERT_TRUE(typeInto(4, c.key, QString::fromLatin1(c.typed)));
+        switch (c.outcome) {
+        case Stored:
+            EXPECT_TRUE(MessageBox::shown().isEmpty());
+            EXPECT_EQ(table->editor(), nullptr);
+            break;
+        case Misread:
+            ASSERT_EQ(MessageBox::shown().size(), 1);
+            EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Number"));
+            EXPECT_TRUE(MessageBox::lastShown().text.startsWith(QStringLiteral("\"%1\"").arg(c.typed)));
+            EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("full stop (.) as the decimal point")));
+            break;
+        case PriceLimits:
+            ASSERT_EQ(MessageBox::shown().size(), 1);
+            EXPECT_EQ(MessageBox::lastShown().text, priceLimitsText());
+            break;
+        case QuantityLimits:
+            ASSERT_EQ(MessageBox::shown().size(), 1);
+            EXPECT_EQ(MessageBox::lastShown().text, quantityTooLargeText());
+            break;
+        }
+        if (c.outcome == Misread || c.outcome == QuantityLimits) {
+            // The editor stays open with what was typed, for the user to mend.
+            ASSERT_NE(table->editor(), nullptr);
+            EXPECT_EQ(table->editor()->text(), QString::fromLatin1(c.typed));
+            QTest::keyClick(table->editor(), Qt::Key_Escape);
+        }
+        EXPECT_DOUBLE_EQ(stored(c.key, 4), c.stored);
+        EXPECT_DOUBLE_EQ(number(4, c.key), c.stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TypedNumberTest, ::testing::Values(QLocale::German, QLocale::C),
+                         [](const ::testing::TestParamInfo<QLocale::Language> &i) {
+                             return std::string(i.param == QLocale::German ? "German" : "C");
+                         });
+
+// A pasted number goes through the same rules as a typed one: its comma is kept for the refusal.
+TEST_F(EditingTest, APastedNumberWithACommaIsRefusedAsATypedOne)
+{
+    sql(QString::fromLatin1(kLimitsItem));
+    open();
+    table->setCurrentCell(rowOfItem(4), col("CostPrice"));
+    QTest::keyClick(table, Qt::Key_1);
+    ASSERT_NE(table->editor(), nullptr);
+    table->editor()->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12,50"));
+    QTest::keySequence(table->editor(), QKeySequence::Paste);
+    EXPECT_EQ(table->editor()->text(), QStringLiteral("12,50"));
+    MessageBox::clearShown();
+    QTest::keyClick(table->editor(), Qt::Key_Return);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Number"));
+    ASSERT_NE(table->editor(), nullptr);
+    QTest::keyClick(table->editor(), Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 7.5);
+}
+
 TEST_F(EditingTest, APriceAtTheLimitIsTakenAndStored)
 {
     sql(QString::fromLatin1(kLimitsItem));
@@ -427,6 +525,7 @@ TEST_P(KeyFilterTest, TheEditorKeepsOnlyWhatTheColumnTakes)
 
 INSTANTIATE_TEST_SUITE_P(Columns, KeyFilterTest,
                          ::testing::Values(KeyCase{"NoReqd", "1.-5x", "15"}, KeyCase{"CostPrice", "1.-5x", "1.5"},
+                                           KeyCase{"NoReqd", "1,5 ", "1,5"}, KeyCase{"CostPrice", "1,5", "1,5"},
                                            KeyCase{"CostPercent", "-1.5x", "-1.5"},
                                            KeyCase{"CostPercent", "2a-.5", "2-.5"},
                                            KeyCase{"IDNumber", "K-7.x", "K-7.x"}));
@@ -549,6 +648,7 @@ struct PasteCase {
     bool shiftInsert;  // Shift+Ins instead of Ctrl+V
     const char *field;
     double expected;
+    bool refused = false;  // refused with the message on typed numbers, the editor left open
 };
 
 class PasteIntoCell : public EditingFixture, public ::testing::WithParamInterface<PasteCase> {};
@@ -573,7 +673,14 @@ TEST_P(PasteIntoCell, FollowsTheRulesOfTypedKeys)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pumpEvents(1);
     EXPECT_DOUBLE_EQ(stored(c.field, 4), c.expected);
-    EXPECT_TRUE(MessageBox::shown().isEmpty());
+    if (c.refused) {
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Number"));
+        ASSERT_NE(table->editor(), nullptr);
+        QTest::keyClick(table->editor(), Qt::Key_Escape);
+    } else {
+        EXPECT_TRUE(MessageBox::shown().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -588,8 +695,10 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"CostPercent", " -12.5 %", false, "CostPercent", -12.5},
         PasteCase{"CostPercent", " -12.5 %", true, "CostPrice", 11.25},
         PasteCase{"CostPercent", "--5", false, "CostPercent", 20}, PasteCase{"CostPercent", "-", true, "CostPrice", 8},
-        // Quantity: digits only, as typed keys; text without a digit leaves the 3.
-        PasteCase{"NoReqd", "1,200 pcs", false, "NoReqd", 1200}, PasteCase{"NoReqd", "x", false, "NoReqd", 3},
+        // Quantity: digits only, as typed keys; text without a digit leaves the 3. A comma is kept
+        // and refused, as a typed one is: "1,5" would otherwise be 15.
+        PasteCase{"NoReqd", "1,200 pcs", false, "NoReqd", 3, true}, PasteCase{"NoReqd", "1,5", true, "NoReqd", 3, true},
+        PasteCase{"NoReqd", "x", false, "NoReqd", 3},
         PasteCase{"NoReqd", "-", true, "NoReqd", 3}));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "gui/Dialogs.h"
 #include "orders/ui/frmOrder.h"
 #include "pricing/PriceBasis.h"
+#include "pricing/PriceRules.h"
 #include "pricing/PricesPassword.h"
 #include "pricing/ui/frmGetPassword.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -172,6 +174,69 @@ TEST_F(PricesUpdateTest, ATypedCostGivesTheDiscountAndRecomputesTheRetailRows)
     EXPECT_DOUBLE_EQ(stored("Retail1Price", 5), 22.4);
     EXPECT_DOUBLE_EQ(stored("Retail2Price", 5), 20.0);
     EXPECT_DOUBLE_EQ(stored("Retail2Percent", 5), 25.0);
+}
+
+// Numbers are typed with a full stop in every language: a comma is refused with a message that
+// says so, and the rows keep what they showed (the reading once stopped at the comma: "10,5" was
+// a discount of 10).
+TEST_F(PricesUpdateTest, ATypedNumberWithACommaIsRefusedNamingTheFullStop)
+{
+    sql(QStringLiteral("UPDATE Item SET Price = 20, CostPrice = 15, CostPercent = 25, Retail1Percent = 40, "
+                       "Retail1Price = 21, Retail2Price = 15, Retail3Price = 15, Retail4Price = 15, Retail5Price = 15 "
+                       "WHERE ProductID = 3"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    open();
+    enum Outcome { Shown, Misread, PriceLimits };
+    const struct {
+        int row;
+        int column;
+        const char *typed;
+        Outcome outcome;
+        double cost;      // B of row 2 afterwards
+        double discount;  // C of row 2 afterwards
+    } cases[] = {
+        {2, Dialog::ColPercent, "10,5", Misread, 15, 25},
+        {2, Dialog::ColPrice, "12,50", Misread, 15, 25},
+        {2, Dialog::ColPrice, "1,000", Misread, 15, 25},
+        {3, Dialog::ColPercent, "1e400", Misread, 15, 25},
+        {2, Dialog::ColPrice, "99999999", PriceLimits, 15, 25},
+        {2, Dialog::ColPercent, "10.5", Shown, 17.9, 10.5},
+        {2, Dialog::ColPrice, "16.00", Shown, 16, 20},
+    };
+    onDialogFor(4, [&](Dialog *d) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            MessageBox::clearShown();
+            ASSERT_TRUE(typeCell(d, c.row, c.column, QString::fromLatin1(c.typed)));
+            QLineEdit *editor = d->table()->editor();
+            switch (c.outcome) {
+            case Shown:
+                EXPECT_TRUE(MessageBox::shown().isEmpty());
+                EXPECT_EQ(editor, nullptr);
+                break;
+            case Misread:
+                ASSERT_EQ(MessageBox::shown().size(), 1);
+                EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Number"));
+                EXPECT_TRUE(MessageBox::lastShown().text.startsWith(QStringLiteral("\"%1\"").arg(c.typed)));
+                // The editor stays open with the text, for the user to mend.
+                ASSERT_NE(editor, nullptr);
+                EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+                QTest::keyClick(editor, Qt::Key_Escape);
+                break;
+            case PriceLimits:
+                ASSERT_EQ(MessageBox::shown().size(), 1);
+                EXPECT_EQ(MessageBox::lastShown().text, priceLimitsText());
+                break;
+            }
+            EXPECT_DOUBLE_EQ(d->cell(2, Dialog::ColPrice).toDouble(), c.cost);
+            EXPECT_DOUBLE_EQ(d->cell(2, Dialog::ColPercent).toDouble(), c.discount);
+        }
+        update(d);
+    });
+    QLocale::setDefault(before);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 16.0);
+    EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 20.0);
 }
 
 TEST_F(PricesUpdateTest, ACostTypedWhileTheListReadsVariousChangesNothingElse)

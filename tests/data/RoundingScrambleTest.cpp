@@ -2,6 +2,7 @@
 #include "data/Rounding.h"
 #include "data/Scramble.h"
 
+#include <QLocale>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -84,4 +85,51 @@ TEST(NumericValue, ReadsTheLeadingNumberOfATypedText)
                  {"1e", 1},       {"$5", 0},      {"  42  ", 42},  {"-", 0},         {"10.00", 10}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(kor::numericValue(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+// Typed numbers are read with a full stop as the decimal point, in every language: a text the
+// reading would misread is refused with a message that says how to type it, and every other text
+// reads as its leading number.
+TEST(TypedNumber, ACommaOrASeparatorBetweenDigitsIsRefusedNamingTheFullStop)
+{
+    enum Outcome { Read, Misread, TooLarge };
+    const struct {
+        const char *text;
+        Outcome outcome;
+        double value;  // when read
+    } cases[] = {
+        {"12,50", Misread, 0},         {"10,5", Misread, 0},          {"1,000", Misread, 0},
+        {"1,000.50", Misread, 0},      {",5", Misread, 0},            {"12,", Misread, 0},
+        {"1'000", Misread, 0},         {"1\u00a0000", Misread, 0},    {"1\u202f000,5", Misread, 0},
+        {"12\uff0c5", Misread, 0},     {"1e400", TooLarge, 0},        {"-1e999", TooLarge, 0},
+        {"", Read, 0},                 {"   ", Read, 0},              {" 12.50 ", Read, 12.5},
+        {"12.50", Read, 12.5},         {"7", Read, 7},                {"1 000", Read, 1000},
+        {"abc", Read, 0},              {"-3.5", Read, -3.5},          {"1e-400", Read, 0},
+        {"9999999.99", Read, 9999999.99},
+    };
+    const QLocale before;
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        for (const auto &c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            SCOPED_TRACE(locale.name().toStdString() + " \"" + c.text + "\"");
+            const std::optional<QString> refusal = kor::typedNumberRefusal(text);
+            switch (c.outcome) {
+            case Read:
+                EXPECT_FALSE(refusal.has_value()) << qPrintable(refusal.value_or(QString()));
+                EXPECT_DOUBLE_EQ(kor::numericValue(text), c.value);
+                break;
+            case Misread:
+                ASSERT_TRUE(refusal.has_value());
+                EXPECT_TRUE(refusal->startsWith(QLatin1Char('"') + text + QLatin1Char('"'))) << qPrintable(*refusal);
+                EXPECT_TRUE(refusal->contains(QStringLiteral("full stop (.) as the decimal point"))) << qPrintable(*refusal);
+                break;
+            case TooLarge:
+                ASSERT_TRUE(refusal.has_value());
+                EXPECT_EQ(*refusal, QLatin1Char('"') + text + QStringLiteral("\" is too large a number."));
+                break;
+            }
+        }
+    }
+    QLocale::setDefault(before);
 }

@@ -156,6 +156,41 @@ TEST(SmtpTraceTest, MasksTheLoginExchange)
             << step.line;
 }
 
+TEST(Recipients, EveryAddressMustBeWhole)
+{
+    const struct {
+        const char *text;
+        const char *incomplete;  // null: every address is whole
+    } cases[] = {
+        {"sales@korvo.example", nullptr},
+        {"Sales North <sales.north@korvo.example>", nullptr},
+        {" a@korvo.example ; b@korvo.example, ", nullptr},
+        {"o'brien+orders@mail.korvo-timber.example", nullptr},
+        {"orders@[192.0.2.7]", nullptr},
+        {"", nullptr},
+        {"u16@", "u16@"},
+        {"a@korvo.example, u16@", "u16@"},
+        {"@korvo.example", "@korvo.example"},
+        {"sales", "sales"},
+        {"sales korvo.example", "sales korvo.example"},
+        {"sales@korvo..example", "sales@korvo..example"},
+        {"sales@korvo.", "sales@korvo."},
+        {"sales@-korvo.example", "sales@-korvo.example"},
+        {".sales@korvo.example", ".sales@korvo.example"},
+        {"sa les@korvo.example", "sa les@korvo.example"},
+        {"Sales <sales@>", "sales@"},
+        {"sales@korvo.example\tb@x", "sales@korvo.example\tb@x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QString> found = incompleteRecipient(QString::fromUtf8(c.text));
+        if (c.incomplete)
+            EXPECT_EQ(found.value_or(QStringLiteral("(none)")), QString::fromUtf8(c.incomplete));
+        else
+            EXPECT_FALSE(found.has_value()) << qPrintable(*found);
+    }
+}
+
 // ---------------------------------------------------------------- sending
 
 struct SendCase {
@@ -349,7 +384,9 @@ TEST_F(EmailTest, AServerThatSaysNothingIsGivenUpAfterTheLongestWait)
     Email::setLongestWait(0);
     EXPECT_EQ(email.errDescription(), Email::noAnswerText(2));
     EXPECT_FALSE(email.wasCancelled());
-    EXPECT_TRUE(waited.contains(2)) << waited.size();
+    // The watchdog looks once a second; on a busy machine it may first look after more than two.
+    ASSERT_FALSE(waited.isEmpty());
+    EXPECT_GE(waited.last(), 2);
 }
 
 TEST_F(EmailTest, AMissingAttachmentIsLeftOut)

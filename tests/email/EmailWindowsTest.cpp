@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -433,8 +435,14 @@ TEST_F(EmailWindows, ASendToASilentServerSaysHowLongItWaitsAndStopsAtOnce)
         poll.stop();
         ASSERT_TRUE(stopped);
         EXPECT_TRUE(cancelEnabled);
-        EXPECT_TRUE(waitText.contains(QStringLiteral("for 2 seconds: the program stops waiting after 60 seconds")))
-            << qPrintable(waitText);
+        // How long it had waited when the line was read depends on the machine; what the line says does not.
+        static const QRegularExpression waitLine(
+            QStringLiteral("\nNo answer from the server for ([0-9]+) seconds: the program stops waiting after 60 "
+                           "seconds\\. Cancel stops now\\.$"));
+        const QRegularExpressionMatch m = waitLine.match(waitText);
+        ASSERT_TRUE(m.hasMatch()) << qPrintable(waitText);
+        EXPECT_GE(m.captured(1).toInt(), 2);
+        EXPECT_LE(m.captured(1).toInt(), 60);
         EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Sending Cancelled"));
         EXPECT_EQ(MessageBox::lastShown().text, Email::cancelledText());
         EXPECT_FALSE(w.sent());
@@ -497,6 +505,76 @@ TEST_F(EmailWindows, AddressSubjectReceiptsAndMissingFiles)
         EXPECT_EQ(saves, 0);
         EXPECT_FALSE(w.sent());
         expectNoAttachmentsLeft();
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        w.reject();
+    }
+}
+
+// What the address box holds goes out whole or not at all: a pasted list longer than the box takes
+// is kept whole and refused (the box once cut it at its limit and sent the cut address, "u16@"),
+// and so is an address without its domain or its name; nothing is written or sent then. Whole
+// addresses, bare or with a name, go out.
+TEST_F(EmailWindows, TheRecipientsAreRefusedBeforeSendingUnlessEveryAddressIsWhole)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
+    useServer(server.server());
+    QStringList longList;
+    for (int i = 1; i <= 20; ++i)
+        longList << QStringLiteral("u%1@timberframes.example").arg(i);
+    const QString pasted = longList.join(QStringLiteral(", "));  // 20 addresses, 498 characters
+    const struct {
+        const char *name;
+        QString text;
+        QString refusal;            // empty: sent
+        QStringList recipients;     // who receives it when sent
+    } cases[] = {
+        {"a pasted list longer than the box takes", pasted,
+         QStringLiteral("The e-mail address box holds %1 characters, more than the 250 it takes, so an address in it "
+                        "may be cut short. Send the order to fewer addresses at a time.")
+             .arg(pasted.size()),
+         {}},
+        {"no domain", QStringLiteral("sales@"), QStringLiteral("\"sales@\" is not a whole e-mail address."), {}},
+        {"no name", QStringLiteral("@korvo.example"), QStringLiteral("\"@korvo.example\" is not a whole e-mail address."),
+         {}},
+        {"a list ending in part of an address",
+         QStringLiteral("u1@timberframes.example, u2@timberframes.example; u16@"),
+         QStringLiteral("\"u16@\" is not a whole e-mail address."), {}},
+        {"a domain cut at a dot", QStringLiteral("sales@korvo."),
+         QStringLiteral("\"sales@korvo.\" is not a whole e-mail address."), {}},
+        {"a name where an address belongs", QStringLiteral("Sales North"),
+         QStringLiteral("\"Sales North\" is not a whole e-mail address."), {}},
+        {"whole addresses, bare and named",
+         QStringLiteral("Sales North <sales.north@korvo.example>; orders@timberframes.example,"), QString(),
+         {QStringLiteral("sales.north@korvo.example"), QStringLiteral("orders@timberframes.example")}},
+    };
+    qsizetype received = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBox::clearShown();
+        writes = 0;
+        frmEmail w(prepared(), fakeSteps());
+        showActive(&w);
+        // Pasted, as a list is: the box keeps all of it.
+        w.addressBox()->setFocus();
+        w.addressBox()->selectAll();
+        QApplication::clipboard()->setText(c.text);
+        QTest::keySequence(w.addressBox(), QKeySequence::Paste);
+        ASSERT_EQ(w.addressBox()->text(), c.text);
+        QTest::mouseClick(w.sendButton(), Qt::LeftButton);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Message sent successfully."));
+            ASSERT_EQ(server.received().size(), ++received);
+            EXPECT_EQ(server.received().last().recipients, c.recipients);
+            continue;
+        }
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Invalid address!"));
+        EXPECT_TRUE(MessageBox::lastShown().text.startsWith(c.refusal)) << qPrintable(MessageBox::lastShown().text);
+        EXPECT_EQ(QApplication::focusWidget(), w.addressBox());
+        EXPECT_EQ(writes, 0);
+        EXPECT_FALSE(w.sent());
+        EXPECT_EQ(server.received().size(), received);
         MessageBox::setNextAnswer(QMessageBox::Yes);
         w.reject();
     }

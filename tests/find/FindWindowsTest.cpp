@@ -11,9 +11,13 @@
 #include "find/ui/frmFind.h"
 #include "find/ui/frmRestrictTable.h"
 #include "gui/Dialogs.h"
+#include "savedorders/ui/frmOrderBy.h"
 #include "KeyboardWalk.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +66,15 @@ protected:
                           QSize(table->viewport()->width(), table->rowHeight(viewRow)));
         EXPECT_FALSE(window->frameGeometry().intersects(shown))
             << "window at " << window->frameGeometry().y() << ", row at " << shown.y();
+    }
+    // The find window's message is shown whole: its label is as tall as its lines and inside the
+    // window.
+    static void expectMessageWhole(frmFind *f)
+    {
+        pumpEvents();
+        QLabel *l = f->messageLabel();
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+        EXPECT_TRUE(f->rect().contains(l->geometry())) << l->text().toStdString();
     }
     void alternativeName(const char *productName, const char *alternative)
     {
@@ -120,6 +133,7 @@ TEST_F(FindWindowsTest, FindShowsAProductTheFilterOrTheRestrictedViewHidesAndSay
         EXPECT_EQ(model->shownRowCount(), 6);
         EXPECT_EQ(f->messageLabel()->text(), QStringLiteral("The table hid the found item, so the filter was cleared. ") +
                                                  QString::fromLatin1(kFoundText));
+        expectMessageWhole(f);
     });
 
     // The restricted view: all products are shown again, and the view's button says so.
@@ -137,8 +151,91 @@ TEST_F(FindWindowsTest, FindShowsAProductTheFilterOrTheRestrictedViewHidesAndSay
         EXPECT_EQ(model->shownRowCount(), 6);
         EXPECT_TRUE(f->messageLabel()->text().startsWith(
             QStringLiteral("The table hid the found item, so all products are shown.")));
+        expectMessageWhole(f);
     });
     EXPECT_TRUE(creator->findChild<QAction *>(QStringLiteral("actionShowAllProducts"))->isChecked());
+}
+
+// After a find the user goes on with the keyboard: the table has the focus, on the found row's
+// quantity cell (whatever the basis shows in the ninth place), and digits order the found item.
+// Before, the focus went back where it had been and digits went nowhere.
+TEST_F(FindWindowsTest, DigitsTypedAfterAFindOrderTheFoundItem)
+{
+    const struct {
+        const char *name;
+        int basis;
+        bool fromFilterBox;  // where the focus was before the find
+    } cases[] = {{"list basis, from the table", 0, false},
+                 {"cost basis, from the table", 1, false},
+                 {"cost basis, from the filter box", 1, true}};
+    openCreator(CreatorOptions{2, 2, 1, 0, 0});
+    int quantity = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        creator->basisAction(c.basis)->trigger();
+        QWidget *start = c.fromFilterBox ? static_cast<QWidget *>(creator->filterBox()->edit()) : table;
+        start->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        inWindow<frmFind>("actionFindByCode", [&](frmFind *f) {
+            QTest::keyClicks(f->searchBox(), QStringLiteral("JH45140"));
+            QTest::keyClick(f->searchBox(), Qt::Key_Return);
+            EXPECT_EQ(f->messageLabel()->text(), QString::fromLatin1(kFoundText));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        // The window system gives the creator back its activation, as a desktop does.
+        QApplication::setActiveWindow(creator);
+        pumpEvents();
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        EXPECT_EQ(currentCode(), QStringLiteral("JH45140"));
+        EXPECT_EQ(table->currentSourceColumn(), col("NoReqd"));
+        ++quantity;
+        QTest::keyClick(QApplication::focusWidget(), char('0' + quantity));
+        ASSERT_NE(table->editor(), nullptr);
+        QTest::keyClick(table->editor(), Qt::Key_Return);
+        pumpEvents();
+        EXPECT_DOUBLE_EQ(stored("NoReqd", 5), quantity);
+    }
+}
+
+// On desktops whose key scheme gives Ctrl+E to a text box (the end of the line), the box claims the
+// key before the window's shortcuts are tried. The offscreen platform's scheme does not, so this
+// claims it for the box, first, as the box does there.
+class ClaimsEndOfLine : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(e)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_E))
+            e->accept();
+        return false;
+    }
+};
+
+// The window's commands win over a text box's own use of their keys: Ctrl+E enters by code from the
+// filter box (the box took it to move its cursor), while the keys of the box's own text (select
+// all, copy) stay with the box.
+TEST_F(FindWindowsTest, TheWindowsCommandsWorkFromTheFilterBoxWhichKeepsItsClipboardKeys)
+{
+    openCreator();
+    QLineEdit *box = creator->filterBox()->edit();
+    ClaimsEndOfLine desktopKeys;
+    box->installEventFilter(&desktopKeys);
+    QTest::keySequence(creator, QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, QStringLiteral("NP04"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("NP04"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("NP04"));
+    bool entered = false;
+    whenShown<frmOrderBy>([&](frmOrderBy *w) {
+        entered = true;
+        w->reject();
+    });
+    QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(entered) << "Ctrl+E in the filter box did not open the entry by product code";
+    EXPECT_EQ(box->text(), QStringLiteral("NP04"));
 }
 
 TEST_F(FindWindowsTest, FindByNameFallsBackOnTheAlternativeNamesForFiveLettersOrMore)

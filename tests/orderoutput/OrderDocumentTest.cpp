@@ -310,9 +310,10 @@ TEST_F(OrderDocumentTest, TheHeadingRowIsSetInOneSizeWithEveryWordWhole)
             if (listing ? qstrcmp(w, "Pack") != 0 : qstrcmp(w, "Packed") != 0) {
                 EXPECT_TRUE(words.contains(QString::fromLatin1(w))) << w << " in " << words.join(QLatin1Char('|')).toStdString();
             }
-        // The table kept its width: 160 mm.
-        EXPECT_LE(right, band.left() + 160 * kTwipsPerMm + 0.5);
-        EXPECT_NEAR(band.width(), 160 * kTwipsPerMm, 0.5);
+        // The table kept its width: 160 mm in the listing, the form's 9100 twips on the form.
+        const double width = listing ? 160 * kTwipsPerMm : 9100;
+        EXPECT_LE(right, band.left() + width + 0.5);
+        EXPECT_NEAR(band.width(), width, 0.5);
     }
 }
 
@@ -365,9 +366,10 @@ TEST_F(OrderDocumentTest, RulesUnderlinesTheTotalAndTheLogoWhereTheyBelong)
         if (!l || l->line.y1() != l->line.y2())
             continue;
         const double from = l->line.x1() - L, to = l->line.x2() - L;
-        if (from == 0 && to == 6800)
+        // The title rules stand above the office's name, the office rule below its address.
+        if (from == 0 && to == 9100 && l->line.y1() < baselineOf(doc, kortest::sampleOffice().Office))
             ++title;
-        else if (from == 0 && to == 9100)
+        else if (from == 0 && to == 9100 && l->line.y1() < baselineOf(doc, QStringLiteral("Invoice to: ")))
             ++office;
         else if (from == 1380 && to == 4450)
             ++left;
@@ -393,14 +395,14 @@ TEST_F(OrderDocumentTest, RulesUnderlinesTheTotalAndTheLogoWhereTheyBelong)
         }
     EXPECT_TRUE(totalSeen);
 
-    // The logo: the brand logo at its own 2250 twips, right edge on the right margin, top on the
-    // top margin.
+    // The logo: the brand logo at its own 2250 twips, right edge on the form's right edge, top on
+    // the top margin.
     std::vector<QRectF> pictures;
     for (const auto &op : doc.pages()[0].operations)
         if (const auto *p = std::get_if<ReportDocument::Picture>(&op))
             pictures.push_back(p->rect);
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_NEAR(pictures[0].right(), doc.pageSize().width() - L, 0.5);
+    EXPECT_NEAR(pictures[0].right(), L + 9100, 0.5);
     EXPECT_NEAR(pictures[0].top(), 12 * 56, 0.5);
     EXPECT_NEAR(pictures[0].width(), 2250, 0.5);
 
@@ -408,9 +410,101 @@ TEST_F(OrderDocumentTest, RulesUnderlinesTheTotalAndTheLogoWhereTheyBelong)
     int without = 0;
     const ReportDocument plain = buildOrderForm(inputs, company, lines, options);
     for (const auto &op : plain.pages()[0].operations)
-        if (const auto *l = std::get_if<ReportDocument::Line>(&op); l && l->line.x2() - L == 6800)
+        if (const auto *l = std::get_if<ReportDocument::Line>(&op);
+            l && l->line.x2() - L == 9100 && l->line.y1() < baselineOf(plain, kortest::sampleOffice().Office))
             ++without;
     EXPECT_EQ(without, 2);
+}
+
+// The table of lines as a reader sees it: a figure wider than its column as the format gives it
+// widens the column (the others give up room they do not need) and is drawn at the table's size,
+// not smaller; every figure and code stands clear of its cell's rules; and the running text, the
+// logo, the title and office rules, the underlines, the table and the total all end at one right
+// edge.
+TEST_F(OrderDocumentTest, AWideFigureWidensItsColumnAndTheFormEndsAtOneRightEdge)
+{
+    inputs.ShowPrices = true;
+    inputs.ShowDiscounts = true;
+    inputs.CompanyDetails = true;
+    const QString wide = QStringLiteral("$9,876,543.12");
+    lines.push_back(kortest::pricedLine(QStringLiteral("TB9999"), QStringLiteral("8"), QStringLiteral("1234567.89"),
+                                        QStringLiteral("9876543.12"), QStringLiteral("1009")));
+    for (const int margin : {10, 20, 45}) {
+        SCOPED_TRACE(margin);
+        inputs.MarginLeft = margin;
+        const double L = margin * 56;
+        // The form is 9100 twips wide where the margins leave room for it, else as wide as they do.
+        const double R = std::min(L + 9100, 11906 - L);
+        const ReportDocument doc = buildOrderForm(inputs, company, lines, options);
+        const QString pdf = dir.file(QStringLiteral("form%1.pdf").arg(margin));
+        ASSERT_TRUE(doc.writePdf(pdf));
+
+        // The table's column rules (vertical lines) and its rows' texts.
+        std::vector<double> columnRules;
+        double tableTop = 1e9, tableBottom = 0;
+        for (const auto &op : doc.pages()[0].operations)
+            if (const auto *l = std::get_if<ReportDocument::Line>(&op); l && l->line.x1() == l->line.x2()) {
+                columnRules.push_back(l->line.x1());
+                tableTop = std::min(tableTop, std::min(l->line.y1(), l->line.y2()));
+                tableBottom = std::max(tableBottom, std::max(l->line.y1(), l->line.y2()));
+            }
+        std::sort(columnRules.begin(), columnRules.end());
+        ASSERT_EQ(columnRules.size(), 9u);  // eight columns
+        EXPECT_NEAR(columnRules.front(), L, 0.5);
+        EXPECT_NEAR(columnRules.back(), R, 0.5);
+
+        // As a reader sees it: the wide figure at the size of the codes beside it, inside its cell
+        // with room to spare; every word of the rows clear of its cell's rules.
+        const std::vector<kortest::PdfWord> words = kortest::pdfWords(pdf);
+        ASSERT_FALSE(words.empty()) << "pdftotext -bbox read nothing";
+        const auto find = [&](const QString &text) -> const kortest::PdfWord * {
+            for (const kortest::PdfWord &w : words)
+                if (w.text == text)
+                    return &w;
+            return nullptr;
+        };
+        const kortest::PdfWord *figure = find(wide), *code = find(QStringLiteral("TB9999"));
+        ASSERT_TRUE(figure && code);
+        // Margins that leave the table narrower than its format leave it no room to spare.
+        if (R - L >= 9100) {
+            EXPECT_NEAR(figure->box.height(), code->box.height(), 1) << "the figure is set smaller";
+        }
+        for (const kortest::PdfWord &w : words) {
+            if (w.box.top() < tableTop || w.box.bottom() > tableBottom)
+                continue;
+            const auto after = std::upper_bound(columnRules.begin(), columnRules.end(), w.box.center().x());
+            ASSERT_TRUE(after != columnRules.begin() && after != columnRules.end()) << w.text.toStdString();
+            EXPECT_GE(w.box.left() - *(after - 1), 60) << w.text.toStdString() << " touches its cell's left rule";
+            EXPECT_GE(*after - w.box.right(), 60) << w.text.toStdString() << " touches its cell's right rule";
+        }
+
+        // One right edge.
+        std::vector<std::pair<std::string, double>> rights;
+        for (const auto &op : doc.pages()[0].operations) {
+            if (const auto *l = std::get_if<ReportDocument::Line>(&op); l && l->line.y1() == l->line.y2())
+                rights.push_back({"a rule at " + std::to_string(int(l->line.y1())), std::max(l->line.x1(), l->line.x2())});
+            else if (const auto *p = std::get_if<ReportDocument::Picture>(&op))
+                rights.push_back({"the logo", p->rect.right()});
+            else if (const auto *t = std::get_if<ReportDocument::Text>(&op);
+                     t && (t->text.startsWith(QStringLiteral("Date: 03-Mar-2005")) ||
+                           t->text.startsWith(QStringLiteral("Price List Prices as at")) ||
+                           t->text.startsWith(QStringLiteral("Total price"))))
+                rights.push_back({t->text.toStdString(),
+                                  t->x + QFontMetricsF(doc.fonts()[size_t(t->font)]).horizontalAdvance(t->text)});
+        }
+        int atTheEdge = 0;
+        for (const auto &[what, right] : rights) {
+            EXPECT_LE(right, R + 0.5) << what;
+            // Only the underlines of the left column end before the edge.
+            if (std::abs(right - R) < 0.5)
+                ++atTheEdge;
+            else
+                EXPECT_NEAR(right, std::min(L + 4450, R), 0.5) << what;
+        }
+        // The running text's two right lines, the logo, four title rules, the office rule, six
+        // right and two wide underlines, the table's top and row rules, the total.
+        EXPECT_GE(atTheEdge, 2 + 1 + 4 + 1 + 6 + 2 + 1 + 1);
+    }
 }
 
 TEST_F(OrderDocumentTest, TheLogoRules)

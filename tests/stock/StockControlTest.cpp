@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -132,6 +133,39 @@ TEST_F(StockControlTest, UpdateStoresTheTypedFiguresAsWholeNumbersAndShowsWhatWa
         EXPECT_EQ(stockCell(*w, 5, k(*w).stockOnHand), QString::fromLatin1(c.shownStock));
         w->reject();
     }
+}
+
+// A figure typed with a comma, in a German system, is refused with a message that names the full
+// stop; the cell once dropped the comma ("1,5" delivered became 15).
+TEST_F(StockControlTest, AFigureTypedWithACommaIsRefusedNamingTheFullStop)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    open();
+    const struct {
+        int StockColumns::*column;
+        const char *typed;
+    } cases[] = {{&StockColumns::delivered, "1,5"}, {&StockColumns::stockOnHand, "1,000"},
+                 {&StockColumns::minimumStock, "2,5"}};
+    auto w = openStock();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString was = stockCell(*w, 5, k(*w).*c.column);
+        MessageBox::clearShown();
+        ASSERT_TRUE(typeStock(*w, 5, k(*w).*c.column, QString::fromLatin1(c.typed)));
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Number"));
+        EXPECT_TRUE(MessageBox::lastShown().text.startsWith(QStringLiteral("\"%1\"").arg(c.typed)));
+        EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("full stop (.)")));
+        QLineEdit *e = w->table()->editor();
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.typed));
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_EQ(stockCell(*w, 5, k(*w).*c.column), was);
+    }
+    EXPECT_FALSE(w->isDirty());
+    w->reject();
+    QLocale::setDefault(before);
 }
 
 TEST_F(StockControlTest, WarningsTurnTheStockCellsRedAndTheirCheckBoxSwitchesThemOffAndOn)

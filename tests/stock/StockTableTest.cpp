@@ -64,9 +64,9 @@ TEST(StockFigures, AreStoredAsWholeNumbersWithHalvesToEven)
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(storedStockFigure(c.typed), c.stored);
     }
-    for (QChar ch : QStringLiteral("0123456789."))
+    for (QChar ch : QStringLiteral("0123456789.,"))
         EXPECT_TRUE(stockKeyAccepted(ch)) << ch.toLatin1();
-    for (QChar ch : QStringLiteral("-,+ae "))
+    for (QChar ch : QStringLiteral("-+ae "))
         EXPECT_FALSE(stockKeyAccepted(ch)) << ch.toLatin1();
 }
 

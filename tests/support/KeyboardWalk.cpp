@@ -152,15 +152,22 @@ QStringList keyboardProblems(QWidget *window, int checks)
     for (QWidget *w : inputs) {
         if (auto *b = qobject_cast<QAbstractButton *>(w)) {
             const QChar key = mnemonicOf(b->text());
-            if (!key.isNull()) {
-                captionsByKey[key] << b->text();
+            if (!key.isNull())
                 withKey.insert(w);
-            } else if (!b->shortcut().isEmpty()) {
+            else if (!b->shortcut().isEmpty())
                 withKey.insert(w);
-            }
         }
         if (w->property("focusShortcut").isValid())
             withKey.insert(w);
+    }
+    // A button that is disabled now is enabled later (Save Order, once there is an order number),
+    // and its key then meets the others: every shown button's caption counts.
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (isInnerPart(b) || !b->isVisibleTo(window) || b->window() != window)
+            continue;
+        const QChar key = mnemonicOf(b->text());
+        if (!key.isNull())
+            captionsByKey[key] << b->text();
     }
     if (auto *bar = window->findChild<QMenuBar *>()) {
         for (QAction *menu : bar->actions()) {

@@ -14,7 +14,8 @@ namespace kortest {
 //   stands for the group, as arrows move between them), or that keeps Tab;
 // - an input other than a table with neither a mnemonic (its own caption's, or its buddy label's)
 //   nor a focus shortcut (kor::setFocusShortcut);
-// - two visible captions, or a caption and a menu title, with the same Alt mnemonic.
+// - two visible captions (of buttons enabled or not), or a caption and a menu title, with the same
+//   Alt mnemonic.
 // The focus is left where the walk started. `checks` picks which of the three are made.
 enum KeyboardCheck { TabReach = 1, OwnKeys = 2, SharedKeys = 4, AllKeyboardChecks = 7 };
 QStringList keyboardProblems(QWidget *window, int checks = AllKeyboardChecks);

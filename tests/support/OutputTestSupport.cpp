@@ -24,6 +24,33 @@ QStringList pdfPages(const QString &pdfPath)
     return pages;
 }
 
+std::vector<PdfWord> pdfWords(const QString &pdfPath)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+             pdfPath, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    // <word xMin="56.8" yMin="40.1" xMax="90.2" yMax="49.0">text</word>, in points.
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        const double twipsPerPoint = 20;
+        words.push_back({text, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * twipsPerPoint,
+                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * twipsPerPoint)});
+    }
+    return words;
+}
+
 QStringList squeezedLines(const QString &text)
 {
     static const QRegularExpression spaces(QStringLiteral("\\s+"));

@@ -4,6 +4,7 @@
 #include "orderdetails/OrderDetailsInputs.h"
 #include "orderoutput/OrderDocument.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -14,6 +15,13 @@ namespace kortest {
 // pages (form feeds between them).
 QString pdfLayoutText(const QString &pdfPath);
 QStringList pdfPages(const QString &pdfPath);
+// The words of a PDF's first page with their boxes in twips from the page's top left corner, as
+// `pdftotext -bbox` reads them (empty when it cannot be read).
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+std::vector<PdfWord> pdfWords(const QString &pdfPath);
 // The lines of a text with their runs of spaces squeezed to one, for comparing table rows.
 QStringList squeezedLines(const QString &text);
 // Whether some line of `text`, squeezed, contains `cells` joined by single spaces.

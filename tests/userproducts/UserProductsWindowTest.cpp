@@ -3,6 +3,7 @@
 #include "AccessibilityWalk.h"
 #include "CreatorTestBase.h"
 #include "data/Database.h"
+#include "data/NumericValue.h"
 #include "data/Settings.h"
 #include "DbFixture.h"
 #include "gui/Dialogs.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -273,6 +275,11 @@ TEST_F(UserProductsWindowTest, OkRefusesAPriceOutsideTheLimitsAndTakesOneAtTheLi
         {retailMarkupBox(1), "-150", QStringLiteral("Retail 1 price can not be negative."), retailPriceBox(1)},
         // A mark-up of 1e300 % on 14.00 gives a retail price beyond a single's range.
         {retailMarkupBox(2), "1e300", limits, retailPriceBox(2)},
+        // Numbers are typed with a full stop: a comma is not read up to where it stands.
+        {ListPriceBox, "12,50", *typedNumberRefusal(QStringLiteral("12,50")), ListPriceBox},
+        {DiscountBox, "10,5", *typedNumberRefusal(QStringLiteral("10,5")), DiscountBox},
+        {retailPriceBox(4), "1,000", *typedNumberRefusal(QStringLiteral("1,000")), retailPriceBox(4)},
+        {retailMarkupBox(5), "1e400", QStringLiteral("\"1e400\" is too large a number."), retailMarkupBox(5)},
     };
     std::vector<std::function<void(Item *)>> windows;
     for (const auto &c : cases)
@@ -307,6 +314,37 @@ TEST_F(UserProductsWindowTest, OkRefusesAPriceOutsideTheLimitsAndTakesOneAtTheLi
     });
     EXPECT_EQ(userItems(QStringLiteral("ProductCode = 'L-1'")), 0);
     EXPECT_EQ(userItems(QStringLiteral("ProductCode = 'L-2' AND Price = 9999999.99 AND CostPrice = 7000000")), 1);
+}
+
+// A list price or discount typed with a comma, in a German system: the boxes that follow from it
+// are emptied rather than worked from the number before the comma ("12,50" once gave a cost of
+// 10.80 at 10 % off), and typed again with a full stop they follow it.
+TEST_F(UserProductsWindowTest, ANumberTypedWithACommaLeavesTheBoxesThatFollowItEmpty)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    openCreator();
+    onItemWindows({[](Item *w) {
+        fillItem(w, "L-3");
+        type(w, DiscountBox, "10");
+        type(w, ListPriceBox, "12,50");
+        EXPECT_EQ(w->box(ListPriceBox)->text(), QStringLiteral("12,50"));
+        EXPECT_EQ(w->box(CostPriceBox)->text(), QString());
+        EXPECT_EQ(w->box(retailPriceBox(1))->text(), QString());
+        type(w, ListPriceBox, "12.50");
+        EXPECT_EQ(w->box(CostPriceBox)->text(), QStringLiteral("11.25"));
+        type(w, DiscountBox, "10,5");
+        EXPECT_EQ(w->box(CostPriceBox)->text(), QString());
+        type(w, DiscountBox, "10.5");
+        EXPECT_EQ(w->box(CostPriceBox)->text(), QStringLiteral("11.19"));
+        w->cancelButton()->click();
+    }});
+    onList([](List *l) {
+        l->addButton()->click();
+        l->okButton()->click();
+    });
+    QLocale::setDefault(before);
+    EXPECT_EQ(userItems(QStringLiteral("ProductCode = 'L-3'")), 0);
 }
 
 TEST_F(UserProductsWindowTest, EnterEditsTheCurrentItemAndAnotherCategoryAndProductMoveIt)

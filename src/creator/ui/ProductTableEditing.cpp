@@ -112,6 +112,12 @@ EditKind ProductTableEditing::editKind(int c) const
 
 bool ProductTableEditing::validateEdit(int row, int c, const QString &text)
 {
+    if (editKind(c) != EditKind::Any) {
+        if (const std::optional<QString> refusal = typedNumberRefusal(text)) {
+            MessageBox::warning(table_.window(), QString::fromLatin1(kTypedNumberCaption), *refusal);
+            return false;
+        }
+    }
     if (c == cols().noReqd) {
         const auto q = quantityOfText(text);
         if (!q || *q < 0) {

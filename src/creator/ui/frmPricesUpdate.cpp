@@ -159,6 +159,15 @@ frmPricesUpdate::frmPricesUpdate(db::Connection &cnnMain, QWidget *parent)
 
     vsFlexGrd->beforeEdit = [this](int row, int col) { return canEdit(row, col); };
     vsFlexGrd->afterEdit = [this](int row, int col, const QString &t) { afterEdit(row, col, t); };
+    // A price or percentage the program would misread is refused, and the editor stays open.
+    vsFlexGrd->validateEdit = [this](int, int col, const QString &t) {
+        if (col != ColPrice && col != ColPercent)
+            return true;
+        const std::optional<QString> refusal = typedNumberRefusal(t);
+        if (refusal)
+            MessageBox::show(this, QMessageBox::Warning, QString::fromLatin1(kTypedNumberCaption), *refusal);
+        return !refusal;
+    };
     vsFlexGrd->editKeyFilter = [this](int col, QChar) {
         // At most 8 characters for a basis name, 10 elsewhere.
         if (QLineEdit *e = vsFlexGrd->editor()) {

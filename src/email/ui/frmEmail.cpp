@@ -67,7 +67,7 @@ frmEmail::frmEmail(const PreparedOrderEmail &prepared, EmailOrderSteps steps, QW
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     txtAddress = new QLineEdit(this);
     txtAddress->setObjectName(QStringLiteral("txtAddress"));
-    txtAddress->setMaxLength(kEmailAddressLength);
+    // No limit on the box: a pasted list longer than it takes is refused by Send, not cut short.
     txtAddress->setFont(fixed);
     txtSubject = new QLineEdit(this);
     txtSubject->setObjectName(QStringLiteral("txtSubject"));
@@ -220,6 +220,11 @@ void frmEmail::SendClicked()
     if (txtAddress->text().trimmed().isEmpty()) {
         MessageBox::warning(this, QStringLiteral("Invalid address!"),
                             QStringLiteral("You must type a valid email address"));
+        txtAddress->setFocus();
+        return;
+    }
+    if (const std::optional<QString> refusal = recipientRefusal(txtAddress->text())) {
+        MessageBox::warning(this, QStringLiteral("Invalid address!"), *refusal);
         txtAddress->setFocus();
         return;
     }

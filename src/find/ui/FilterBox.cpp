@@ -92,8 +92,45 @@ void FilterBox::keepingCurrentCell(const std::function<void()> &change)
     emit filtered();
 }
 
+namespace {
+
+// Whether `key` is the shortcut of one of `window`'s commands that can run now.
+bool isWindowShortcut(QWidget *window, const QKeyEvent *key)
+{
+    const QKeySequence pressed(key->keyCombination());
+    QList<QAction *> actions = window->findChildren<QAction *>();
+    actions << window->actions();
+    for (const QAction *a : std::as_const(actions))
+        if (a->isEnabled() && a->shortcutContext() != Qt::WidgetShortcut && a->shortcuts().contains(pressed))
+            return true;
+    return false;
+}
+
+// The keys every text box keeps for its own text.
+bool isTextEditingKey(const QKeyEvent *key)
+{
+    for (const QKeySequence::StandardKey k : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                              QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
+        if (key->matches(k))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool FilterBox::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window's commands win over the box's own use of their keys (a text box takes Ctrl+E,
+    // Ctrl+D, Ctrl+F and others for moving its cursor), so Ctrl+E enters by code wherever the
+    // focus is. The keys of the clipboard, undo and select all stay with the box's text.
+    if (watched == txtFilter && event->type() == QEvent::ShortcutOverride) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !isTextEditingKey(k) &&
+            isWindowShortcut(window(), k)) {
+            event->ignore();
+            return true;
+        }
+    }
     // The rows are made ready for searching before the first keystroke.
     if (watched == txtFilter && event->type() == QEvent::FocusIn)
         prepare();

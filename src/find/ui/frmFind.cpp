@@ -13,12 +13,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kor {
 
 namespace {
 
-// The found row's column: the one in the ninth place of the table, or the next shown one when
-// that is hidden (the current column when there is none).
+// The found row's column: its quantity, so that digits typed next order it. A table without a
+// quantity column takes the one in the ninth place, or the next shown one when that is hidden
+// (the current column when there is none).
+const QString kQuantityKey = QStringLiteral("NoReqd");
 constexpr int kHitColumnPlace = 8;
 
 }  // namespace
@@ -104,7 +108,7 @@ void frmFind::FindNow()
     if (grid_.tableModel()->isRowHidden(result.row) && reveal_)
         lifted = reveal_(result.row);
     if (grid_.tableModel()->isRowHidden(result.row)) {
-        lblMessage->clear();
+        showMessage(QString());
         MessageBox::show(this, QMessageBox::Information, QString::fromLatin1(findTexts(finder_.type()).caption),
                          findHiddenText(finder_.type()));
         txtFind->setFocus();
@@ -112,13 +116,28 @@ void frmFind::FindNow()
     }
     grid_.setCurrentCell(result.row, currentColumnForHit());
     grid_.scrollRowToTop(result.row);
-    lblMessage->setText(lifted.isEmpty() ? QString::fromLatin1(kFoundText)
-                                         : lifted + QLatin1Char(' ') + QString::fromLatin1(kFoundText));
+    found_ = true;
+    showMessage(lifted.isEmpty() ? QString::fromLatin1(kFoundText)
+                                 : lifted + QLatin1Char(' ') + QString::fromLatin1(kFoundText));
+}
+
+void frmFind::showMessage(const QString &text)
+{
+    lblMessage->setText(text);
+    // A word-wrapped label does not make its window taller by itself: it is given the height its
+    // lines need at its width, and the window grows when that is more than it has.
+    const int lines = std::max(lblMessage->heightForWidth(lblMessage->width()), QFontMetrics(font()).height() * 2);
+    lblMessage->setMinimumHeight(lines);
+    layout()->activate();
+    if (height() < minimumSizeHint().height())
+        resize(width(), minimumSizeHint().height());
 }
 
 int frmFind::currentColumnForHit() const
 {
     const KorTableModel &m = *grid_.tableModel();
+    if (const int quantity = m.findColumn(kQuantityKey); quantity >= 0 && !m.isColumnHidden(quantity))
+        return quantity;
     const QVector<int> &order = m.columnOrder();
     for (int place = kHitColumnPlace; place < order.size(); ++place)
         if (!m.isColumnHidden(order[place]))
@@ -136,6 +155,8 @@ void ShowFind(KorTableView &grid, FindType type, QWidget *parent, RevealRow reve
     frmFind dlg(grid, type, parent, std::move(reveal));
     placeClearOfTopRows(&dlg, grid, grid.rowHeightPixels());
     dlg.exec();
+    if (dlg.foundARow())
+        grid.setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace kor

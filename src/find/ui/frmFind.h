@@ -33,6 +33,8 @@ public:
     QPushButton *closeButton() const { return cmdClose; }
     QPushButton *alternativeNamesButton() const { return cmdAlternativeNames; }
     QLabel *messageLabel() const { return lblMessage; }
+    // Whether a search of this window found a row (the table's current row is the last found).
+    bool foundARow() const { return found_; }
 
 public slots:
     void FindNow();
@@ -41,6 +43,8 @@ public slots:
 private:
     // The column made current beside a found row.
     int currentColumnForHit() const;
+    // Shows `text` under the box, the window growing to hold all of it.
+    void showMessage(const QString &text);
 
     KorTableView &grid_;
     ProductFinder finder_;
@@ -51,9 +55,11 @@ private:
     QPushButton *cmdAlternativeNames = nullptr;
     QLabel *lblMessage = nullptr;
     bool settingText_ = false;
+    bool found_ = false;
 };
 
-// The find window on `grid`, modal.
+// The find window on `grid`, modal. After a find the table has the focus, on the found row's
+// quantity cell where it has one, so digits typed next order the found item.
 void ShowFind(KorTableView &grid, FindType type, QWidget *parent, RevealRow reveal = {});
 
 }  // namespace kor

@@ -137,7 +137,7 @@ void frmOrderDetails::buildInputs()
     chkShowPrices->setObjectName(QStringLiteral("chkShowPrices"));
     chkShowDiscounts = new QCheckBox(QStringLiteral("Show Discounts"), this);
     chkShowDiscounts->setObjectName(QStringLiteral("chkShowDiscounts"));
-    cmdSaveInputs = button(QStringLiteral("&Save Inputs"), "cmdSaveInputs", this);
+    cmdSaveInputs = button(QStringLiteral("Save &Inputs"), "cmdSaveInputs", this);
     cmdSaveOrder = button(QStringLiteral("&Save Order"), "cmdSaveOrder", this);
     cmdEmailOrder = button(QStringLiteral("&E-mail Order"), "cmdEmailOrder", this);
     cmdPrintOrder = button(QStringLiteral("&Print Order"), "cmdPrintOrder", this);

@@ -4,6 +4,7 @@
 #include "data/BusyPointer.h"
 #include "data/ChangeScope.h"
 #include "data/Database.h"
+#include "data/NumericValue.h"
 #include "data/Settings.h"
 #include "find/ui/FilterBox.h"
 #include "find/ui/frmFind.h"
@@ -114,6 +115,12 @@ void frmStockControl::buildWindow()
             return true;
         QApplication::beep();
         return false;
+    };
+    vsFlexStock->validateEdit = [this](int, int, const QString &text) {
+        const std::optional<QString> refusal = typedNumberRefusal(text);
+        if (refusal)
+            MessageBox::warning(this, QString::fromLatin1(kTypedNumberCaption), *refusal);
+        return !refusal;
     };
     vsFlexStock->afterEdit = [this](int row, int c, const QString &text) { afterEdit(row, c, text); };
     vsFlexStock->keyHandler = [this](QKeyEvent *e) { return tableKey(e); };
