@@ -311,6 +311,7 @@ void frmBeamSizer::reportFailure(const QString &text)
     auto *box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kCaption), text,
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("msgPrintFailure"));
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
