@@ -526,7 +526,6 @@ void performTransfer(Email::Transfer &t)
     curl_slist_free_all(recipients);
 }
 
-
 }  // namespace
 
 Email::Email(QObject *parent) : QObject(parent) {}
