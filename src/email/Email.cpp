@@ -11,13 +11,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSysInfo>
 #include <QUuid>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -25,8 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -320,17 +315,12 @@ struct Email::Transfer {
         QByteArray disposition;  // the part's Content-Disposition header, file name cleaned
     };
     QByteArray url;
-    // Plain SMTP without a login greets with HELO: the program speaks to the server itself, as
-    // libcurl always greets with EHLO (and falls back to HELO only when the server refuses it).
-    bool greetWithHelo = false;
-    QByteArray host;  // for the HELO conversation: the server's name or address, and its port
-    int port = 25;
-    QByteArray boundary;
     QByteArray user;
     QByteArray password;
     QByteArray caFile;
     long useSsl = CURLUSESSL_NONE;
     bool loginNeedsEncryption = false;
+    bool askedForEncryption = false;  // STARTTLS was sent
     bool sendMessage = false;
     QByteArray mailFrom;
     QList<QByteArray> recipients;
@@ -402,6 +392,8 @@ int onCurlDebug(CURL *, curl_infotype type, char *data, size_t size, void *userp
             line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
+        if (direction == SmtpTrace::Direction::ToServer && line.startsWith(QLatin1String("STARTTLS"), Qt::CaseInsensitive))
+            t->askedForEncryption = true;
         if (const std::optional<QString> phase = SmtpTrace::phaseOf(direction, line))
             t->post({Email::Transfer::Notice::State, *phase});
         const QString prefix = direction == SmtpTrace::Direction::ToServer     ? QStringLiteral("> ")
@@ -532,328 +524,6 @@ void performTransfer(Email::Transfer &t)
     curl_mime_free(mime);
     curl_slist_free_all(headers);
     curl_slist_free_all(recipients);
-}
-
-
-// ---- Plain SMTP, greeting with HELO ----------------------------------------------------------
-
-// Body text as quoted-printable lines of at most 76 characters, CR LF between them.
-QByteArray quotedPrintable(const QByteArray &text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    const QList<QByteArray> lines = text.split('\n');
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        QByteArray line = lines[l];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        QByteArray current;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const auto c = static_cast<unsigned char>(line[i]);
-            const bool last = i == line.size() - 1;
-            QByteArray piece;
-            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
-                piece = QByteArray(1, static_cast<char>(c));
-            else
-                piece = QByteArray("=") + hex[c >> 4] + hex[c & 15];
-            if (current.size() + piece.size() > 75) {
-                out += current + "=\r\n";
-                current.clear();
-            }
-            current += piece;
-        }
-        out += current;
-        if (l < lines.size() - 1)
-            out += "\r\n";
-    }
-    return out;
-}
-
-// The whole message as it goes after DATA: the headers, then the body and each attachment as
-// the parts of a multipart/mixed message. False when an attachment cannot be read.
-bool heloMessage(const Email::Transfer &t, QByteArray &message, QByteArray &unreadable)
-{
-    for (const QByteArray &h : t.headers)
-        message += h + "\r\n";
-    message += "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" + t.boundary + "\"\r\n\r\n";
-    message += "--" + t.boundary + "\r\nContent-Type: text/plain; charset=utf-8\r\n"
-               "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
-    message += quotedPrintable(t.body) + "\r\n";
-    for (const Email::Transfer::Attachment &a : t.attachments) {
-        QFile file(QFile::decodeName(a.path));
-        if (!file.open(QIODevice::ReadOnly)) {
-            unreadable = a.path;
-            return false;
-        }
-        const QByteArray data = file.readAll().toBase64();
-        if (file.error() != QFileDevice::NoError) {
-            unreadable = a.path;
-            return false;
-        }
-        message += "--" + t.boundary + "\r\n" + a.disposition + "\r\nContent-Type: " + a.contentType +
-                   "\r\nContent-Transfer-Encoding: base64\r\n\r\n";
-        for (qsizetype i = 0; i < data.size(); i += 76)
-            message += data.mid(i, 76) + "\r\n";
-    }
-    message += "--" + t.boundary + "--\r\n";
-    return true;
-}
-
-// One SMTP conversation over a plain connection, in the worker thread.
-class HeloConversation {
-public:
-    explicit HeloConversation(Email::Transfer &t) : t_(t) {}
-    ~HeloConversation() { closeSocket(); }
-    HeloConversation(const HeloConversation &) = delete;
-    HeloConversation &operator=(const HeloConversation &) = delete;
-
-    void run();
-
-private:
-    bool fail(CURLcode code, const QByteArray &text)
-    {
-        t_.result = code;
-        t_.errorText = text;
-        return false;
-    }
-    void trace(SmtpTrace::Direction direction, const QString &line)
-    {
-        if (const std::optional<QString> phase = SmtpTrace::phaseOf(direction, line))
-            t_.post({Email::Transfer::Notice::State, *phase});
-        const QString prefix = direction == SmtpTrace::Direction::ToServer     ? QStringLiteral("> ")
-                               : direction == SmtpTrace::Direction::FromServer ? QStringLiteral("< ")
-                                                                               : QStringLiteral("* ");
-        t_.post({Email::Transfer::Notice::Debug, prefix + t_.masked(t_.trace.show(direction, line))});
-    }
-    bool connectToServer();
-    bool waitFor(short events);
-    bool sendAll(const QByteArray &bytes, bool progress = false);
-    // The code of the server's next reply (all its lines read); 0 when none came.
-    int reply();
-    bool command(const QByteArray &line) { trace(SmtpTrace::Direction::ToServer, QString::fromUtf8(line)); return sendAll(line + "\r\n"); }
-    void closeSocket();
-
-    Email::Transfer &t_;
-    int socket_ = -1;
-    QByteArray buffer_;
-};
-
-void HeloConversation::closeSocket()
-{
-    if (socket_ < 0)
-        return;
-    {
-        const std::lock_guard<std::mutex> lock(t_.socketsMutex);
-        t_.sockets.erase(std::remove(t_.sockets.begin(), t_.sockets.end(), socket_), t_.sockets.end());
-    }
-    ::close(socket_);
-    socket_ = -1;
-}
-
-bool HeloConversation::waitFor(short events)
-{
-    pollfd p{socket_, events, 0};
-    for (;;) {
-        const int n = ::poll(&p, 1, static_cast<int>(kResponseTimeoutSeconds * 1000));
-        if (n > 0)
-            return true;
-        if (n == 0)
-            return fail(CURLE_OPERATION_TIMEDOUT, "The server did not answer in time");
-        if (errno != EINTR)
-            return fail(CURLE_RECV_ERROR, QByteArray("poll failed: ") + std::strerror(errno));
-    }
-}
-
-bool HeloConversation::connectToServer()
-{
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    const QByteArray port = QByteArray::number(t_.port);
-    if (::getaddrinfo(t_.host.constData(), port.constData(), &hints, &found) != 0 || !found)
-        return fail(CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: " + t_.host);
-    QByteArray why = "Connection refused";
-    for (addrinfo *a = found; a && socket_ < 0; a = a->ai_next) {
-        {
-            const std::lock_guard<std::mutex> lock(t_.socketsMutex);
-            if (t_.cancelled)
-                break;
-            socket_ = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
-            if (socket_ < 0)
-                continue;
-            t_.sockets.push_back(socket_);
-        }
-        int done = ::connect(socket_, a->ai_addr, a->ai_addrlen);
-        if (done != 0 && errno == EINPROGRESS) {
-            pollfd p{socket_, POLLOUT, 0};
-            int error = 0;
-            socklen_t length = sizeof error;
-            if (::poll(&p, 1, static_cast<int>(kConnectTimeoutSeconds * 1000)) == 1 &&
-                ::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
-                done = 0;
-            else
-                errno = error ? error : ETIMEDOUT;
-        }
-        if (done != 0) {
-            why = std::strerror(errno);
-            closeSocket();
-        }
-    }
-    freeaddrinfo(found);
-    if (socket_ < 0)
-        return fail(CURLE_COULDNT_CONNECT, "Failed to connect to " + t_.host + " port " + port + ": " + why);
-    trace(SmtpTrace::Direction::Info, QStringLiteral("Connected to %1 port %2").arg(QString::fromUtf8(t_.host)).arg(t_.port));
-    return true;
-}
-
-bool HeloConversation::sendAll(const QByteArray &bytes, bool progress)
-{
-    qsizetype sent = 0;
-    int lastPercent = -1;
-    while (sent < bytes.size()) {
-        if (t_.cancelled)
-            return fail(CURLE_ABORTED_BY_CALLBACK, "Cancelled");
-        const ssize_t n = ::send(socket_, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(POLLOUT))
-                return false;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(CURLE_SEND_ERROR, QByteArray("Failed sending data to the peer: ") + std::strerror(errno));
-        sent += n;
-        if (progress) {
-            // 100 only once the server has taken the message.
-            const int percent = static_cast<int>(std::min<qint64>(sent * 100 / bytes.size(), 99));
-            if (percent != lastPercent)
-                t_.post({Email::Transfer::Notice::Progress, QString(), lastPercent = percent});
-        }
-    }
-    return true;
-}
-
-int HeloConversation::reply()
-{
-    for (;;) {
-        const qsizetype end = buffer_.indexOf("\r\n");
-        if (end >= 0) {
-            const QByteArray line = buffer_.left(end);
-            buffer_.remove(0, end + 2);
-            trace(SmtpTrace::Direction::FromServer, QString::fromUtf8(line));
-            // "250-" continues the reply, "250 " (or a bare "250") ends it.
-            if (line.size() >= 3 && (line.size() == 3 || line[3] != '-')) {
-                bool ok = false;
-                const int code = line.left(3).toInt(&ok);
-                if (!ok || code < 100) {
-                    fail(CURLE_WEIRD_SERVER_REPLY, "Got unexpected smtp-server response: " + line.left(40));
-                    return 0;
-                }
-                return code;
-            }
-            continue;
-        }
-        if (buffer_.size() > 64 * 1024) {
-            fail(CURLE_WEIRD_SERVER_REPLY, "The server's reply line is too long");
-            return 0;
-        }
-        if (t_.cancelled || !waitFor(POLLIN)) {
-            if (t_.result == CURLE_OK)
-                fail(CURLE_ABORTED_BY_CALLBACK, "Cancelled");
-            return 0;
-        }
-        char chunk[4096];
-        const ssize_t n = ::recv(socket_, chunk, sizeof chunk, 0);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-            continue;
-        if (n <= 0) {
-            fail(CURLE_RECV_ERROR, n == 0 ? QByteArray("response reading failed (the connection was closed)")
-                                          : QByteArray("response reading failed: ") + std::strerror(errno));
-            return 0;
-        }
-        buffer_.append(chunk, n);
-    }
-}
-
-void HeloConversation::run()
-{
-    QByteArray message, unreadable;
-    if (t_.sendMessage && !heloMessage(t_, message, unreadable)) {
-        fail(CURLE_READ_ERROR, "Could not read the attachment " + unreadable);
-        return;
-    }
-    if (!connectToServer())
-        return;
-    int code = reply();
-    if (code == 0)
-        return;
-    if (code != 220) {
-        fail(CURLE_WEIRD_SERVER_REPLY, "Got unexpected smtp-server response: " + QByteArray::number(code));
-        return;
-    }
-    QByteArray domain = QSysInfo::machineHostName().toLatin1();
-    if (domain.isEmpty() || !validHostName(QString::fromLatin1(domain)))
-        domain = "localhost";
-    if (!command("HELO " + domain) || (code = reply()) == 0)
-        return;
-    if (code / 100 != 2) {
-        fail(CURLE_REMOTE_ACCESS_DENIED, "Remote access denied: " + QByteArray::number(code));
-        return;
-    }
-    if (!t_.sendMessage) {
-        if (!command("NOOP") || (code = reply()) == 0)
-            return;
-        if (code / 100 != 2) {
-            fail(CURLE_WEIRD_SERVER_REPLY, "NOOP failed: " + QByteArray::number(code));
-            return;
-        }
-    } else {
-        if (!command("MAIL FROM:" + t_.mailFrom) || (code = reply()) == 0)
-            return;
-        if (code / 100 != 2) {
-            fail(CURLE_SEND_ERROR, "MAIL failed: " + QByteArray::number(code));
-            return;
-        }
-        for (const QByteArray &r : t_.recipients) {
-            if (!command("RCPT TO:" + r) || (code = reply()) == 0)
-                return;
-            if (code / 100 != 2) {
-                fail(CURLE_SEND_ERROR, "RCPT failed: " + QByteArray::number(code));
-                return;
-            }
-        }
-        if (!command("DATA") || (code = reply()) == 0)
-            return;
-        if (code != 354) {
-            fail(CURLE_SEND_ERROR, "DATA failed: " + QByteArray::number(code));
-            return;
-        }
-        // A line that begins with a full stop gets another in front of it, and a lone full stop
-        // ends the message.
-        QByteArray stuffed = message;
-        if (stuffed.startsWith('.'))
-            stuffed.prepend('.');
-        stuffed.replace("\r\n.", "\r\n..");
-        if (!sendAll(stuffed + ".\r\n", true) || (code = reply()) == 0)
-            return;
-        if (code / 100 != 2) {
-            fail(CURLE_WEIRD_SERVER_REPLY, "The server did not accept the message: " + QByteArray::number(code));
-            return;
-        }
-    }
-    // Done: a failed goodbye changes nothing.
-    if (command("QUIT"))
-        reply();
-    t_.result = CURLE_OK;
-    t_.errorText.clear();
-}
-
-void performHeloTransfer(Email::Transfer &t)
-{
-    HeloConversation conversation(t);
-    conversation.run();
 }
 
 }  // namespace
@@ -1027,12 +697,6 @@ bool Email::run(const std::shared_ptr<Transfer> &transfer, const SmtpAccount &ac
         t.password = account.password.toUtf8();
         t.secrets << account.password << QString::fromLatin1(t.password.toBase64());
     }
-    // Plain SMTP greets with HELO. A login needs the extensions an EHLO greeting announces
-    // (AUTH, STARTTLS), so a connection that logs in greets with EHLO whatever its type.
-    t.greetWithHelo = account.type == SmtpConnectionType::Smtp && !login;
-    t.host = server->host.toUtf8();
-    t.port = server->port;
-    t.boundary = "------------korlist" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
     if (login && !local) {
         t.useSsl = CURLUSESSL_ALL;
         t.loginNeedsEncryption = true;
@@ -1092,10 +756,7 @@ bool Email::run(const std::shared_ptr<Transfer> &transfer, const SmtpAccount &ac
     std::thread worker;
     try {
         worker = std::thread([transfer] {
-            if (transfer->greetWithHelo)
-                performHeloTransfer(*transfer);
-            else
-                performTransfer(*transfer);
+            performTransfer(*transfer);
             transfer->post({Transfer::Notice::Finished, QString()});
         });
     } catch (const std::system_error &e) {
@@ -1128,6 +789,10 @@ bool Email::run(const std::shared_ptr<Transfer> &transfer, const SmtpAccount &ac
     }
     if (t.result != CURLE_OK) {
         QString description;
+        // A server that refuses EHLO knows no STARTTLS either: curl, told to encrypt, stops at
+        // the greeting, and the reason is the same as when the server simply offers none.
+        if (t.loginNeedsEncryption && t.result == CURLE_REMOTE_ACCESS_DENIED && !t.askedForEncryption)
+            t.result = CURLE_USE_SSL_FAILED;
         if (t.result == CURLE_USE_SSL_FAILED && t.loginNeedsEncryption)
             description = unencryptedLoginText();
         else if (!t.errorText.isEmpty())

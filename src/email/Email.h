@@ -13,7 +13,9 @@
 namespace kor {
 
 // "SMTP": a plain connection. "ESMTP": STARTTLS whenever the server offers it. Either way a
-// password is sent only over an encrypted connection, except to a relay on this machine.
+// password is sent only over an encrypted connection, except to a relay on this machine. Both
+// greet with EHLO and, when the server refuses it, with HELO; a login that needs encryption then
+// stops there, as a server that knows only HELO offers none.
 enum class SmtpConnectionType { Smtp = 0, Esmtp = 1 };
 
 struct SmtpServerAddress {

@@ -262,9 +262,8 @@ TEST_F(EmailTest, WhatArrivesMatchesWhatWasSent)
         EXPECT_EQ(r.recipients, QStringList{QStringLiteral("sales.north@korvo.example")});
         EXPECT_EQ(r.encrypted, c.expectEncrypted);
         EXPECT_EQ(r.authenticated, c.login);
-        // Plain SMTP greets with HELO; a login needs the extensions an EHLO greeting announces.
-        EXPECT_EQ(r.greeting, c.type == SmtpConnectionType::Smtp && !c.login ? QStringLiteral("HELO")
-                                                                             : QStringLiteral("EHLO"));
+        // Every connection type greets with EHLO; HELO is left for a server that refuses it.
+        EXPECT_EQ(r.greeting, QStringLiteral("EHLO"));
         EXPECT_EQ(r.header(QStringLiteral("Subject")), QStringList{m.subject});
         EXPECT_EQ(r.header(QStringLiteral("To")), QStringList{m.toAddress});
         EXPECT_EQ(r.body, QString(m.body).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -445,6 +444,73 @@ TEST_F(EmailTest, NotificationsWhileSending)
     Email quiet;
     ASSERT_TRUE(quiet.send({server.server(), {}, {}, SmtpConnectionType::Smtp}, message()));
     EXPECT_TRUE(quiet.debugText().isEmpty());
+}
+
+// A server of the old kind refuses EHLO: the sender greets it again with HELO and the message
+// arrives, over either connection type. A login that must be encrypted goes no further, as such
+// a server offers no STARTTLS, and the password is never sent.
+TEST_F(EmailTest, AServerThatRefusesEhloIsGreetedWithHelo)
+{
+    writeAttachments();
+    SmtpServerOptions options;
+    options.refuseEhlo = true;
+    SmtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
+    const struct {
+        const char *name;
+        SmtpConnectionType type;
+    } cases[] = {
+        {"SMTP", SmtpConnectionType::Smtp},
+        {"ESMTP", SmtpConnectionType::Esmtp},
+    };
+    int arrived = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Email email;
+        email.setDebugOn(true);
+        QStringList states;
+        QObject::connect(&email, &Email::statusChanged, [&](const QString &s) { states << s; });
+        MailMessage m = message();
+        m.deliveryReceipt = m.readReceipt = true;
+        m.addAttachment(pdfPath);
+        ASSERT_TRUE(email.send({server.server(), {}, {}, c.type}, m))
+            << email.errNumber() << ": " << qPrintable(email.errDescription()) << "\n" << qPrintable(email.debugText());
+        const QString trace = email.debugText();
+        EXPECT_TRUE(trace.contains(QLatin1String("> EHLO")) && trace.contains(QLatin1String("< 502")) &&
+                    trace.contains(QLatin1String("> HELO")))
+            << qPrintable(trace);
+        EXPECT_LT(trace.indexOf(QLatin1String("> EHLO")), trace.indexOf(QLatin1String("> HELO")));
+        EXPECT_TRUE(states.contains(QLatin1String("Greeting the server"))) << qPrintable(states.join(" | "));
+        EXPECT_EQ(states.last(), QStringLiteral("Message sent... Done"));
+
+        const QList<ReceivedMail> received = server.received();
+        ASSERT_EQ(received.size(), ++arrived);
+        const ReceivedMail &r = received.last();
+        EXPECT_EQ(r.greeting, QStringLiteral("HELO"));
+        EXPECT_FALSE(r.encrypted);
+        EXPECT_EQ(r.recipients, QStringList{m.toAddress});
+        EXPECT_EQ(r.header(QStringLiteral("Subject")), QStringList{m.subject});
+        EXPECT_EQ(r.header(QStringLiteral("Return-receipt-to")), QStringList{m.fromAddress});
+        EXPECT_EQ(r.body, QString(m.body).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        ASSERT_EQ(r.attachments.size(), 1);
+        EXPECT_TRUE(r.attachments.first().data == pdfBytes);
+    }
+
+    Email tester;
+    EXPECT_TRUE(tester.testServer({server.server(), {}, {}, SmtpConnectionType::Smtp}))
+        << qPrintable(tester.errDescription());
+
+    // Treated as a server elsewhere, it may not have the password in the clear.
+    Email::setLocalRelayExemption(false);
+    Email email;
+    email.setDebugOn(true);
+    EXPECT_FALSE(email.send({server.server(), kUser, kPassword, SmtpConnectionType::Esmtp}, message()));
+    EXPECT_EQ(email.errNumber(), 64);  // the same as a server that offers no STARTTLS
+    EXPECT_EQ(email.errDescription(), Email::unencryptedLoginText());
+    EXPECT_TRUE(email.errAdvice().isEmpty()) << qPrintable(email.errAdvice());
+    EXPECT_FALSE(email.debugText().contains(QLatin1String("> AUTH"))) << qPrintable(email.debugText());
+    expectNoPassword(email.debugText());
+    EXPECT_EQ(server.received().size(), arrived);
 }
 
 // ---------------------------------------------------------------- failures

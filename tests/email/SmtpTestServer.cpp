@@ -51,6 +51,8 @@ SmtpTestServer::SmtpTestServer(const SmtpServerOptions &options)
         }
         args << QStringLiteral("--certificate") << cert.certificate << QStringLiteral("--key") << cert.key;
     }
+    if (options.refuseEhlo)
+        args << QStringLiteral("--refuse-ehlo");
     process_.start(QStringLiteral(KOR_PYTHON3), args);
     if (!process_.waitForStarted(kStartSeconds * 1000)) {
         failure_ = QStringLiteral("the test SMTP server did not start: ") + process_.errorString();

@@ -18,6 +18,7 @@ struct SmtpServerOptions {
     QString password;
     QString mechanisms = QStringLiteral("PLAIN,LOGIN");
     bool startTls = false;  // offer STARTTLS with the test certificate
+    bool refuseEhlo = false;  // a server of the old kind: EHLO is refused, HELO taken
 };
 
 struct ReceivedAttachment {

@@ -2,7 +2,8 @@
 """An SMTP server on the loopback interface for the e-mail tests.
 
 It listens on 127.0.0.1 on a free port, optionally asks for a login (AUTH PLAIN and LOGIN, or only
-the mechanisms named) and optionally offers STARTTLS with a given certificate. Every message it
+the mechanisms named), optionally offers STARTTLS with a given certificate, and optionally
+refuses EHLO as a server of the old kind does, taking only HELO. Every message it
 accepts is written to the output folder as messageN.eml (the raw message) and messageN.json (what
 the tests check: envelope, headers, plain-text body, attachments); the attachments are written as
 messageN-attachmentK files. When it is ready it prints "READY <port>" on its own line; it stops
@@ -19,7 +20,19 @@ from email import policy
 from email.parser import BytesParser
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+class HeloOnlySMTP(SMTP):
+    """A server that knows no SMTP extensions: EHLO is an unknown command to it."""
+
+    async def smtp_EHLO(self, hostname):
+        await self.push("502 5.5.1 Command not implemented")
+
+
+class HeloOnlyController(Controller):
+    def factory(self):
+        return HeloOnlySMTP(self.handler, **self.SMTP_kwargs)
 
 
 class SavingHandler:
@@ -77,6 +90,7 @@ def main():
     parser.add_argument("--mechanisms", default="PLAIN,LOGIN")
     parser.add_argument("--certificate")
     parser.add_argument("--key")
+    parser.add_argument("--refuse-ehlo", action="store_true")
     args = parser.parse_args()
 
     parameters = {}
@@ -98,7 +112,8 @@ def main():
     controller = None
     for _ in range(20):
         port = free_port()
-        candidate = Controller(handler, hostname="127.0.0.1", port=port, **parameters)
+        kind = HeloOnlyController if args.refuse_ehlo else Controller
+        candidate = kind(handler, hostname="127.0.0.1", port=port, **parameters)
         try:
             candidate.start()
         except (OSError, RuntimeError):
