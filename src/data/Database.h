@@ -118,7 +118,9 @@ enum class OpenOutcome {
 // gets alreadyOpenText() and Failed, and so does a price list beside which no lock file can be
 // made (noLockFileText()). A file that is empty, not a price list, damaged or of a newer version
 // is refused with its message before anything is written to it. Unsaved changes left by a korlist
-// that died are offered to keep or undo (OfferAbandonedChanges).
+// that died are offered to keep or undo (OfferAbandonedChanges). The price list is switched to
+// write-ahead logging, so korlist keeps reading while catalogsync writes; a commit lands in the
+// "-wal" file and reaches the file itself at a checkpoint.
 OpenOutcome OpenDatabase(StartupUi &ui);
 // When programs that are no longer running left unsaved changes in the file on `conn`, says what
 // they are and when they were made, and keeps or undoes them as the user answers. A keep or undo

@@ -8,6 +8,13 @@
 //
 // The locks belong to the open lock file (Linux open-file-description locks), so they go away
 // with the process however it ends: a program that was killed never blocks the next one.
+//
+// The engine's own locks on the price list (and its "-shm") are POSIX locks, which belong to the
+// process and go with the first descriptor of the file that the process closes, whoever opened
+// it. They are what tells another program that it is not the last user of the file and must leave
+// the write-ahead log alone. So nothing opens the price list or its log files outside the engine
+// while the engine has them open: dialogs tell icons from names only, a file picked to read is
+// compared with the price list first (isPriceListFile), and start-up checks sizes with stat().
 #include <QString>
 
 namespace kor {
