@@ -493,6 +493,23 @@ TEST_F(AutoOrderWindow, RepeatedCodesAreMergedOnImportAndOnCreateWithTheirMonths
     EXPECT_EQ(storedList(), (QStringList{QStringLiteral("NP0410:9"), QStringLiteral("JH4590:19")}));
 }
 
+TEST_F(AutoOrderWindow, AQuantityTypedWithACommaIsRefusedNamingTheFullStop)
+{
+    storeList({{4, 9}});
+    frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
+    w.show();
+    // Read leniently, each of these would be 1: the cell keeps what it held and the user is told why.
+    for (const char *typed : {"1,5", "1,000", "1\u00a0000"}) {
+        kor::MessageBox::clearShown();
+        typeCell(w, 0, frmAutoOrder::ColMonth1, QString::fromUtf8(typed));
+        EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 3/3/3 9 3")}) << typed;
+        ASSERT_EQ(kor::MessageBox::shown().size(), 1) << typed;
+        EXPECT_TRUE(kor::MessageBox::lastShown().text.contains(QStringLiteral("full stop"))) << typed;
+    }
+    typeCell(w, 0, frmAutoOrder::ColMonth1, QStringLiteral("12"));
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("JH4590 12/3/3 18 6")});
+}
+
 TEST_F(AutoOrderWindow, QuantitiesBeyondWhatACellHoldsAreRefusedAndANegativeOneIsCalledSo)
 {
     storeList({{4, 9}});

@@ -129,6 +129,27 @@ TEST_F(OrderEntryWindow, AnUnknownCodeIsReportedAndTheCellEmptied)
     EXPECT_FALSE(et->startEdit(0, entry->quantityColumn()));
 }
 
+TEST_F(OrderEntryWindow, AQuantityTypedWithACommaIsRefusedNamingTheFullStop)
+{
+    openCreator();
+    openEntry(EntryByCode);
+    type(QStringLiteral("jh4590"));
+    ASSERT_EQ(curCol(), entry->quantityColumn());
+    // Read leniently, "1,5" would order 1.
+    type(QStringLiteral("1,5"));
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Number"));
+    EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("full stop")));
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(shownQuantity(4), QStringLiteral("0"));
+    EXPECT_TRUE(cell(0, entry->quantityColumn()).isEmpty());
+    EXPECT_EQ(curRow(), 0);
+    EXPECT_EQ(curCol(), entry->quantityColumn());
+
+    type(QStringLiteral("15"));
+    ASSERT_EQ(lineCount(), 1);
+    EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("15"));
+}
+
 TEST_F(OrderEntryWindow, QuantityZeroAnsweredNoRestoresTheQuantityAndYesRemovesTheProduct)
 {
     openCreator();

@@ -260,7 +260,12 @@ void frmAutoOrder::cellEdited(int row, int col, const QString &text)
         return;
     }
     // Numbers are read leniently: the leading number counts, anything else is 0. A number the
-    // order could not take (below 0, beyond a line's quantity, 1e300) is refused and said.
+    // program would misread ("1,5" would be 1) or the order could not take (below 0, beyond a
+    // line's quantity, 1e300) is refused and said.
+    if (const std::optional<QString> refusal = typedNumberRefusal(text)) {
+        MessageBox::warning(this, QString::fromLatin1(kTypedNumberCaption), *refusal);
+        return;
+    }
     const double value = numericValue(text);
     if (!autoOrderQuantityFits(value)) {
         MessageBox::warning(this, QString::fromLatin1(kCaption), autoOrderQuantityRefusedText(text));

@@ -220,6 +220,17 @@ void frmOrderBy::processEdit(int row, int col, bool byEnter)
     const int pCode = pc.productCode;
     const int pID = pc.idNumber;
 
+    // A quantity the program would misread ("1,5" would be 1) is refused before anything moves on,
+    // and the cell keeps what it held.
+    if (col == cQty) {
+        if (const std::optional<QString> refusal = typedNumberRefusal(model_->rawText(row, cQty))) {
+            MessageBox::show(this, QMessageBox::Warning, QString::fromLatin1(kTypedNumberCaption), *refusal);
+            model_->setText(row, cQty, rememberedQty_);
+            vsFlexEntry->setCurrentCell(row, cQty);
+            return;
+        }
+    }
+
     // Enter moves on: from the quantity to the next row, from the code or ID to the quantity.
     if (byEnter) {
         if (col == cQty) {
