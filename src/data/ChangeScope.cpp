@@ -215,9 +215,10 @@ void ChangeScope::heartbeat()
                    {owner_, secondsNow()});
     } catch (const db::DbError &e) {
         qCWarning(korScope) << "heartbeat skipped:" << e.message();
-        // Every later save will be refused; the user hears it now rather than at the next save.
-        if (e.isLogLost())
-            reportLogLost();
+        if (e.isLogLost() && !logLostSaid_ && logLostHandler_) {
+            logLostSaid_ = true;
+            logLostHandler_();
+        }
     }
     conn_.setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
 }

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -79,6 +80,10 @@ public:
     // Writes this scope's heartbeat now (the scope also does it on a timer while an event loop
     // runs). A file that is busy skips one beat.
     void heartbeat();
+    // Called once, by the first heartbeat that finds the price list's log removed by another
+    // program: every later save will be refused, and the scope's owner tells the user now rather
+    // than at the next save.
+    void setLogLostHandler(std::function<void()> handler) { logLostHandler_ = std::move(handler); }
 
     // The journals of programs that are no longer running. Reads only.
     static AbandonedChanges findAbandoned(db::Connection &conn);
@@ -116,6 +121,8 @@ private:
     QString owner_;
     QVector<qint64> marks_;
     std::unique_ptr<QTimer> heartbeatTimer_;
+    std::function<void()> logLostHandler_;
+    bool logLostSaid_ = false;
 };
 
 }  // namespace kor

@@ -36,8 +36,6 @@ namespace {
 QString g_programFolder;
 QString g_databasePath;
 std::function<void(const QString &)> g_busyReporter;
-std::function<void(const QString &)> g_logLostReporter;
-bool g_logLostReported = false;
 // Set when the user kept the unsaved changes of a korlist that died and they held order quantities.
 bool g_keptOrder = false;
 
@@ -872,20 +870,6 @@ QString logLostText()
                           "using it.\n\nNothing you change from now on can be saved: saving it could overwrite that "
                           "program's changes. Close this program and start it again. What was saved before is in "
                           "the file.");
-}
-
-void setLogLostReporter(std::function<void(const QString &)> reporter)
-{
-    g_logLostReporter = std::move(reporter);
-    g_logLostReported = false;
-}
-
-void reportLogLost()
-{
-    if (g_logLostReported || !g_logLostReporter)
-        return;
-    g_logLostReported = true;
-    g_logLostReporter(logLostText());
 }
 
 bool ExecuteSQL(const QString &sql, const db::Params &params, db::Connection *conn, QString *failure)

@@ -194,10 +194,6 @@ void reportBusy();
 // What the user is told when a write the program makes on its own (not one the user asked for,
 // which reports writeFailureText) finds that another program removed the price list's log.
 QString logLostText();
-// Tells the user that, once a run: from then on nothing can be saved until the program starts
-// again. The program installs a message box, tests a recorder (which starts the count anew).
-void setLogLostReporter(std::function<void(const QString &)> reporter);
-void reportLogLost();
 
 // Sets the engine options every connection of the programs uses on this file.
 void prepareConnection(db::Connection &conn);

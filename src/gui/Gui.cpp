@@ -66,10 +66,16 @@ void installGuiHooks()
     setBusyReporter([](const QString &text) {
         MessageBox::warning(QApplication::activeWindow(), QStringLiteral("Database busy"), text);
     });
+}
+
+void tellLogLost(QWidget *parent)
+{
     // Found by a write on a timer: the box is shown once that write has returned.
-    setLogLostReporter([](const QString &text) {
-        QTimer::singleShot(0, qApp,
-                           [text] { MessageBox::critical(QApplication::activeWindow(), programTitle(), text); });
+    const QPointer<QWidget> guard(parent);
+    QTimer::singleShot(0, qApp, [guard, hadParent = parent != nullptr] {
+        if (hadParent && !guard)
+            return;
+        MessageBox::critical(guard ? guard.data() : QApplication::activeWindow(), programTitle(), logLostText());
     });
 }
 

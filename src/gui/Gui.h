@@ -21,6 +21,9 @@ int twipsToPixelsX(int twips);
 int twipsToPixelsY(int twips);
 // Installs the busy pointer hook and the busy-database message box.
 void installGuiHooks();
+// Tells the user, in a box over `parent` (or the active window) once the current write has
+// returned, that another program removed the price list's log (logLostText()).
+void tellLogLost(QWidget *parent);
 // Lets pending window events run `times` times.
 void doEvents(int times = 1);
 

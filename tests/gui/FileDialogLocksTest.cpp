@@ -307,11 +307,11 @@ TEST_F(FileDialogLocksTest, ThePrintDialogRefusesThePriceListAsItsOutputFile)
 // and only once: every later save is refused until the program starts again.
 TEST_F(FileDialogLocksTest, ALogRemovedUnderTheProgramIsSaidOnceAtTheNextHeartbeat)
 {
-    installGuiHooks();
     MessageBox::setTestMode(true);
     MessageBox::clearShown();
     {
         ChangeScope scope(conn);
+        scope.setLogLostHandler([] { tellLogLost(nullptr); });
         // What the other program's close does when it believes itself the file's last user.
         conn.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         ASSERT_TRUE(QFile::remove(db + QStringLiteral("-wal")));

@@ -6,6 +6,7 @@
 #include "data/BusyPointer.h"
 #include "data/Database.h"
 #include "gui/Dialogs.h"
+#include "gui/Gui.h"
 #include "table/ui/KorTableView.h"
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@ bool CreatorPriceChanges::open(bool keepQuantities)
     }
     try {
         parts_.scope = std::make_unique<ChangeScope>(conn);
+        parts_.scope->setLogLostHandler([window = parts_.window] { tellLogLost(window); });
         parts_.scope->begin();
         if (!keepQuantities)
             ItemStore(conn).clearQuantities();
