@@ -105,7 +105,7 @@ TEST_F(StartupPreferencesInCreator, ColumnsAndIdCommandsFollowTheChoicesAtOnce)
     EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT ShowProductName FROM Settings")).toInt(), 0);
     // Stock control shows the product columns the same way.
     {
-        stock::frmStockControl stock(*creator->changeScope(), creator->orderLink(), creator);
+        stock::frmStockControl stock(*creator->session().changeScope(), creator->orderLink(), creator);
         ASSERT_TRUE(stock.prepare());
         EXPECT_TRUE(stock.model()->isColumnHidden(stock.stockTable().columns().productName));
         EXPECT_FALSE(stock.model()->isColumnHidden(stock.stockTable().columns().category));
@@ -177,12 +177,12 @@ TEST_F(StartupPreferencesInCreator, SortViewAndBasisWaitForTheNextOpening)
     });
     // Not now.
     EXPECT_TRUE(kortest::findAction(creator, "actionSortByName")->isChecked());
-    EXPECT_EQ(creator->currentView(), ProductView::AllProducts);
+    EXPECT_EQ(creator->session().view(), ProductView::AllProducts);
     EXPECT_TRUE(creator->basisAction(ListBasis)->isChecked());
 
     reopenCreator();
     EXPECT_TRUE(kortest::findAction(creator, "actionSortByCode")->isChecked());
-    EXPECT_EQ(creator->currentView(), ProductView::Favourites);
+    EXPECT_EQ(creator->session().view(), ProductView::Favourites);
     EXPECT_TRUE(creator->basisAction(CostBasis)->isChecked());
 }
 

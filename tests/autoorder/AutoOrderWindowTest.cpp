@@ -402,7 +402,7 @@ TEST_F(AutoOrderWindow, CreateMakesTheOrderStoresMatchedCodesAndOpensTheDetails)
 {
     storeList({{4, 10}, {1, 9}, {6, 2}});
     sql(QStringLiteral("DELETE FROM Item WHERE ItemID = 6"));
-    creator->LoadTable();
+    creator->views().LoadTable();
     frmAutoOrder w(sharedConnection(), creator->orderLink(), creator);
     w.show();
     ASSERT_EQ(w.model()->count(), 2) << "the deleted item's line is not listed";

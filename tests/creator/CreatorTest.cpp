@@ -187,7 +187,7 @@ TEST_F(CreatorTest, QuantitiesBeyond32767AreRefusedAndNothingChanges)
     EXPECT_EQ(shownQuantity(4), QStringLiteral("5"));
     EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("5"));
     // "+" at the limit is refused the same way.
-    creator->setQuantity(row, 32767);
+    creator->orderLink().setQuantity(row, 32767);
     MessageBox::clearShown();
     table->setCurrentCell(row, creator->col(QStringLiteral("NoReqd")));
     QTest::keyClick(table, '+');
@@ -260,7 +260,7 @@ TEST_P(CreatorHalves, AQuantityTextWithAHalfRoundsToEven)
     // Quantities with decimals reach the table from the entry windows, not the keyboard.
     model->setNumber(row, creator->col(QStringLiteral("NoReqd")), GetParam().typed);
     table->setCurrentCell(row, creator->col(QStringLiteral("NoReqd")));
-    creator->AddToTheOrder();
+    creator->orderLink().AddToTheOrder();
     ASSERT_EQ(lines().count(), 1);
     EXPECT_EQ(line(0, "NoReqd"), QString::fromLatin1(GetParam().line));
 }
@@ -278,7 +278,7 @@ TEST_F(CreatorTest, TwoRowsWithOneCodeShareALine)
     EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("3"));
     // Both rows show the line's quantity, in the table and the file.
     EXPECT_EQ(shownQuantity(1), QStringLiteral("3"));
-    EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 1")).toInt(), 3);
+    EXPECT_EQ(creator->session().connection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 1")).toInt(), 3);
     // The price captured with the first entry stays.
     EXPECT_EQ(line(0, "Price"), QStringLiteral("0.5"));
     EXPECT_EQ(orderBox(), QStringLiteral("Total Price = $1.50"));
@@ -344,7 +344,7 @@ TEST_F(CreatorTest, UndoBringsBackTheQuantitiesStoredBeforeOpening)
     typeQuantity(4, QStringLiteral("9"));
     EXPECT_EQ(storedQuantity(4), 9);
     EXPECT_EQ(storedQuantity(3), 0);
-    creator->UndoPriceChanges();
+    creator->priceChanges().UndoPriceChanges();
     kortest::pumpEvents();
     EXPECT_EQ(storedQuantity(3), 7);
     EXPECT_EQ(storedQuantity(4), 0);
@@ -358,9 +358,9 @@ TEST_F(CreatorTest, SaveKeepsChangesThatALaterUndoCannotTake)
 {
     open();
     typeQuantity(4, QStringLiteral("9"));
-    creator->SavePriceChanges();
+    creator->priceChanges().SavePriceChanges();
     typeQuantity(5, QStringLiteral("4"));
-    creator->UndoPriceChanges();
+    creator->priceChanges().UndoPriceChanges();
     EXPECT_EQ(storedQuantity(4), 9);
     EXPECT_EQ(storedQuantity(5), 0);
     EXPECT_EQ(storedQuantity(3), 0);
@@ -373,7 +373,7 @@ TEST_F(CreatorTest, ATypedCostPriceMakesSaveAndUndoAvailableAndUndoRestoresIt)
     o.tradePrices = 2;
     o.pricesBasis = 1;
     open(o);
-    EXPECT_FALSE(creator->basisLocked());
+    EXPECT_FALSE(creator->session().basisLocked());
     const int row = rowOfItem(4);
     const int cost = creator->col(QStringLiteral("CostPrice"));
     EXPECT_EQ(model->columnPosition(cost), 7);
@@ -390,7 +390,7 @@ TEST_F(CreatorTest, ATypedCostPriceMakesSaveAndUndoAvailableAndUndoRestoresIt)
     EXPECT_NEAR(sharedConnection().scalar(QStringLiteral("SELECT CostPercent FROM Item WHERE ItemID = 4")).toDouble(), 20.0, 1e-9);
     EXPECT_TRUE(findAction(creator, "actionSavePriceChanges")->isEnabled());
     EXPECT_TRUE(creator->tool(creator::Tool::SavePriceChanges)->isEnabled());
-    creator->UndoPriceChanges();
+    creator->priceChanges().UndoPriceChanges();
     EXPECT_DOUBLE_EQ(sharedConnection().scalar(QStringLiteral("SELECT CostPrice FROM Item WHERE ItemID = 4")).toDouble(), 1.5);
     EXPECT_EQ(model->cellText(rowOfItem(4), cost), QStringLiteral("$1.50"));
 }
@@ -405,7 +405,7 @@ TEST_F(CreatorTest, ABasisSwitchMovesTheColumnsAndRecomputesTheOrder)
     EXPECT_FALSE(model->isColumnHidden(creator->col(QStringLiteral("CostPrice"))));
     EXPECT_TRUE(model->isColumnHidden(creator->col(QStringLiteral("Price"))));
     // Option 1: locked, no percentage column.
-    EXPECT_TRUE(creator->basisLocked());
+    EXPECT_TRUE(creator->session().basisLocked());
     EXPECT_TRUE(model->isColumnHidden(creator->col(QStringLiteral("CostPercent"))));
     EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), QStringLiteral("Order total = $3.00"));
     EXPECT_EQ(creator->orderWindow()->basisLabel()->text(), QStringLiteral("Price Basis = Nett"));
@@ -459,7 +459,7 @@ TEST_F(CreatorTest, ViewsShowTheOrderedRowsAndAllRowsAgain)
     typeQuantity(4, QStringLiteral("2"));
     typeQuantity(3, QStringLiteral("1"));
     triggerAction(creator, "actionShowOrderedProducts");
-    EXPECT_EQ(creator->currentView(), ProductView::OrderedProducts);
+    EXPECT_EQ(creator->session().view(), ProductView::OrderedProducts);
     EXPECT_EQ(model->shownRowCount(), 2);
     EXPECT_TRUE(creator->viewOption(ProductView::OrderedProducts)->isChecked());
     EXPECT_TRUE(findAction(creator, "actionShowOrderedProducts")->isChecked());
@@ -555,7 +555,7 @@ TEST_F(CreatorTest, NewOrderAsksAndEmptiesTheOrder)
     open();
     typeQuantity(4, QStringLiteral("2"));
     MessageBox::setNextAnswer(QMessageBox::Cancel);
-    EXPECT_EQ(creator->CreateNewOrder(), 2);
+    EXPECT_EQ(creator->orderLink().CreateNewOrder(), 2);
     EXPECT_EQ(lines().count(), 1);
     EXPECT_EQ(storedQuantity(4), 2);
     MessageBox::setNextAnswer(QMessageBox::No);
@@ -716,7 +716,7 @@ TEST_F(CreatorTest, CopyToClipboardWritesHeadingsAndSelectedRows)
 {
     open();
     table->setCurrentCell(rowOfItem(4), creator->col(QStringLiteral("NoReqd")));
-    creator->CopyToClipboard();
+    creator->views().CopyToClipboard();
     const QString text = QApplication::clipboard()->text();
     const QStringList rows = text.split(QStringLiteral("\r\n"));
     ASSERT_GE(rows.size(), 2);

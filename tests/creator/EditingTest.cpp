@@ -42,7 +42,7 @@ TEST_F(EditingTest, WorkedExampleListTenDiscountTwentyFiveMarkUpForty)
     sql(QStringLiteral("UPDATE Item SET Price = 10, CostPrice = 10, CostPercent = 0, Retail1Percent = 40, "
                        "Retail1Price = 14, Retail2Percent = 10, Retail2Price = 11 WHERE ItemID = 4"));
     open();
-    EXPECT_FALSE(creator->basisLocked());
+    EXPECT_FALSE(creator->session().basisLocked());
     EXPECT_FALSE(available("actionSavePriceChanges"));
 
     // A typed discount: the cost follows, then every retail level from its mark-up.
@@ -63,7 +63,7 @@ TEST_F(EditingTest, WorkedExampleListTenDiscountTwentyFiveMarkUpForty)
 
     // Retail 1: a typed mark-up changes that level only and leaves Undo and Save as they were.
     creator->basisAction(Retail1Basis)->trigger();
-    ASSERT_FALSE(creator->basisLocked());
+    ASSERT_FALSE(creator->session().basisLocked());
     ASSERT_TRUE(typeInto(4, "Retail1Percent", QStringLiteral("50")));
     EXPECT_DOUBLE_EQ(stored("Retail1Price", 4), 11.25);
     EXPECT_FALSE(available("actionSavePriceChanges"));
@@ -154,7 +154,7 @@ TEST_F(EditingTest, AZeroBasisPriceRefusesQuantityEditsButPlusStillAddsOne)
     EXPECT_DOUBLE_EQ(stored("NoReqd", 5), 0.0);
     // Its quantity panel does not open.
     table->setCurrentCell(rowOfItem(5), col("NoReqd"));
-    creator->OpenQuantityPanel();
+    creator->editing().openQuantityPanel();
     EXPECT_FALSE(creator->quantityPanel()->isVisible());
     QTest::keyClick(table, Qt::Key_F4);
     EXPECT_FALSE(creator->quantityPanel()->isVisible());
@@ -555,7 +555,7 @@ TEST_F(EditingTest, AnIdNumberIsTypedAfterADoubleClickOrEnterAndStored)
     EXPECT_EQ(storedText("IDNumber", 5), QStringLiteral("K-78"));
 
     // Inside the change scope: Undo takes them back.
-    creator->UndoPriceChanges();
+    creator->priceChanges().UndoPriceChanges();
     EXPECT_EQ(storedText("IDNumber", 4), QStringLiteral("1004"));
     EXPECT_EQ(storedText("IDNumber", 5), QStringLiteral("1005"));
 }
@@ -601,7 +601,7 @@ TEST_F(EditingTest, ADigitInThePercentageColumnEditsThereWithoutItsCellButton)
     EXPECT_DOUBLE_EQ(stored("CostPercent", 4), 3.0);
     EXPECT_TRUE(creator->percentCellButton()->isVisible());
     // "-" in the percentage column starts a negative value and hides the panels.
-    creator->OpenPercentPanel();
+    creator->editing().openPercentPanel();
     ASSERT_TRUE(creator->percentPanel()->isVisible());
     QTest::keyClick(table, '-');
     EXPECT_FALSE(creator->percentPanel()->isVisible());
@@ -623,11 +623,11 @@ TEST_F(EditingTest, DrawsTheSliderPanels)
     creator->resize(1400, 600);
     pumpEvents();
     table->setCurrentCell(rowOfItem(4), col("NoReqd"));
-    creator->OpenQuantityPanel();
+    creator->editing().openQuantityPanel();
     pumpEvents();
     const QPixmap q = creator->grab();
     table->setCurrentCell(rowOfItem(5), col("CostPercent"));
-    creator->OpenPercentPanel();
+    creator->editing().openPercentPanel();
     pumpEvents();
     const QPixmap pc = creator->grab();
     EXPECT_FALSE(q.isNull());

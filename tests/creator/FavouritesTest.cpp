@@ -76,11 +76,11 @@ TEST_F(FavouritesTest, AddingAProductByNameAddsEachOfItsItemsOnceAndRefusesItAga
     sql(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (1, 1)"));
     triggerAction(creator, "actionAddToFavourites");  // re-reads nothing by itself
     pickName(creator->productNamesList(), QStringLiteral("Korvo Nail Plate"));
-    creator->DeleteFromFavourites();  // outside the favourites view and panel: nothing happens
-    creator->ShowProductNamesList();
+    creator->favourites().DeleteFromFavourites();  // outside the favourites view and panel: nothing happens
+    creator->favourites().ShowProductNamesList();
     pickName(creator->productNamesList(), QStringLiteral("Joist Hanger"));
     const int before = int(MessageBox::shown().size());
-    creator->AddToFavourites();
+    creator->favourites().AddToFavourites();
     ASSERT_EQ(MessageBox::shown().size(), before + 1);
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Already Exist!"));
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("'Joist Hanger' already exist in the favourites list."));
@@ -112,12 +112,12 @@ TEST_F(FavouritesTest, AddingSelectedRowsTwiceMakesNoDuplicates)
 
     // The favourites view shows exactly those items; adding there does nothing.
     creator->viewOption(ProductView::Favourites)->click();
-    EXPECT_EQ(creator->currentView(), ProductView::Favourites);
+    EXPECT_EQ(creator->session().view(), ProductView::Favourites);
     EXPECT_EQ(model->shownRowCount(), 3);
     EXPECT_FALSE(model->isRowHidden(rowOfItem(4)));
     EXPECT_TRUE(model->isRowHidden(rowOfItem(5)));
     const int before = int(MessageBox::shown().size());
-    creator->AddToFavourites();
+    creator->favourites().AddToFavourites();
     EXPECT_EQ(MessageBox::shown().size(), before);
     EXPECT_EQ(favourites(), 3);
 }
@@ -168,7 +168,7 @@ TEST_F(FavouritesTest, DeletingByNameFromThePanelRemovesEveryFavouriteOfTheProdu
 
     // While the panel is shown, the table's Delete key in the favourites view works on the name.
     creator->viewOption(ProductView::Favourites)->click();
-    creator->ShowFavouritesList();
+    creator->favourites().ShowFavouritesList();
     selectItems({4});
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QTest::keyClick(table, Qt::Key_Delete);
@@ -199,7 +199,7 @@ TEST_F(FavouritesTest, FavouritesStayWhenPriceChangesAreUndone)
     ASSERT_TRUE(typeInto(4, "CostPrice", QStringLiteral("1.75")));
     selectItems({4, 5});
     MessageBox::setNextAnswer(QMessageBox::Yes);
-    creator->AddToFavourites();
+    creator->favourites().AddToFavourites();
     ASSERT_EQ(favourites(), 2);
     triggerAction(creator, "actionUndoPriceChanges");
     EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 1.5);
@@ -211,7 +211,7 @@ TEST_F(FavouritesTest, FavouritesStayWhenPriceChangesAreUndone)
     ASSERT_TRUE(typeInto(5, "CostPrice", QStringLiteral("2.2")));
     MessageBox::setNextAnswer(QMessageBox::Yes);
     triggerAction(creator, "actionDeleteFromFavourites");
-    creator->UndoPriceChanges();
+    creator->priceChanges().UndoPriceChanges();
     EXPECT_EQ(favourites(), 1);
     EXPECT_DOUBLE_EQ(stored("CostPrice", 5), 2.0);
 }
@@ -222,7 +222,7 @@ TEST_F(FavouritesTest, OpensInTheFavouritesViewWhenTheSettingsSaySo)
     CreatorOptions o = editingOptions();
     o.listBoxVisible = 1;
     open(o);
-    EXPECT_EQ(creator->currentView(), ProductView::Favourites);
+    EXPECT_EQ(creator->session().view(), ProductView::Favourites);
     EXPECT_EQ(model->shownRowCount(), 1);
     EXPECT_FALSE(model->isRowHidden(rowOfItem(3)));
 }
@@ -230,7 +230,7 @@ TEST_F(FavouritesTest, OpensInTheFavouritesViewWhenTheSettingsSaySo)
 TEST_F(FavouritesTest, ThePanelHeadingReadsFavouritesInBoldWithoutAnAccessKey)
 {
     open();
-    creator->ShowFavouritesList();
+    creator->favourites().ShowFavouritesList();
     pumpEvents();
     auto *heading = creator->findChild<QLabel *>(QStringLiteral("lblFavouritesHeading"));
     ASSERT_NE(heading, nullptr);
@@ -245,7 +245,7 @@ TEST_F(FavouritesTest, DrawsTheFavouritesPanel)
     sql(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (2, 3), (3, 4)"));
     open();
     creator->resize(1200, 600);
-    creator->ShowFavouritesList();
+    creator->favourites().ShowFavouritesList();
     pumpEvents();
     const QPixmap shot = creator->grab();
     EXPECT_FALSE(shot.isNull());

@@ -101,7 +101,7 @@ TEST_F(OtherWritersTest, ASaveThatFindsTheFileBusyKeepsTheChangesAndAClosedCreat
     open();
     ASSERT_TRUE(typeInto(4, "CostPercent", QStringLiteral("25")));
     const double typed = stored("CostPrice", 4);
-    creator->cnnMain.setBusyTimeout(50);
+    creator->session().connection().setBusyTimeout(50);
     other(QStringLiteral("BEGIN IMMEDIATE"));
     MessageBox::clearShown();
     trigger("actionSavePriceChanges");
@@ -207,7 +207,7 @@ TEST_F(OtherWritersTest, ASortReadsTheTableAgainWhenAnotherProgramWroteSinceTheL
     open();
     // Another program renames a product code; the loaded rows still hold the old one.
     other(QStringLiteral("UPDATE Item SET ProductCode = 'AA0001' WHERE ItemID = 5"));
-    creator->SortTable(creator::SortByCode);
+    creator->views().SortTable(creator::SortByCode);
     EXPECT_EQ(model->rawText(model->sourceRowOf(0), col("ProductCode")), QStringLiteral("AA0001"));
     EXPECT_EQ(shown(5, "ProductCode"), QStringLiteral("AA0001"));
 }

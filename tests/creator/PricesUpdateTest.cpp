@@ -508,14 +508,14 @@ TEST_P(PricesUpdateRouteTest, EveryRouteOpensTheDialogForItsProduct)
     } else if (route == QLatin1String("tool")) {
         creator->tool(creator::Tool::PricesUpdate)->trigger();
     } else if (route == QLatin1String("names icon") || route == QLatin1String("names list")) {
-        creator->ShowProductNamesList();
+        creator->favourites().ShowProductNamesList();
         selectName(creator->productNamesList(), QStringLiteral("Stainless Nail Plate"));
         if (route == QLatin1String("names icon"))
             creator->findChild<QToolButton *>(QStringLiteral("cmdNamesPricesUpdate"))->click();
         else
             QTest::keyClick(creator->productNamesList(), Qt::Key_Return);
     } else {
-        creator->ShowFavouritesList();
+        creator->favourites().ShowFavouritesList();
         ASSERT_EQ(creator->favouritesList()->count(), 1);
         if (route == QLatin1String("favourites icon"))
             creator->findChild<QToolButton *>(QStringLiteral("cmdFavouritesPricesUpdate"))->click();

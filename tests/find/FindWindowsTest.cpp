@@ -299,7 +299,7 @@ TEST_F(FindWindowsTest, RestrictByCodeOrNameFromTheViewStripAndTheMenuEveryTime)
     });
     QTest::mouseClick(creator->viewOption(ProductView::Restricted), Qt::LeftButton);
     ASSERT_TRUE(ran);
-    EXPECT_EQ(creator->currentView(), ProductView::Restricted);
+    EXPECT_EQ(creator->session().view(), ProductView::Restricted);
     EXPECT_EQ(shownItems(), (std::vector<int>{5, 2}));
 
     // Again from the menu, though the view is already the restricted one; a name matching

@@ -54,8 +54,8 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         kortest::pumpEvents();
         // The order window, the status panels and the totals, with the favourites and product
         // names panels open as well.
-        creator->ShowFavouritesList();
-        creator->ShowProductNamesList();
+        creator->favourites().ShowFavouritesList();
+        creator->favourites().ShowProductNamesList();
         kortest::pumpEvents();
         ASSERT_TRUE(creator->isVisible());
         ASSERT_TRUE(creator->orderWindow() && creator->orderWindow()->isVisible());
@@ -65,8 +65,8 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
 
         // The quantity slider panel of the current row, with its figure and close box.
-        creator->HidePanels();
-        creator->OpenQuantityPanel();
+        creator->favourites().HidePanels();
+        creator->editing().openQuantityPanel();
         kortest::pumpEvents();
         ASSERT_TRUE(creator->quantityPanel()->isVisible());
         problems = kortest::accessibilityProblemsOfEveryWindow();

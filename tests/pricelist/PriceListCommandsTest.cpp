@@ -134,7 +134,7 @@ TEST_F(PriceListCommandsTest, YesPrintsTheBasisPriceAndAnItemPricedOnApplication
     EXPECT_FALSE(text.contains(QStringLiteral("$9.00")));
 
     // The cost basis prints the cost prices.
-    creator->ChoosePriceBasis(CostBasis);
+    creator->basis().ChoosePriceBasis(CostBasis);
     pumpEvents();
     EXPECT_TRUE(hasRow(printList(QMessageBox::Yes), {QStringLiteral("NP0410 200 Cartons $0.40")}));
 }
@@ -160,7 +160,7 @@ TEST_F(PriceListCommandsTest, TheCurrentOrderViewPrintsOnlyTheOrderedRows)
     openCreator();
     ASSERT_TRUE(typeInto(3, "NoReqd", QStringLiteral("4")));
     ASSERT_TRUE(typeInto(5, "NoReqd", QStringLiteral("2")));
-    creator->ShowProducts(ProductView::OrderedProducts);
+    creator->views().ShowProducts(ProductView::OrderedProducts);
     pumpEvents();
     const QString text = printList(QMessageBox::No);
     EXPECT_EQ(numberedRows(text), 2);
@@ -321,7 +321,7 @@ TEST_F(PriceListCommandsTest, TheCurrentOrderViewExportsOnlyTheOrderedRows)
 {
     openCreator();
     ASSERT_TRUE(typeInto(4, "NoReqd", QStringLiteral("3")));
-    creator->ShowProducts(ProductView::OrderedProducts);
+    creator->views().ShowProducts(ProductView::OrderedProducts);
     pumpEvents();
     exportWith([this](frmColumns *d) {
         FileDialog::setNextFileName(exportFile());

@@ -72,7 +72,7 @@ TEST_F(OrderEntryWindow, ALowerCaseCodeFindsTheProductAndShowsTheCodeAsStored)
 
     type(QStringLiteral("3"));
     EXPECT_EQ(shownQuantity(4), QStringLiteral("3"));
-    EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
+    EXPECT_EQ(creator->session().connection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
     ASSERT_EQ(lineCount(), 1);
     EXPECT_EQ(line(0, "ProductCode"), QStringLiteral("JH4590"));
     EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("3"));
@@ -173,7 +173,7 @@ TEST_F(OrderEntryWindow, QuantityZeroAnsweredNoRestoresTheQuantityAndYesRemovesT
     type(QStringLiteral("0"));
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(shownQuantity(4), QStringLiteral("0"));
-    EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 0);
+    EXPECT_EQ(creator->session().connection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 0);
     // Only the empty typing row is left, with the cursor in it.
     ASSERT_EQ(em->count(), 1);
     EXPECT_TRUE(cell(0, entry->codeColumn()).isEmpty());

@@ -275,7 +275,7 @@ TEST_F(SavedOrderWindows, RetrievingAfterAPriceChangeShowsTheNewPrices)
     ASSERT_EQ(line(lineOf(QStringLiteral("JH4590")), "Price"), QStringLiteral("2"));
     const qint32 id = saveThroughWindow(QStringLiteral("A100"));
     ASSERT_GT(id, 0);
-    creator->CreateNewOrder();
+    creator->orderLink().CreateNewOrder();
     ASSERT_EQ(lineCount(), 0);
     ASSERT_EQ(shownQuantity(4), QStringLiteral("0"));
 
@@ -302,7 +302,7 @@ TEST_F(SavedOrderWindows, RetrievingAfterAPriceChangeShowsTheNewPrices)
     // The product table and the creator's connection carry the quantities again.
     EXPECT_EQ(shownQuantity(4), QStringLiteral("3"));
     EXPECT_EQ(shownQuantity(1), QStringLiteral("10"));
-    EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
+    EXPECT_EQ(creator->session().connection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
     EXPECT_EQ(currentOrder().lCurrentOrderID, id);
     EXPECT_FALSE(currentOrder().bOrderChanged);
     EXPECT_EQ(panel(), QStringLiteral("Order no = A100"));
@@ -366,7 +366,7 @@ TEST_F(SavedOrderWindows, AnOrderThatCannotBeReadIsReportedAndNotLinked)
     openCreator();
     typeQuantity(4, QStringLiteral("3"));
     saveThroughWindow(QStringLiteral("A100"));
-    creator->CreateNewOrder();
+    creator->orderLink().CreateNewOrder();
     frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
     sharedConnection().exec(QStringLiteral("ALTER TABLE OrderRecord RENAME TO OrderRecordGone"));
@@ -509,7 +509,7 @@ TEST_F(SavedOrderWindows, TwoOrdersSavedWithinOneSecondAreBothRetrievable)
     // The clock stands still: both orders are created in the same second.
     typeQuantity(4, QStringLiteral("3"));
     const qint32 a = saveThroughWindow(QStringLiteral("A"));
-    creator->CreateNewOrder();
+    creator->orderLink().CreateNewOrder();
     typeQuantity(5, QStringLiteral("7"));
     const qint32 b = saveThroughWindow(QStringLiteral("B"));
     ASSERT_GT(a, 0);
@@ -654,7 +654,7 @@ TEST_F(SavedOrderWindows, YesToTheSavePromptWithoutASaveIsACancel)
             ASSERT_GE(lineOf(QStringLiteral("JH4590")), 0);
             EXPECT_EQ(line(lineOf(QStringLiteral("JH4590")), "NoReqd"), QStringLiteral("3"));
             EXPECT_EQ(shownQuantity(4), QStringLiteral("3"));
-            EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
+            EXPECT_EQ(creator->session().connection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
             EXPECT_EQ(creator->orderWindow()->totalBox()->text(), totalBefore);
             EXPECT_TRUE(currentOrder().bOrderChanged);
             EXPECT_EQ(currentOrder().lCurrentOrderID, saved);
@@ -680,7 +680,7 @@ TEST_F(SavedOrderWindows, ItemsSharingACodeShowTheQuantityOfTheirOneLine)
     EXPECT_EQ(line(0, "TotalPrice"), QStringLiteral("54"));
     for (int item : {4, 5}) {
         EXPECT_EQ(shownQuantity(item), QStringLiteral("27")) << item;
-        EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = ?1"), {item}).toInt(), 27)
+        EXPECT_EQ(creator->session().connection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = ?1"), {item}).toInt(), 27)
             << item;
     }
     const qint32 id = saveThroughWindow(QStringLiteral("MG"));
@@ -693,7 +693,7 @@ TEST_F(SavedOrderWindows, ItemsSharingACodeShowTheQuantityOfTheirOneLine)
     typeQuantity(5, QStringLiteral("0"));
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(shownQuantity(4), QStringLiteral("0"));
-    EXPECT_EQ(creator->cnnMain.scalar(QStringLiteral("SELECT count(*) FROM Item WHERE NoReqd <> 0")).toInt(), 0);
+    EXPECT_EQ(creator->session().connection().scalar(QStringLiteral("SELECT count(*) FROM Item WHERE NoReqd <> 0")).toInt(), 0);
 }
 
 // A saved order may hold both items of a shared code (saved before they shared it, or by another

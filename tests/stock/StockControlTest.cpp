@@ -40,7 +40,7 @@ protected:
     // The window on the creator, shown (without its modal loop, so the test can work it).
     std::unique_ptr<frmStockControl> openStock()
     {
-        auto w = std::make_unique<frmStockControl>(*creator->changeScope(), creator->orderLink(), creator);
+        auto w = std::make_unique<frmStockControl>(*creator->session().changeScope(), creator->orderLink(), creator);
         EXPECT_TRUE(w->prepare());
         w->show();
         pumpEvents();
@@ -383,7 +383,7 @@ TEST_P(StockAfterBookingTest, TheCreatorsSaveKeepsBookedStockAndItsUndoTakesItBa
     triggerAction(creator, GetParam().creatorCommand);
     EXPECT_DOUBLE_EQ(stored("StockOnHand", 4), GetParam().stock);
     EXPECT_EQ(shown(4, "StockOnHand"), QString::number(GetParam().stock));
-    EXPECT_EQ(creator->changeScope()->depth(), 1);
+    EXPECT_EQ(creator->session().changeScope()->depth(), 1);
     // Whatever the creator's command did stays when it closes.
     MessageBox::setNextAnswer(QMessageBox::No);
     creator->close();
@@ -403,7 +403,7 @@ TEST_F(StockControlTest, ABusyFileDuringUpdateKeepsTheEditsOnTheScreenAndSaysSo)
     db::Connection other;
     openDatabase(other, dbPath);
     other.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    creator->cnnMain.setBusyTimeout(50);
+    creator->session().connection().setBusyTimeout(50);
     MessageBox::clearShown();
     w->updateButton()->click();
     ASSERT_EQ(MessageBox::shown().size(), 1);
@@ -416,7 +416,7 @@ TEST_F(StockControlTest, ABusyFileDuringUpdateKeepsTheEditsOnTheScreenAndSaysSo)
     EXPECT_DOUBLE_EQ(stored("StockOnHand", 4), 30);
 
     // Once the file is free the same Update stores them.
-    creator->cnnMain.setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
+    creator->session().connection().setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
     w->updateButton()->click();
     EXPECT_DOUBLE_EQ(stored("StockOnHand", 4), 42);
     EXPECT_FALSE(w->isDirty());
@@ -444,7 +444,7 @@ TEST_F(StockControlTest, UpdateOnABusyFileWaitsOnceAndSaysTheChangesWereNotSaved
     openDatabase(other, dbPath);
     other.exec(QStringLiteral("BEGIN IMMEDIATE"));
     BusyWaits counted;
-    sqlite3_busy_handler(creator->cnnMain.handle(), &BusyWaits::handler, &counted);
+    sqlite3_busy_handler(creator->session().connection().handle(), &BusyWaits::handler, &counted);
     MessageBox::clearShown();
     w->updateButton()->click();
     EXPECT_EQ(counted.waits, 1) << "one Update waits for the file once";
@@ -454,7 +454,7 @@ TEST_F(StockControlTest, UpdateOnABusyFileWaitsOnceAndSaysTheChangesWereNotSaved
     other.exec(QStringLiteral("ROLLBACK"));
 
     // Afterwards the connection waits as before: the next Update stores the edits.
-    creator->cnnMain.setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
+    creator->session().connection().setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
     w->updateButton()->click();
     EXPECT_DOUBLE_EQ(stored("StockOnHand", 4), 42);
     EXPECT_FALSE(w->isDirty());

@@ -463,7 +463,7 @@ TEST_F(UserProductsWindowTest, AnItemOnTheCurrentOrderIsNotDeletedAndTheOrderKee
 TEST_F(UserProductsWindowTest, AWriteThatFindsTheFileBusyIsReportedAndTheWindowKeepsWhatWasTyped)
 {
     openCreator();
-    creator->cnnMain.setBusyTimeout(0);
+    creator->session().connection().setBusyTimeout(0);
     db::Connection other;
     openDatabase(other, dbPath);
     onItemWindows({[&other](Item *w) {
@@ -491,7 +491,7 @@ TEST_F(UserProductsWindowTest, AWriteThatFindsTheFileBusyIsReportedAndTheWindowK
 TEST_F(UserProductsWindowTest, CancelOnABusyFileSaysTheChangesAreNotUndoneYetAndKeepsThemInTheWindow)
 {
     openCreator();
-    creator->cnnMain.setBusyTimeout(0);
+    creator->session().connection().setBusyTimeout(0);
     db::Connection other;
     openDatabase(other, dbPath);
     onItemWindows({[](Item *w) { fillItem(w, "B-1"); w->okButton()->click(); }});

@@ -1,5 +1,6 @@
 #include "creator/ui/CreatorBasis.h"
 
+#include "creator/CreatorSession.h"
 #include "creator/ui/CreatorParts.h"
 #include "data/BusyPointer.h"
 #include "data/Settings.h"
@@ -15,6 +16,10 @@
 #include <QMenu>
 
 namespace kor {
+
+int CreatorBasis::current() const { return session_.basis(); }
+
+bool CreatorBasis::locked() const { return session_.basisLocked(); }
 
 void CreatorBasis::buildMenu(QMenu *menu)
 {
@@ -38,22 +43,22 @@ void CreatorBasis::checkMenu(int basis)
 void CreatorBasis::layout(int basis, bool force)
 {
     KorTableModel &model = *parts_.model;
-    const int current = basis_.value();
+    const int current = session_.basis();
     if (!force && basis == current && model.columnPosition(parts_.columns().price[size_t(basis)]) == 7)
         return;
     const SettingsRecord &s = settings();
     const int keepRow = parts_.table->currentSourceRow();
     const int keepCol = parts_.table->currentSourceColumn();
-    basis_.set(basis);
+    session_.setBasis(basis);
     checkMenu(basis);
 
     // The password is asked when the user picks a basis, when the creator opens and when another
     // basis is laid out; a reload keeps the lock the user already earned (or not).
-    const BasisLock::Reason reason = parts_.reloading                                   ? BasisLock::Reason::Reloaded
-                                     : (!force || !parts_.opened || basis != current) ? BasisLock::Reason::Chosen
+    const BasisLock::Reason reason = session_.reloading()                                   ? BasisLock::Reason::Reloaded
+                                     : (!force || !session_.loaded() || basis != current) ? BasisLock::Reason::Chosen
                                                                                       : BasisLock::Reason::Refreshed;
     const bool given = BasisLock::asksPassword(basis, reason, s) && CheckPricesUpdatePassword(parts_.window);
-    lock_.apply(basis, reason, s, given);
+    session_.basisLock().apply(basis, reason, s, given);
     applyLock();
 
     // The order window follows the basis.
@@ -66,9 +71,9 @@ void CreatorBasis::layout(int basis, bool force)
 
 void CreatorBasis::applyLock()
 {
-    const int basis = basis_.value();
-    parts_.products->layoutColumns(basis, lock_.locked(), settings());
-    parts_.products->colourBasisColumns(basis, lock_.locked());
+    const int basis = session_.basis();
+    parts_.products->layoutColumns(basis, session_.basisLock().locked(), settings());
+    parts_.products->colourBasisColumns(basis, session_.basisLock().locked());
 }
 
 void CreatorBasis::applyColumnSettings()
@@ -80,8 +85,7 @@ void CreatorBasis::applyColumnSettings()
     parts_.products->colourStockWarnings(s.ShowStockWarnings);
     if (keepRow >= 0 && !parts_.model->isRowHidden(keepRow))
         parts_.keepCell(keepRow, keepCol);
-    parts_.commandState.idNumbersShown = s.IDVisible == 0;
-    parts_.refreshCommands();
+    session_.setIdNumbersShown(s.IDVisible == 0);
     parts_.refitTable();
 }
 
@@ -90,7 +94,7 @@ void CreatorBasis::tableStyleChanged()
     if (parts_.model->columnCountAll() == 0)
         return;  // nothing loaded yet: the load paints the columns
     parts_.products->colourReadOnlyColumns();
-    parts_.products->colourBasisColumns(basis_.value(), lock_.locked());
+    parts_.products->colourBasisColumns(session_.basis(), session_.basisLock().locked());
 }
 
 void CreatorBasis::ChangePriceBasisMenu()
@@ -98,13 +102,13 @@ void CreatorBasis::ChangePriceBasisMenu()
     const SettingsRecord &s = settings();
     for (int b = ListBasis; b <= Retail5Basis; ++b) {
         actions_[size_t(b)]->setText(basisMenuCaption(b, s));
-        actions_[size_t(b)]->setChecked(b == basis_.value());
+        actions_[size_t(b)]->setChecked(b == session_.basis());
     }
     frmOrder *order = parts_.order;
     if (order)
         order->applyBasisNames();
     // After a name change the price headings of both tables show the names until the next load.
-    if (parts_.opened) {
+    if (session_.loaded()) {
         parts_.products->applyBasisHeadings(s);
         if (order) {
             KorTableModel *lines = order->lineModel();
@@ -120,7 +124,7 @@ void CreatorBasis::ChoosePriceBasis(int basis)
         return;
     BusyPointer busy;
     layout(basis, false);
-    checkMenu(basis_.value());
+    checkMenu(session_.basis());
     if (parts_.order)
         parts_.order->applyBasisNames();
 }
@@ -130,8 +134,8 @@ void CreatorBasis::OpenPricesDisplayOptions()
     kor::OpenPricesDisplayOptions(parts_.window, [this] {
         // A "display and allow change" choice unlocks without another prompt.
         const SettingsRecord &s = settings();
-        const int basis = basis_.value();
-        lock_.optionsApplied(basis, s);
+        const int basis = session_.basis();
+        session_.basisLock().optionsApplied(basis, s);
         applyLock();
         parts_.order->setPricesHidden(orderPricesHidden(basis, s.TradePrices, s.RetailPrices));
         parts_.order->lines().UpdateOrderTotal();

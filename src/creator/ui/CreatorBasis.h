@@ -1,6 +1,6 @@
 #pragma once
-// The price basis of one sales order creator: its current basis (each creator has its own), the
-// basis lock, the Price Basis menu, and the layout of the product table's price columns for the
+// The price basis of one sales order creator as its windows show it (the basis and its lock are
+// the session's; each creator has its own): the Price Basis menu, and the layout of the product table's price columns for the
 // basis, the lock and the display options. The order window follows the basis through the
 // creator's OrderProductTable.
 #include "creator/BasisLock.h"
@@ -14,17 +14,15 @@ class QMenu;
 
 namespace kor {
 
+class CreatorSession;
 struct CreatorParts;
 
 class CreatorBasis {
 public:
-    explicit CreatorBasis(CreatorParts &parts) : parts_(parts) {}
+    CreatorBasis(CreatorSession &session, CreatorParts &parts) : session_(session), parts_(parts) {}
 
-    int current() const { return basis_.value(); }
-    // The basis the creator opens on (PricesBasis); the layout follows with the first load.
-    void setCurrent(int basis) { basis_.set(basis); }
-    BasisLock &lock() { return lock_; }
-    bool locked() const { return lock_.locked(); }
+    int current() const;
+    bool locked() const;
     QAction *action(int basis) const { return actions_[size_t(basis)]; }
 
     // The seven basis items of the Price Basis menu.
@@ -48,9 +46,8 @@ public:
 private:
     void checkMenu(int basis);
 
+    CreatorSession &session_;
     CreatorParts &parts_;
-    CurrentPriceBasis basis_;
-    BasisLock lock_;
     std::array<QAction *, kPriceBasisCount> actions_{};
     QActionGroup *group_ = nullptr;
 };

@@ -12,21 +12,7 @@
 
 namespace kor {
 
-Q_LOGGING_CATEGORY(korCreator, "kor.creator")
-
 CurrentOrderState &CreatorParts::currentOrder() const { return order->lines().state(); }
-
-void CreatorParts::refreshCommands()
-{
-    for (const creator::CommandSpec &spec : creator::commandTable())
-        action(spec.id)->setEnabled(creator::commandEnabled(spec.rule, commandState));
-}
-
-void CreatorParts::priceChangesMade()
-{
-    commandState.priceChangesPending = true;
-    refreshCommands();
-}
 
 void CreatorParts::commitPendingEdit() const
 {

@@ -1,17 +1,14 @@
 #pragma once
-// The parts of one sales order creator window that its command classes share: the connection
-// and change scope, the product table with its model and columns, the typing into it, the order
-// window, the status bar, the filter box, the menu and tool bar actions and their enabled state.
-// The window fills them in as it builds and owns everything here; the classes it hands its rules
-// to (CreatorBasis, ProductViews, CreatorOrderLink, CreatorFavourites, CreatorPriceChanges,
-// CreatorWindowCommands) read them when they run.
+// The widgets of one sales order creator window that its command classes show their work in: the
+// product table and the typing into it, the order window, the status bar, the filter box and the
+// menu and tool bar actions. The window fills them in as it builds them and owns them; the
+// classes it hands its rules to (CreatorBasis, ProductViews, CreatorOrderLink, CreatorFavourites,
+// CreatorPriceChanges, CreatorWindowCommands) read them when they run. The state they show lives
+// in the creator's session (CreatorSession), never here.
 #include "creator/CreatorCommands.h"
-#include "creator/ProductTableController.h"
-#include "data/ChangeScope.h"
+#include "creator/CreatorSession.h"
 
-#include <QLoggingCategory>
 #include <QMap>
-#include <memory>
 
 class QAction;
 class QMainWindow;
@@ -26,16 +23,12 @@ class ProductTableEditing;
 class frmOrder;
 struct CurrentOrderState;
 
-Q_DECLARE_LOGGING_CATEGORY(korCreator)
-
 // The creator's caption, also the caption of its prompts.
 inline constexpr const char *kCreatorCaption = "Product Sales Order Creator";
 
 struct CreatorParts {
     QMainWindow *window = nullptr;  // the creator: parent of its prompts and the windows it opens
-    db::Connection *conn = nullptr;  // the creator's cnnMain
-    std::unique_ptr<ChangeScope> scope;  // open from a successful open() until the close
-    KorTableModel *model = nullptr;
+    KorTableModel *model = nullptr;  // the session's product model, which the table shows
     creator::ProductTableController *products = nullptr;
     KorTableView *table = nullptr;
     ProductTableEditing *editing = nullptr;
@@ -44,21 +37,12 @@ struct CreatorParts {
     FilterBox *filterBox = nullptr;
     QMap<creator::Command, QAction *> actions;
     QMap<creator::Tool, QAction *> tools;
-    creator::CommandState commandState;
-    // The creator has opened (its first load is done).
-    bool opened = false;
-    // The table is being read again (a sort or a reload): the basis lock stays as the user earned it.
-    bool reloading = false;
 
     const creator::ProductColumns &columns() const { return products->columns(); }
     QAction *action(creator::Command command) const { return actions.value(command); }
     QAction *tool(creator::Tool tool) const { return tools.value(tool); }
     // The order window's order.
     CurrentOrderState &currentOrder() const;
-    // Every command enabled or not as the command state says.
-    void refreshCommands();
-    // A price or cost discount changed: Undo and Save Price Changes become available.
-    void priceChangesMade();
     // A cell being edited is written before another window reads the items.
     void commitPendingEdit() const;
     // The product table's columns fitted to its width.

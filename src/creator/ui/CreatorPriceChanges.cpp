@@ -1,6 +1,6 @@
 #include "creator/ui/CreatorPriceChanges.h"
 
-#include "creator/ItemStore.h"
+#include "creator/CreatorSession.h"
 #include "creator/ui/CreatorParts.h"
 #include "creator/ui/ProductViews.h"
 #include "data/BusyPointer.h"
@@ -15,69 +15,47 @@ namespace kor {
 
 bool CreatorPriceChanges::open(bool keepQuantities)
 {
-    db::Connection &conn = *parts_.conn;
-    if (!OpenConnection(conn, nullptr)) {
+    try {
+        if (session_.open(keepQuantities, [window = parts_.window] { tellLogLost(window); }))
+            return true;
         MessageBox::critical(parts_.window, QString::fromLatin1(kOpenErrorCaption),
                              QStringLiteral("The price list database could not be opened."));
-        return false;
-    }
-    try {
-        parts_.scope = std::make_unique<ChangeScope>(conn);
-        parts_.scope->setLogLostHandler([window = parts_.window] { tellLogLost(window); });
-        parts_.scope->begin();
-        if (!keepQuantities)
-            ItemStore(conn).clearQuantities();
     } catch (const db::DbError &e) {
         MessageBox::critical(parts_.window, QString::fromLatin1(kOpenErrorCaption), openErrorText(e));
-        parts_.scope.reset();
-        conn.close();
-        return false;
     }
-    return true;
-}
-
-void CreatorPriceChanges::priceChangesEnded()
-{
-    try {
-        parts_.scope->begin();
-    } catch (const db::DbError &e) {
-        qCWarning(korCreator) << "new change level not opened:" << e.message();
-    }
-    views_.reloadTable();
-    parts_.commandState.priceChangesPending = false;
-    parts_.refreshCommands();
+    return false;
 }
 
 void CreatorPriceChanges::SavePriceChanges()
 {
-    if (!parts_.scope)
+    if (!session_.isOpen())
         return;
     BusyPointer busy;
     // A save that fails keeps every change pending and undoable; the next save stores it.
     try {
-        parts_.scope->commit();
+        session_.savePriceChanges();
     } catch (const db::DbError &e) {
         MessageBox::critical(parts_.window, QStringLiteral("Save Price Changes"), writeFailureText(e));
         return;
     }
-    priceChangesEnded();
+    views_.reloadTable();
 }
 
 void CreatorPriceChanges::UndoPriceChanges()
 {
-    if (!parts_.scope)
+    if (!session_.isOpen())
         return;
     BusyPointer busy;
     KorTableView &table = *parts_.table;
     if (table.isEditing())
         table.closePersistentEditor(table.currentIndex());
     try {
-        parts_.scope->rollback();
+        session_.undoPriceChanges();
     } catch (const db::DbError &e) {
         MessageBox::critical(parts_.window, QStringLiteral("Undo Price Changes"), writeFailureText(e));
         return;
     }
-    priceChangesEnded();
+    views_.reloadTable();
 }
 
 bool CreatorPriceChanges::keepOnClose()
@@ -86,11 +64,8 @@ bool CreatorPriceChanges::keepOnClose()
     KorTableView &table = *parts_.table;
     if (table.isEditing())
         table.setCurrentIndex(table.currentIndex());
-    if (!parts_.scope)
-        return true;
     try {
-        while (parts_.scope->depth() > 0)
-            parts_.scope->commit();
+        session_.close();
     } catch (const db::DbError &e) {
         // Closing now would throw the price changes away: the creator stays open with them
         // pending, and the next close (or Save Price Changes) stores them.
@@ -100,7 +75,6 @@ bool CreatorPriceChanges::keepOnClose()
                                  QStringLiteral("\n\nThe Sales Order Creator stays open with your price changes."));
         return false;
     }
-    parts_.scope.reset();
     return true;
 }
 

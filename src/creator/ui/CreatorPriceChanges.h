@@ -1,22 +1,25 @@
 #pragma once
 // The sales order creator's change scope as the user handles it: opened with the creator (every
 // opening starts with an empty order), "Save Price Changes" keeps the changes, "Undo Price
-// Changes" discards them, and closing keeps them without a question. After a save or an undo
-// the table shows what the file holds.
+// Changes" discards them, and closing keeps them without a question. The session does the work;
+// this says what failed, and after a save or an undo the table shows what the file holds.
 #include <QString>
 
 namespace kor {
 
+class CreatorSession;
 class ProductViews;
 struct CreatorParts;
 
 class CreatorPriceChanges {
 public:
-    CreatorPriceChanges(CreatorParts &parts, ProductViews &views) : parts_(parts), views_(views) {}
+    CreatorPriceChanges(CreatorSession &session, CreatorParts &parts, ProductViews &views)
+        : session_(session), parts_(parts), views_(views)
+    {
+    }
 
-    // Opens the connection and its change scope and clears the stored quantities (unless
-    // `keepQuantities`: they are an order to bring back); false when the database could not be
-    // opened or read (the user was told).
+    // Opens the session (see CreatorSession::open); false when the database could not be opened
+    // or written (the user was told).
     bool open(bool keepQuantities = false);
     void SavePriceChanges();
     void UndoPriceChanges();
@@ -25,9 +28,7 @@ public:
     bool keepOnClose();
 
 private:
-    // Saved or undone: the next changes start a new level, and the table shows what the file holds.
-    void priceChangesEnded();
-
+    CreatorSession &session_;
     CreatorParts &parts_;
     ProductViews &views_;
 };

@@ -53,10 +53,10 @@ void CreatorWindowCommands::AlternativeNames()
 
 void CreatorWindowCommands::StockControl()
 {
-    if (!parts_.scope)
+    if (!session_.isOpen())
         return;
-    if (stock::ShowStockControl(*parts_.scope, link_, parts_.window))
-        parts_.priceChangesMade();
+    if (stock::ShowStockControl(*session_.changeScope(), link_, parts_.window))
+        session_.priceChangesMade();
     // The table shows the stock as stored now, in the same sort and view (a restricted table
     // shows every row again).
     views_.reloadTable();
@@ -68,7 +68,7 @@ void CreatorWindowCommands::AutoOrder()
 {
     parts_.commitPendingEdit();
     parts_.editing->hideSliderPanels();
-    ShowAutoOrder(*parts_.conn, link_, parts_.window);
+    ShowAutoOrder(session_.connection(), link_, parts_.window);
     if (views_.currentView() == ProductView::OrderedProducts)
         views_.ShowProducts(ProductView::OrderedProducts);
 }
@@ -90,7 +90,7 @@ void CreatorWindowCommands::PricesUpdateFor(qint64 productId, const QString &pro
     parts_.editing->hideSliderPanels();
     bPricesUpdated = false;
     {
-        frmPricesUpdate dialog(*parts_.conn, parts_.window);
+        frmPricesUpdate dialog(session_.connection(), parts_.window);
         dialog.lProductID = productId;
         dialog.setWindowTitle(QStringLiteral("Prices Update for: ") + productName);
         dialog.onNamesChanged = [this] { basis_.ChangePriceBasisMenu(); };
@@ -101,19 +101,19 @@ void CreatorWindowCommands::PricesUpdateFor(qint64 productId, const QString &pro
         return;
     BusyPointer busy;
     views_.reloadTable();
-    parts_.priceChangesMade();
+    session_.priceChangesMade();
 }
 
 void CreatorWindowCommands::AddEditUserDefinedProducts()
 {
-    if (!parts_.scope || !CheckPricesUpdatePassword(parts_.window))
+    if (!session_.isOpen() || !CheckPricesUpdatePassword(parts_.window))
         return;
     parts_.commitPendingEdit();
     parts_.editing->hideSliderPanels();
     bPricesUpdated = false;
     bool kept = false;
     {
-        frmAddEdititems dialog(*parts_.conn, *parts_.scope, views_.sOrderBYStr, parts_.window);
+        frmAddEdititems dialog(session_.connection(), *session_.changeScope(), views_.sOrderBYStr, parts_.window);
         dialog.exec();
         bPricesUpdated = dialog.bPricesUpdated;
         kept = dialog.changesKept();
@@ -124,7 +124,7 @@ void CreatorWindowCommands::AddEditUserDefinedProducts()
     views_.reloadTable();
     // What the window kept waits for Save Price Changes like any other price change.
     if (kept)
-        parts_.priceChangesMade();
+        session_.priceChangesMade();
 }
 
 }  // namespace kor

@@ -11,13 +11,15 @@ namespace kor {
 
 class CreatorBasis;
 class CreatorOrderLink;
+class CreatorSession;
 class ProductViews;
 struct CreatorParts;
 
 class CreatorWindowCommands {
 public:
-    CreatorWindowCommands(CreatorParts &parts, ProductViews &views, CreatorBasis &basis, CreatorOrderLink &link)
-        : parts_(parts), views_(views), basis_(basis), link_(link)
+    CreatorWindowCommands(CreatorSession &session, CreatorParts &parts, ProductViews &views, CreatorBasis &basis,
+                          CreatorOrderLink &link)
+        : session_(session), parts_(parts), views_(views), basis_(basis), link_(link)
     {
     }
 
@@ -39,6 +41,7 @@ public:
     bool bPricesUpdated = false;
 
 private:
+    CreatorSession &session_;
     CreatorParts &parts_;
     ProductViews &views_;
     CreatorBasis &basis_;

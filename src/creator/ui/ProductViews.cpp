@@ -1,6 +1,7 @@
 #include "creator/ui/ProductViews.h"
 
 #include "creator/Favourites.h"
+#include "creator/CreatorSession.h"
 #include "creator/ProductTable.h"
 #include "creator/ui/CreatorBasis.h"
 #include "creator/ui/CreatorParts.h"
@@ -25,6 +26,8 @@ namespace kor {
 
 using namespace kor::creator;
 
+ProductView ProductViews::currentView() const { return session_.view(); }
+
 void ProductViews::buildViewOptions(QBoxLayout *strip, QWidget *stripWidget)
 {
     const char *captions[4] = {"All Products", "Current Order", "Favourites", "Restrict Table"};
@@ -37,7 +40,7 @@ void ProductViews::buildViewOptions(QBoxLayout *strip, QWidget *stripWidget)
         const auto view = ProductView(v + 1);
         QObject::connect(o, &QRadioButton::clicked, stripWidget, [this, view] {
             // "Restrict Table" opens the restrict window on every use.
-            if (currentView_ != view || view == ProductView::Restricted)
+            if (session_.view() != view || view == ProductView::Restricted)
                 ShowProducts(view);
         });
     }
@@ -77,13 +80,12 @@ void ProductViews::LoadTable()
     reapplyFilter();
     parts_.refitTable();
     // The ID commands follow IDVisible.
-    parts_.commandState.idNumbersShown = settings().IDVisible == 0;
-    parts_.refreshCommands();
+    session_.setIdNumbersShown(settings().IDVisible == 0);
 }
 
 void ProductViews::reloadTable()
 {
-    parts_.reloading = true;
+    session_.setReloading(true);
     try {
         LoadTable();
     } catch (const db::DbError &e) {
@@ -91,9 +93,9 @@ void ProductViews::reloadTable()
         MessageBox::critical(parts_.window, QString::fromLatin1(kCreatorCaption),
                              QStringLiteral("The price list could not be read again.\n%1").arg(openErrorText(e)));
     }
-    if (currentView_ == ProductView::OrderedProducts || currentView_ == ProductView::Favourites)
-        ShowProducts(currentView_);
-    parts_.reloading = false;
+    if (session_.view() == ProductView::OrderedProducts || session_.view() == ProductView::Favourites)
+        ShowProducts(session_.view());
+    session_.setReloading(false);
 }
 
 void ProductViews::ShowProducts(ProductView view)
@@ -108,7 +110,7 @@ void ProductViews::ShowProducts(ProductView view)
         parts_.action(Command(int(Command::ShowAllProducts) + v - 1))->setChecked(v == int(view));
         viewOptions_[size_t(v - 1)]->setChecked(v == int(view));
     }
-    currentView_ = view;
+    session_.setView(view);
     const int keepRow = table.currentSourceRow();
     switch (view) {
     case ProductView::AllProducts:
@@ -166,7 +168,7 @@ void ProductViews::SortTable(int sortBy)
     KorTableModel &model = *parts_.model;
     KorTableView &table = *parts_.table;
     BusyPointer busy;
-    parts_.reloading = true;
+    session_.setReloading(true);
     currentSort_ = sortBy;
     sOrderBYStr = sortClause(sortBy);
     const qint64 keepItem = parts_.products->itemIdOfRow(table.currentSourceRow());
@@ -187,11 +189,11 @@ void ProductViews::SortTable(int sortBy)
         }
     }
     applySortChecks(sortBy);
-    if (currentView_ == ProductView::OrderedProducts || currentView_ == ProductView::Favourites)
-        ShowProducts(currentView_);
-    else if (currentView_ == ProductView::Restricted)
+    if (session_.view() == ProductView::OrderedProducts || session_.view() == ProductView::Favourites)
+        ShowProducts(session_.view());
+    else if (session_.view() == ProductView::Restricted)
         ShowProducts(ProductView::AllProducts);
-    parts_.reloading = false;
+    session_.setReloading(false);
 }
 
 void ProductViews::RestrictTable() { ShowRestrictTable(*parts_.table, parts_.window); }

@@ -17,19 +17,20 @@ namespace kor {
 
 class CreatorBasis;
 class FavouritesLists;
+class CreatorSession;
 struct CreatorParts;
 
 class ProductViews {
 public:
-    ProductViews(CreatorParts &parts, CreatorBasis &basis, const FavouritesLists &favourites)
-        : parts_(parts), basis_(basis), favourites_(favourites)
+    ProductViews(CreatorSession &session, CreatorParts &parts, CreatorBasis &basis, const FavouritesLists &favourites)
+        : session_(session), parts_(parts), basis_(basis), favourites_(favourites)
     {
     }
 
     // The view options above the table, added to `strip` (on `stripWidget`).
     void buildViewOptions(QBoxLayout *strip, QWidget *stripWidget);
 
-    ProductView currentView() const { return currentView_; }
+    ProductView currentView() const;
     int currentSort() const { return currentSort_; }
     // The sort the creator opens with (SortBy, or the name sort); the first load uses it.
     void setStartSort(int sortBy);
@@ -56,10 +57,10 @@ public:
     QString sOrderBYStr;
 
 private:
+    CreatorSession &session_;
     CreatorParts &parts_;
     CreatorBasis &basis_;
     const FavouritesLists &favourites_;
-    ProductView currentView_ = ProductView::AllProducts;
     int currentSort_ = 1;
     std::array<QRadioButton *, 4> viewOptions_{};
 };

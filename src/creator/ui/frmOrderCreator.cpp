@@ -45,30 +45,34 @@ namespace kor {
 using namespace kor::creator;
 
 frmOrderCreator::frmOrderCreator(QWidget *launcher, std::function<void()> endProgram)
-    : launcher_(launcher), endProgram_(std::move(endProgram)), model_(new KorTableModel(this)), products_(*model_, cnnMain)
+    : launcher_(launcher), endProgram_(std::move(endProgram)), session_(*new CreatorSession(this))
 {
     parts_.window = this;
-    parts_.conn = &cnnMain;
-    parts_.model = model_;
-    parts_.products = &products_;
+    parts_.model = &session_.productModel();
+    parts_.products = &session_.products();
     setObjectName(QStringLiteral("frmOrderCreator"));
     setWindowTitle(QString::fromLatin1(kCreatorCaption));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(twipsToPixelsX(9500), twipsToPixelsY(4000));
-    model_->setLocale(QLocale());
     buildCommands();
     buildToolBar();
     buildBody();
     parts_.status = new CreatorStatusBar(statusBar());
-    parts_.refreshCommands();
+    connect(&session_, &CreatorSession::commandStateChanged, this, &frmOrderCreator::refreshCommands);
+    refreshCommands();
 }
 
 frmOrderCreator::~frmOrderCreator()
 {
-    // A creator that goes away without closing (a failed open) keeps nothing it did.
-    parts_.scope.reset();
-    cnnMain.close();
+    // The session goes with the window's children: a creator that goes away without closing (a
+    // failed open) keeps nothing it did.
     delete parts_.order;
+}
+
+void frmOrderCreator::refreshCommands()
+{
+    for (const CommandSpec &spec : commandTable())
+        action(spec.id)->setEnabled(commandEnabled(spec.rule, session_.commandState()));
 }
 
 // ---- Commands ----------------------------------------------------------------------------------
@@ -96,12 +100,12 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::PrintList:
         return [this] {
             parts_.commitPendingEdit();
-            PrintPriceList(*model_, basis_.current(), this);
+            PrintPriceList(session_.productModel(), session_.basis(), this);
         };
     case Command::ExportDiscounts:
         return [this] {
             parts_.commitPendingEdit();
-            ExportDiscountsMarkups(*model_, this);
+            ExportDiscountsMarkups(session_.productModel(), this);
         };
     case Command::Close: return [this] { close(); };
     case Command::Exit: return [this] { exitToSystem(); };
@@ -204,12 +208,6 @@ void frmOrderCreator::buildCommands()
     addAction(esc);
 }
 
-void frmOrderCreator::percentageCopied()
-{
-    parts_.commandState.percentCopied = true;
-    parts_.refreshCommands();
-}
-
 void frmOrderCreator::buildToolBar()
 {
     toolBar_ = addToolBar(QStringLiteral("Tools"));
@@ -271,21 +269,22 @@ void frmOrderCreator::buildBody()
     parts_.table = table;
     table->setObjectName(QStringLiteral("vsFlexGrd"));
     table->setAccessibleName(QStringLiteral("Products"));
-    table->setTableModel(model_);
+    table->setTableModel(&session_.productModel());
     layout->addWidget(table, 1);
     buildFilterBox(stripLayout);
     setCentralWidget(central);
 
-    auto *editing = new ProductTableEditing(*this, *model_, *table, products_, basis_.lock(), cnnMain, central);
+    auto *editing = new ProductTableEditing(*this, session_.productModel(), *table, session_.products(),
+                                           session_.basisLock(), session_.connection(), central);
     parts_.editing = editing;
     editing->installTableHooks();
-    connect(editing->quantityPanel(), &QuantitySliderPanel::closeRequested, this, &frmOrderCreator::HidePanels);
-    connect(editing->percentPanel(), &PercentSliderPanel::closeRequested, this, &frmOrderCreator::HidePanels);
+    connect(editing->quantityPanel(), &QuantitySliderPanel::closeRequested, this, [this] { favourites_.HidePanels(); });
+    connect(editing->percentPanel(), &PercentSliderPanel::closeRequested, this, [this] { favourites_.HidePanels(); });
     table->keyHandler = [this](QKeyEvent *e) { return tableKey(e); };
     connect(table, &KorTableView::mouseOverCell, this, &frmOrderCreator::onMouseOverCell);
     connect(table, &KorTableView::mouseReleasedOnTable, this, &frmOrderCreator::onTableRelease);
     connect(table, &KorTableView::currentCellChanged, this, &frmOrderCreator::onCurrentCellChanged);
-    connect(table, &KorTableView::tableClicked, this, &frmOrderCreator::HidePanels);
+    connect(table, &KorTableView::tableClicked, this, [this] { favourites_.HidePanels(); });
     connect(table, &KorTableView::scrolled, this, [this] {
         cellTip_->hide();
         setPanel(StatusPanel::Tip, QString());
@@ -302,8 +301,8 @@ void frmOrderCreator::buildBody()
     });
 
     // Floating cell tip.
-    cellTip_ = new CellTip(*table, *model_, products_);
-    connect(cellTip_, &CellTip::pressed, this, &frmOrderCreator::HidePanels);
+    cellTip_ = new CellTip(*table, session_.productModel(), session_.products());
+    connect(cellTip_, &CellTip::pressed, this, [this] { favourites_.HidePanels(); });
     connect(cellTip_, &CellTip::contextMenuRequested, this, [this](int row, const QPoint &globalPos) {
         onTableRelease(Qt::RightButton, row, columns().productCode, globalPos);
     });
@@ -339,7 +338,7 @@ bool frmOrderCreator::open()
     connect(parts_.table, &KorTableView::tableStyleChanged, this, [this] { basis_.tableStyleChanged(); });
 
     // 2. Basis and the start-up rule for hidden prices.
-    basis_.setCurrent(s.PricesBasis);
+    session_.setBasis(s.PricesBasis);
     applyStartupPriceDisplay(s);
 
     // 3. Sort.
@@ -383,7 +382,7 @@ bool frmOrderCreator::open()
         views_.ShowProducts(ProductView::Favourites);
     if (keptOrder)
         bringBackKeptOrder();
-    parts_.opened = true;
+    session_.setLoaded();
     return true;
 }
 
@@ -455,9 +454,10 @@ void frmOrderCreator::onTableRelease(Qt::MouseButton button, int row, int c, con
     if (button != Qt::RightButton || row < 0)
         return;
     QMenu menu(this);
-    QAction *add = menu.addAction(QStringLiteral("&Add to favourites"), this, &frmOrderCreator::AddToFavourites);
+    QAction *add = menu.addAction(QStringLiteral("&Add to favourites"), this, [this] { favourites_.AddToFavourites(); });
     add->setEnabled(views_.currentView() != ProductView::Favourites);
-    QAction *del = menu.addAction(QStringLiteral("&Delete from favourites"), this, &frmOrderCreator::DeleteFromFavourites);
+    QAction *del = menu.addAction(QStringLiteral("&Delete from favourites"), this,
+                                       [this] { favourites_.DeleteFromFavourites(); });
     del->setEnabled(views_.currentView() == ProductView::Favourites);
     menu.addAction(QStringLiteral("&Copy to clipboard"), this, [this] { views_.CopyToClipboard(); });
     menu.exec(globalPos);
@@ -465,8 +465,7 @@ void frmOrderCreator::onTableRelease(Qt::MouseButton button, int row, int c, con
 
 void frmOrderCreator::onCurrentCellChanged(int row, int c)
 {
-    parts_.commandState.percentColumnCurrent = parts_.editing->isPercentColumn(c);
-    parts_.refreshCommands();
+    session_.setPercentColumnCurrent(parts_.editing->isPercentColumn(c));
     parts_.editing->currentCellChanged(row, c);
 }
 
@@ -531,7 +530,6 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
         order->bClosing = true;
         order->close();
     }
-    cnnMain.close();
     event->accept();
     const bool end = ending_;
     ending_ = false;

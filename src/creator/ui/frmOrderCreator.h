@@ -1,9 +1,10 @@
 #pragma once
 // The sales order creator ("Product Sales Order Creator"): the product table of the price list
 // with its price bases, views and sorts, the commands of its menus and tool bar, and the order
-// window below it. It keeps its own connection, cnnMain, with a change scope open for as long
-// as it is open: quantity, price, percentage and ID-number edits are written inside it, "Save
-// Price Changes" keeps them, "Undo Price Changes" discards them, and closing keeps them.
+// window below it. Its state lives in its session (CreatorSession, no widgets): its own connection
+// with a change scope open for as long as it is open, the product table's model and data, the
+// basis, the view and what the commands enable themselves from; the window follows the session's
+// signals.
 //
 // The window builds and wires. Its rules live in classes it owns: the price basis of this
 // creator and the columns' layout (CreatorBasis), the load, views and sorts (ProductViews), the
@@ -14,6 +15,7 @@
 // (BasisLock), the table's data (ProductTableController), the writes to Item (ItemStore) and
 // typing into the table (ProductTableEditing).
 #include "creator/CreatorCommands.h"
+#include "creator/CreatorSession.h"
 #include "creator/Favourites.h"
 #include "creator/ProductTableController.h"
 #include "creator/ui/CreatorBasis.h"
@@ -67,28 +69,25 @@ public:
     // could not be opened or read (the user was told).
     bool open();
 
-    // ---- Public state (names the users' documentation uses) ------------------------------
-    db::Connection cnnMain;
-
     // ---- The parts of the creator ---------------------------------------------------------
+    // Its state: connection, change scope, product model, basis, view, pending price changes.
+    CreatorSession &session() { return session_; }
     // What the order windows get from this creator (its order window gets it too).
     CreatorOrderLink &orderLink() { return link_; }
     CreatorBasis &basis() { return basis_; }
     ProductViews &views() { return views_; }
     CreatorWindowCommands &windowCommands() { return commands_; }
     CreatorFavourites &favourites() { return favourites_; }
+    CreatorPriceChanges &priceChanges() { return priceChanges_; }
 
-    KorTableModel *productModel() const { return parts_.model; }
+    KorTableModel *productModel() const { return &session_.productModel(); }
     KorTableView *productTable() const { return parts_.table; }
     frmOrder *orderWindow() const { return parts_.order; }
     // The order window's order (there is one from open() on).
     CurrentOrderState &currentOrder() { return parts_.currentOrder(); }
-    ChangeScope *changeScope() const { return parts_.scope.get(); }
-    ProductView currentView() const { return views_.currentView(); }
-    bool basisLocked() const { return basis_.locked(); }
-    const creator::ProductColumns &columns() const { return products_.columns(); }
+    const creator::ProductColumns &columns() const { return session_.columns(); }
     // Source column of a field.
-    int col(const QString &key) const { return parts_.model->colIndex(key); }
+    int col(const QString &key) const { return session_.productModel().colIndex(key); }
     QString statusPanelText(StatusPanel panel) const { return parts_.status->text(panel); }
     QAction *action(creator::Command command) const { return parts_.action(command); }
     QAction *tool(creator::Tool tool) const { return parts_.tool(tool); }
@@ -100,65 +99,34 @@ public:
     SidePanel *favouritesPanel() const { return favourites_.favouritesPanel(); }
     QListWidget *favouritesList() const;
     const FavouritesLists &favouriteLists() const { return favLists_; }
+    // Typing into the product table: its cell buttons and slider panels.
+    ProductTableEditing &editing() const { return *parts_.editing; }
     QuantitySliderPanel *quantityPanel() const { return parts_.editing->quantityPanel(); }
     PercentSliderPanel *percentPanel() const { return parts_.editing->percentPanel(); }
     CellButton *quantityCellButton() const { return parts_.editing->quantityCellButton(); }
     CellButton *percentCellButton() const { return parts_.editing->percentCellButton(); }
     FilterBox *filterBox() const { return parts_.filterBox; }
 
-    // ---- Procedures other windows and the tests call ------------------------------------------
-    void AddToTheOrder() { link_.AddToTheOrder(); }
-    void AddRowToTheOrder(int row) { link_.AddRowToTheOrder(row); }
-    int CreateNewOrder() { return link_.CreateNewOrder(); }
-    void ShowProducts(ProductView view) { views_.ShowProducts(view); }
-    void LoadTable() { views_.LoadTable(); }
-    void ChangePriceBasisMenu() { basis_.ChangePriceBasisMenu(); }
-    void ChoosePriceBasis(int basis) { basis_.ChoosePriceBasis(basis); }
-    // Sort commands: 0 category, 1 name, 2 code.
-    void SortTable(int sortBy) { views_.SortTable(sortBy); }
-    void SavePriceChanges() { priceChanges_.SavePriceChanges(); }
-    void UndoPriceChanges() { priceChanges_.UndoPriceChanges(); }
+    // ---- The window's own commands ------------------------------------------------------------
+    // Window "&Arrange Windows": the creator above, the order window below, over the work area.
     void ArrangeWindows();
-    void CopyToClipboard() { views_.CopyToClipboard(); }
-    void ShowProductNamesList() { favourites_.ShowProductNamesList(); }
-    void HidePanels() { favourites_.HidePanels(); }
-    void ShowProductPicture() { favourites_.ShowProductPicture(); }
-    void OpenPricesDisplayOptions() { basis_.OpenPricesDisplayOptions(); }
     // View "&Start-up Preferences...": the preferences window on the product and order tables,
     // then the columns, commands and cell tip follow the settings.
     void OpenStartupPreferences();
-    void FindProduct(FindType type) { commands_.FindProduct(type); }
-    QString revealRow(int row) { return commands_.revealRow(row); }
-    void RestrictTable() { views_.RestrictTable(); }
-    void AlternativeNames() { commands_.AlternativeNames(); }
-    void StockControl() { commands_.StockControl(); }
-    void AutoOrder() { commands_.AutoOrder(); }
-    void PricesUpdate() { commands_.PricesUpdate(); }
-    void PricesUpdateFor(qint64 productId, const QString &productName) { commands_.PricesUpdateFor(productId, productName); }
-    void AddEditUserDefinedProducts() { commands_.AddEditUserDefinedProducts(); }
     // What the order details window's "&Print Order", "&Save Order" and "&E-mail Order" run: the
     // outputs of this creator's order, handed to the window when the order window opens it. A
     // test may put its own in their place.
     OrderDetailsOutputs &orderDetailsOutputs() { return outputs_.detailsOutputs(); }
     // The order window's outputs (as the creator hands them to its order window).
     CreatorOrderOutputs &orderOutputs() { return outputs_; }
-    void AddToFavourites() { favourites_.AddToFavourites(); }
-    void DeleteFromFavourites() { favourites_.DeleteFromFavourites(); }
-    void ClearFavouritesList() { favourites_.ClearFavouritesList(); }
-    void ShowFavouritesList() { favourites_.ShowFavouritesList(); }
-    // The slider panels of the current row (as its cell buttons and F4 open them).
-    void OpenQuantityPanel() { parts_.editing->openQuantityPanel(); }
-    void OpenPercentPanel() { parts_.editing->openPercentPanel(); }
-    bool setQuantity(int row, int quantity) { return link_.setQuantity(row, quantity); }
-    void setOrderNumberPanel(const QString &number) { link_.setOrderNumberPanel(number); }
     // "E&xit ...  to system": closes the creator, then ends the program.
     void exitToSystem();
 
     // ---- EditingHost -------------------------------------------------------------------------
     void addCurrentRowToOrder() override { link_.AddToTheOrder(); }
-    void priceChangesMade() override { parts_.priceChangesMade(); }
-    void percentageCopied() override;
-    int currentBasis() const override { return basis_.current(); }
+    void priceChangesMade() override { session_.priceChangesMade(); }
+    void percentageCopied() override { session_.setPercentCopied(); }
+    int currentBasis() const override { return session_.basis(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -169,6 +137,8 @@ private:
     void buildToolBar();
     void buildBody();
     void buildFilterBox(QBoxLayout *strip);
+    // Every command enabled or not as the session's command state says.
+    void refreshCommands();
     std::function<void()> handlerOf(creator::Command command);
     void setPanel(StatusPanel panel, const QString &text) { parts_.status->setText(panel, text); }
     bool tableKey(QKeyEvent *event);
@@ -181,16 +151,16 @@ private:
     // Guarded: the launcher belongs to whoever opened the creator and may go first.
     QPointer<QWidget> launcher_;
     std::function<void()> endProgram_;
+    // A child of the window, made first: the widgets built after it show its model.
+    CreatorSession &session_;
     CreatorParts parts_;
-    KorTableModel *model_;
-    creator::ProductTableController products_;
     FavouritesLists favLists_;
-    CreatorBasis basis_{parts_};
-    ProductViews views_{parts_, basis_, favLists_};
+    CreatorBasis basis_{session_, parts_};
+    ProductViews views_{session_, parts_, basis_, favLists_};
     CreatorOrderLink link_{parts_, views_, basis_, [this] { exitToSystem(); }};
-    CreatorWindowCommands commands_{parts_, views_, basis_, link_};
+    CreatorWindowCommands commands_{session_, parts_, views_, basis_, link_};
     CreatorFavourites favourites_{parts_, views_, commands_, favLists_};
-    CreatorPriceChanges priceChanges_{parts_, views_};
+    CreatorPriceChanges priceChanges_{session_, parts_, views_};
     // The order window's outputs; declared before the order window goes (in the destructor).
     CreatorOrderOutputs outputs_{link_};
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the saved-order and order-entry windows need from the sales order creator: its product
 // table, its order window and the order procedures it offers to other windows.
+#include "orders/ProductView.h"
 #include "table/KorTableModel.h"
 
 #include <QString>
@@ -10,14 +11,6 @@ namespace kor {
 class KorTableView;
 class frmOrder;
 struct CurrentOrderState;
-
-// The views of the product table.
-enum class ProductView : int {
-    AllProducts = 1,
-    OrderedProducts = 2,  // the current order
-    Favourites = 3,
-    Restricted = 4,
-};
 
 // The columns of the creator's product table that the order windows read and write, resolved
 // once per product table handed over; a table without one of them stops the program.

@@ -1,0 +1,142 @@
+#include "creator/CreatorSession.h"
+
+#include "creator/ItemStore.h"
+#include "data/Database.h"
+
+#include <QLocale>
+
+namespace kor {
+
+Q_LOGGING_CATEGORY(korCreator, "kor.creator")
+
+CreatorSession::CreatorSession(QObject *parent)
+    : QObject(parent), model_(new KorTableModel(this)), products_(*model_, conn_)
+{
+    model_->setLocale(QLocale());
+}
+
+CreatorSession::~CreatorSession()
+{
+    // Rolls back every level still open: a creator that goes away without closing (a failed open)
+    // keeps nothing it did.
+    scope_.reset();
+    conn_.close();
+}
+
+bool CreatorSession::open(bool keepQuantities, std::function<void()> logLost)
+{
+    if (!OpenConnection(conn_, nullptr))
+        return false;
+    try {
+        scope_ = std::make_unique<ChangeScope>(conn_);
+        scope_->setLogLostHandler(std::move(logLost));
+        scope_->begin();
+        if (!keepQuantities)
+            ItemStore(conn_).clearQuantities();
+    } catch (const db::DbError &) {
+        scope_.reset();
+        conn_.close();
+        throw;
+    }
+    return true;
+}
+
+void CreatorSession::close()
+{
+    if (scope_) {
+        while (scope_->depth() > 0)
+            scope_->commit();
+        scope_.reset();
+    }
+    conn_.close();
+}
+
+void CreatorSession::setBasis(int basis)
+{
+    const int before = basis_.value();
+    basis_.set(basis);
+    if (basis_.value() != before)
+        emit basisChanged(basis_.value());
+}
+
+void CreatorSession::setView(ProductView view)
+{
+    if (view == view_)
+        return;
+    view_ = view;
+    emit viewChanged(view);
+}
+
+void CreatorSession::setCommandState(const creator::CommandState &state)
+{
+    const bool pendingChanged = state.priceChangesPending != commands_.priceChangesPending;
+    const bool changed = pendingChanged || state.percentColumnCurrent != commands_.percentColumnCurrent ||
+                         state.percentCopied != commands_.percentCopied ||
+                         state.idNumbersShown != commands_.idNumbersShown;
+    commands_ = state;
+    if (pendingChanged)
+        emit priceChangesPendingChanged(state.priceChangesPending);
+    if (changed)
+        emit commandStateChanged();
+}
+
+void CreatorSession::priceChangesMade()
+{
+    creator::CommandState s = commands_;
+    s.priceChangesPending = true;
+    setCommandState(s);
+}
+
+void CreatorSession::setPercentColumnCurrent(bool current)
+{
+    creator::CommandState s = commands_;
+    s.percentColumnCurrent = current;
+    setCommandState(s);
+}
+
+void CreatorSession::setPercentCopied()
+{
+    creator::CommandState s = commands_;
+    s.percentCopied = true;
+    setCommandState(s);
+}
+
+void CreatorSession::setIdNumbersShown(bool shown)
+{
+    creator::CommandState s = commands_;
+    s.idNumbersShown = shown;
+    setCommandState(s);
+}
+
+void CreatorSession::priceChangesEnded()
+{
+    try {
+        scope_->begin();
+    } catch (const db::DbError &e) {
+        // The changes that follow land in the outer level and are kept by the next save or close.
+        qCWarning(korCreator) << "new change level not opened:" << e.message();
+    }
+    creator::CommandState s = commands_;
+    s.priceChangesPending = false;
+    setCommandState(s);
+}
+
+void CreatorSession::savePriceChanges()
+{
+    if (!scope_)
+        return;
+    scope_->commit();
+    priceChangesEnded();
+}
+
+void CreatorSession::undoPriceChanges()
+{
+    if (!scope_)
+        return;
+    scope_->rollback();
+    priceChangesEnded();
+}
+
+}  // namespace kor
+
+#include "moc_CreatorSession.cpp"

@@ -1,0 +1,111 @@
+#pragma once
+// One sales order creator's state apart from its windows: its own connection to the price list
+// with the change scope open on it, the product table's model and data, the price basis with its
+// lock, the view shown, and what the commands enable themselves from (pending price changes, the
+// current cell, a copied percentage, the ID numbers shown). The creator's window and the classes it
+// hands its commands to read and change it here, and follow it by its signals.
+//
+// The change scope is open from a successful open() until close(): quantity, price, percentage and
+// ID-number edits are written inside it, "Save Price Changes" keeps them (savePriceChanges),
+// "Undo Price Changes" discards them (undoPriceChanges), and closing keeps every level (close).
+// A session that goes away without close() keeps nothing it did.
+#include "creator/BasisLock.h"
+#include "creator/CreatorCommands.h"
+#include "creator/ProductTableController.h"
+#include "data/ChangeScope.h"
+#include "data/Sqlite.h"
+#include "orders/ProductView.h"
+#include "pricing/PriceBasis.h"
+#include "table/KorTableModel.h"
+
+#include <QLoggingCategory>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace kor {
+
+Q_DECLARE_LOGGING_CATEGORY(korCreator)
+
+class CreatorSession : public QObject {
+    Q_OBJECT
+public:
+    explicit CreatorSession(QObject *parent = nullptr);
+    ~CreatorSession() override;
+
+    // Opens the connection and its change scope and clears the stored quantities, unless
+    // `keepQuantities` (they are an order that is being brought back). `logLost` runs when the
+    // scope finds its log gone. False when the price list could not be opened; db::DbError when
+    // it could not be written; either way nothing stays open.
+    [[nodiscard]] bool open(bool keepQuantities, std::function<void()> logLost);
+    // Keeps every level of changes and ends the scope. On db::DbError nothing changed: the changes
+    // stay pending and the session stays open.
+    void close();
+    bool isOpen() const { return scope_ != nullptr; }
+
+    db::Connection &connection() { return conn_; }
+    ChangeScope *changeScope() const { return scope_.get(); }
+    KorTableModel &productModel() { return *model_; }
+    const KorTableModel &productModel() const { return *model_; }
+    creator::ProductTableController &products() { return products_; }
+    const creator::ProductTableController &products() const { return products_; }
+    const creator::ProductColumns &columns() const { return products_.columns(); }
+
+    // ---- Price basis ------------------------------------------------------------------------
+    int basis() const { return basis_.value(); }
+    void setBasis(int basis);
+    BasisLock &basisLock() { return lock_; }
+    const BasisLock &basisLock() const { return lock_; }
+    bool basisLocked() const { return lock_.locked(); }
+
+    // ---- View ----------------------------------------------------------------------------------
+    ProductView view() const { return view_; }
+    void setView(ProductView view);
+
+    // The first load is done; until then the table's layout is not the user's yet.
+    bool loaded() const { return loaded_; }
+    void setLoaded() { loaded_ = true; }
+    // The table is being read again (a sort or a reload): the basis lock stays as the user earned it.
+    bool reloading() const { return reloading_; }
+    void setReloading(bool reloading) { reloading_ = reloading; }
+
+    // ---- Price changes ------------------------------------------------------------------------
+    bool priceChangesPending() const { return commands_.priceChangesPending; }
+    // A price, percentage, ID number or user-defined product was written inside the scope.
+    void priceChangesMade();
+    // Keeps (save) or discards (undo) the changes since the last save or undo, and starts the next
+    // level. On db::DbError nothing changed: the changes stay pending and undoable.
+    void savePriceChanges();
+    void undoPriceChanges();
+
+    // ---- What the commands enable themselves from ----------------------------------------------
+    const creator::CommandState &commandState() const { return commands_; }
+    void setPercentColumnCurrent(bool current);
+    void setPercentCopied();
+    void setIdNumbersShown(bool shown);
+
+signals:
+    void basisChanged(int basis);
+    void viewChanged(ProductView view);
+    void priceChangesPendingChanged(bool pending);
+    // Any input of the commands' enable rules changed.
+    void commandStateChanged();
+
+private:
+    void priceChangesEnded();
+    void setCommandState(const creator::CommandState &state);
+
+    db::Connection conn_;
+    std::unique_ptr<ChangeScope> scope_;
+    KorTableModel *model_;  // a child of the session
+    creator::ProductTableController products_;
+    CurrentPriceBasis basis_;
+    BasisLock lock_;
+    ProductView view_ = ProductView::AllProducts;
+    creator::CommandState commands_;
+    bool loaded_ = false;
+    bool reloading_ = false;
+};
+
+}  // namespace kor
