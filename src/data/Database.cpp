@@ -36,8 +36,6 @@ namespace {
 QString g_programFolder;
 QString g_databasePath;
 std::function<void(const QString &)> g_busyReporter;
-// Set when the user kept the unsaved changes of a korlist that died and they held order quantities.
-bool g_keptOrder = false;
 
 // The built-in database password, scrambled. KORLIST_DB_PASSWORD overrides it.
 constexpr const char *kStoredDatabasePassword = "KjQD{Z4.H7ptw$:WU(>+";
@@ -649,8 +647,10 @@ bool CleanUpDatabase(const QString &pathIn, StartupUi *ui)
     return replaced;
 }
 
-OpenOutcome OpenDatabase(StartupUi &ui)
+OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept)
 {
+    if (orderKept)
+        *orderKept = false;
     setDatabasePath(QString());
     if (!LocateDatabase(ui))
         return OpenOutcome::Cancelled;
@@ -755,21 +755,23 @@ OpenOutcome OpenDatabase(StartupUi &ui)
     UpgradeDatabase(conn);
     // Unsaved changes of a korlist that died: the user keeps or undoes them before any window
     // works from the prices.
-    (void)OfferAbandonedChanges(conn, ui);
+    const AbandonedChangesAnswer answer = OfferAbandonedChanges(conn, ui);
+    if (orderKept)
+        *orderKept = answer.orderKept;
     return OpenOutcome::Opened;
 }
 
-bool OfferAbandonedChanges(db::Connection &conn, StartupUi &ui)
+AbandonedChangesAnswer OfferAbandonedChanges(db::Connection &conn, StartupUi &ui)
 {
     AbandonedChanges found;
     try {
         found = ChangeScope::findAbandoned(conn);
     } catch (const db::DbError &e) {
         qCWarning(korDb) << "journal of unsaved changes unreadable, left for the next start:" << e.message();
-        return false;
+        return {};
     }
     if (found.isEmpty())
-        return true;
+        return {true, false};
     // The question is whether to undo: Enter, Esc and the close box keep what the user did.
     const bool keep = !ui.askYesNo(abandonedChangesCaption(), abandonedChangesText(found, databasePath()));
     try {
@@ -777,12 +779,11 @@ bool OfferAbandonedChanges(db::Connection &conn, StartupUi &ui)
             ChangeScope::keepAbandoned(conn, found.owners);
             // The quantities are an order that was being typed and never saved: the sales order
             // creator brings it back rather than starting empty.
-            g_keptOrder = g_keptOrder || found.quantities > 0;
-        } else {
-            const int undone = ChangeScope::undoAbandoned(conn, found.owners);
-            qCInfo(korDb) << "undid" << undone << "unsaved changes of a program that ended without saving";
+            return {true, found.quantities > 0};
         }
-        return true;
+        const int undone = ChangeScope::undoAbandoned(conn, found.owners);
+        qCInfo(korDb) << "undid" << undone << "unsaved changes of a program that ended without saving";
+        return {true, false};
     } catch (const db::DbError &e) {
         qCWarning(korDb) << "unsaved changes of an ended program neither kept nor undone:" << e.message();
         ui.showMessage(abandonedChangesCaption(),
@@ -793,20 +794,12 @@ bool OfferAbandonedChanges(db::Connection &conn, StartupUi &ui)
                            .arg(e.isBusy() ? QStringLiteral("the price list database is in use by another program")
                                            : e.message()),
                        true);
-        return false;
+        return {};
     }
-}
-
-bool takeKeptOrder()
-{
-    const bool kept = g_keptOrder;
-    g_keptOrder = false;
-    return kept;
 }
 
 void CloseDatabase()
 {
-    g_keptOrder = false;
     sharedConnection().close();
     instanceLock().reset();
 }

@@ -120,17 +120,21 @@ enum class OpenOutcome {
 // is refused with its message before anything is written to it. Unsaved changes left by a korlist
 // that died are offered to keep or undo (OfferAbandonedChanges). The price list is switched to
 // write-ahead logging, so korlist keeps reading while catalogsync writes; a commit lands in the
-// "-wal" file and reaches the file itself at a checkpoint.
-OpenOutcome OpenDatabase(StartupUi &ui);
+// "-wal" file and reaches the file itself at a checkpoint. `orderKept` (when given) says whether the
+// kept changes held the quantities of an order (see AbandonedChangesAnswer).
+OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept = nullptr);
+struct AbandonedChangesAnswer {
+    // The file holds no such changes any more.
+    bool settled = false;
+    // The changes kept held the quantities of an order (a sales order creator that died with an
+    // order typed and not saved): the first creator opened afterwards brings that order back
+    // instead of starting with an empty one.
+    bool orderKept = false;
+};
 // When programs that are no longer running left unsaved changes in the file on `conn`, says what
 // they are and when they were made, and keeps or undoes them as the user answers. A keep or undo
-// that fails is reported and leaves the journal for the next start. Returns whether the file
-// holds no such changes any more.
-[[nodiscard]] bool OfferAbandonedChanges(db::Connection &conn, StartupUi &ui);
-// Whether the changes kept there held the quantities of an order (a sales order creator that died
-// with an order typed and not saved). True once: the first creator that opens afterwards brings
-// that order back instead of starting with an empty one.
-[[nodiscard]] bool takeKeptOrder();
+// that fails is reported and leaves the journal for the next start.
+[[nodiscard]] AbandonedChangesAnswer OfferAbandonedChanges(db::Connection &conn, StartupUi &ui);
 // Closes the shared connection and gives up the locks (tests; the program holds them to the end).
 void CloseDatabase();
 QString alreadyOpenText(const QString &path);

@@ -52,7 +52,8 @@ int main(int argc, char **argv)
         return 0;
     // "Sales Order Creator" opens the creator; closing it brings the launcher back.
     Vizo *launcherWindow = launcher.get();
-    launcher->setCreatorFactory([launcherWindow]() -> QWidget * { return kor::OpenOrderCreator(launcherWindow); });
+    launcher->setCreatorFactory(
+        [launcherWindow](bool bringBackOrder) -> QWidget * { return kor::OpenOrderCreator(launcherWindow, bringBackOrder); });
     // Start-up measurements end the program as soon as the launcher has been painted.
     if (qEnvironmentVariableIsSet("KORLIST_QUIT_WHEN_SHOWN"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);

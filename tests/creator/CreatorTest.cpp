@@ -48,6 +48,7 @@ struct Options {
     int retailPrices = 1;
     int sortBy = 1;
     int pricesBasis = 0;
+    bool bringBackOrder = false;
 };
 
 class CreatorTest : public kortest::CreatorTestBase {
@@ -67,7 +68,7 @@ protected:
 
     void open(const Options &o = {})
     {
-        openCreator(kortest::CreatorOptions{o.tradePrices, o.retailPrices, o.sortBy, o.pricesBasis, 0});
+        openCreator(kortest::CreatorOptions{o.tradePrices, o.retailPrices, o.sortBy, o.pricesBasis, 0, o.bringBackOrder});
     }
 
     qint64 storedQuantity(int itemId)
@@ -425,7 +426,7 @@ TEST_F(CreatorTest, TwoCreatorsSideBySideKeepTheirOwnBasis)
     typeQuantity(4, QStringLiteral("2"));
     const QString linePrice = line(0, "Price");
     const QString total = orderBox();
-    QPointer<frmOrderCreator> beside = OpenOrderCreator(nullptr, endProgram);
+    QPointer<frmOrderCreator> beside = OpenOrderCreator(nullptr, false, endProgram);
     ASSERT_TRUE(beside);
     EXPECT_EQ(beside->basis().current(), ListBasis);
 
@@ -626,12 +627,14 @@ TEST_F(CreatorTest, AnOrderKeptAfterACrashComesBackInTheCreator)
         died.kill();
         Answer answer;
         answer.undo = undo;
-        ASSERT_TRUE(OfferAbandonedChanges(sharedConnection(), answer));
+        const AbandonedChangesAnswer offered = OfferAbandonedChanges(sharedConnection(), answer);
+        ASSERT_TRUE(offered.settled);
+        EXPECT_EQ(offered.orderKept, !undo);
         ASSERT_EQ(answer.questions.size(), 1);
         EXPECT_TRUE(answer.questions.first().contains(QLatin1String("Changed quantities: ")))
             << answer.questions.first().toStdString();
         MessageBox::clearShown();
-        open();
+        open({.bringBackOrder = offered.orderKept});
         if (undo) {
             EXPECT_EQ(lines().count(), 0);
             for (int item = 1; item <= 6; ++item)

@@ -576,7 +576,8 @@ TEST_F(StartupTest, UnsavedChangesOfAKorlistThatDiedAreOfferedAtStartUpToKeepOrU
         writeLocation(file.toUtf8() + "\r\n");
         ScriptedUi ui;
         ui.yes = c.undo;
-        ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+        bool orderKept = true;
+        ASSERT_EQ(OpenDatabase(ui, &orderKept), OpenOutcome::Opened);
         ASSERT_EQ(ui.questions.size(), 1);
         EXPECT_EQ(ui.questionCaptions.first(), QStringLiteral("Unsaved Changes Found"));
         EXPECT_TRUE(ui.questions.first().contains(QLatin1String("Changed prices: 1 item\nChanged stock: 1 item\n")))
@@ -588,7 +589,7 @@ TEST_F(StartupTest, UnsavedChangesOfAKorlistThatDiedAreOfferedAtStartUpToKeepOrU
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 0);
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal_Item")).toInt(), 0);
         // No quantities among them: no order for the sales order creator to bring back.
-        EXPECT_FALSE(takeKeptOrder());
+        EXPECT_FALSE(orderKept);
         CloseDatabase();
         // Answered once: the next start finds nothing to ask about.
         ScriptedUi again;

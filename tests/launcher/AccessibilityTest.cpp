@@ -43,8 +43,8 @@ TEST(KorlistAccessibility, EveryWindowNamesItsControlsAndExposesWhatItShows)
         problems << kortest::keyboardProblems(launcher.get());
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
 
-        launcher->setCreatorFactory([&]() -> QWidget * {
-            creator = OpenOrderCreator(launcher.get());
+        launcher->setCreatorFactory([&](bool bringBackOrder) -> QWidget * {
+            creator = OpenOrderCreator(launcher.get(), bringBackOrder);
             return creator;
         });
         QTableWidget *entries = launcher->entryTable();

@@ -38,8 +38,8 @@ protected:
         FileDialog::setNextFileName(db);
         launcher = runStartProcedure();
         ASSERT_TRUE(launcher);
-        launcher->setCreatorFactory([this]() -> QWidget * {
-            frmOrderCreator *c = OpenOrderCreator(launcher.get());
+        launcher->setCreatorFactory([this](bool bringBackOrder) -> QWidget * {
+            frmOrderCreator *c = OpenOrderCreator(launcher.get(), bringBackOrder);
             made << c;
             return c;
         });

@@ -182,7 +182,7 @@ TEST_F(LauncherTest, TheCreatorEntryIsIgnoredWhileLoadingAndOpensTheCreatorAfter
     auto v = start();
     int made = 0;
     QWidget creator;
-    v->setCreatorFactory([&]() -> QWidget * {
+    v->setCreatorFactory([&](bool) -> QWidget * {
         ++made;
         creator.show();
         return &creator;
@@ -194,6 +194,30 @@ TEST_F(LauncherTest, TheCreatorEntryIsIgnoredWhileLoadingAndOpensTheCreatorAfter
     clickCell(*v, 6, 1);
     EXPECT_EQ(made, 1);
     EXPECT_TRUE(v->isMinimized());
+}
+
+TEST_F(LauncherTest, AnOrderKeptAtTheStartGoesToTheFirstCreatorThatOpens)
+{
+    auto v = start();
+    v->setOrderToBringBack(true);
+    QList<bool> asked;
+    bool opens = false;
+    std::unique_ptr<QWidget> creator;
+    v->setCreatorFactory([&](bool bringBackOrder) -> QWidget * {
+        asked << bringBackOrder;
+        if (!opens)
+            return nullptr;  // the creator could not open: the order waits for the next one
+        creator = std::make_unique<QWidget>();
+        creator->show();
+        return creator.get();
+    });
+    clickCell(*v, 6, 1);
+    opens = true;
+    clickCell(*v, 6, 1);
+    creator.reset();  // closed
+    v->showNormal();
+    clickCell(*v, 6, 1);
+    EXPECT_EQ(asked, (QList<bool>{true, true, false}));
 }
 
 TEST_F(LauncherTest, UpdateAndUploadAskFirstAndStartTheirProgramsByName)

@@ -268,7 +268,7 @@ TEST_F(OrderDetailsFromCreator, TheOrderWindowsOutputsAreThoseOfItsOwnCreator)
              ASSERT_TRUE(typeInto(4, "NoReqd", "3"));
          }},
     };
-    QPointer<frmOrderCreator> beside = OpenOrderCreator(nullptr, endProgram);
+    QPointer<frmOrderCreator> beside = OpenOrderCreator(nullptr, false, endProgram);
     ASSERT_TRUE(beside);
     int n = 0;
     for (const Step &step : steps) {

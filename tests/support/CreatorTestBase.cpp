@@ -55,7 +55,7 @@ void CreatorTestBase::openCreator(const std::optional<CreatorOptions> &o)
     const WorkArea wa{0, 0, 19200, 14400};
     LoadSettings(sharedConnection(), settings(), wa, wa);
     creator = new frmOrderCreator(nullptr, endProgram);
-    ASSERT_TRUE(creator->open());
+    ASSERT_TRUE(creator->open(o && o->bringBackOrder));
     creator->show();
     creator->ArrangeWindows();
     // Window shortcuts (Esc, Ctrl+S) work only once the window is really active.

@@ -32,6 +32,8 @@ struct CreatorOptions {
     int sortBy = 1;
     int pricesBasis = 0;
     int listBoxVisible = 0;
+    // The start kept an order a creator that died was making (as the launcher passes it on).
+    bool bringBackOrder = false;
 };
 
 class CreatorTestBase : public ::testing::Test {

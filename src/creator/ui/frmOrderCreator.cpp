@@ -323,7 +323,7 @@ QListWidget *frmOrderCreator::favouritesList() const { return favouritesPanel()-
 
 // ---- Opening ----------------------------------------------------------------------------------
 
-bool frmOrderCreator::open()
+bool frmOrderCreator::open(bool bringBackOrder)
 {
     SettingsRecord &s = settings();
     // 1. The order window with the table colours and fonts; "P&rint Window..." previews its lines
@@ -346,8 +346,7 @@ bool frmOrderCreator::open()
 
     // 4. The creator's connection and change scope; every opening starts with an empty order,
     //    except the first after the user kept the unsaved order of a creator that died.
-    const bool keptOrder = takeKeptOrder();
-    if (!priceChanges_.open(keptOrder))
+    if (!priceChanges_.open(bringBackOrder))
         return false;
 
     // 5. Basis names, the table, the sort checks.
@@ -380,7 +379,7 @@ bool frmOrderCreator::open()
     setPanel(StatusPanel::OrderNumber, orderNumberPanelText(currentOrder().orderNumber));
     if (s.ListBoxVisible == 1)
         views_.ShowProducts(ProductView::Favourites);
-    if (keptOrder)
+    if (bringBackOrder)
         bringBackKeptOrder();
     session_.setLoaded();
     return true;
@@ -547,10 +546,10 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
     }
 }
 
-frmOrderCreator *OpenOrderCreator(QWidget *launcher, std::function<void()> endProgram)
+frmOrderCreator *OpenOrderCreator(QWidget *launcher, bool bringBackOrder, std::function<void()> endProgram)
 {
     auto *creator = new frmOrderCreator(launcher, std::move(endProgram));
-    if (!creator->open()) {
+    if (!creator->open(bringBackOrder)) {
         delete creator;
         return nullptr;
     }

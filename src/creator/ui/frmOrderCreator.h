@@ -65,9 +65,10 @@ public:
     explicit frmOrderCreator(QWidget *launcher = nullptr, std::function<void()> endProgram = {});
     ~frmOrderCreator() override;
 
-    // Opens the connection and its change scope and loads the table; false when the database
-    // could not be opened or read (the user was told).
-    bool open();
+    // Opens the session and loads the table; false when the database could not be opened or read
+    // (the user was told). Every opening starts with an empty order, unless `bringBackOrder`: the
+    // quantities the file holds are an order kept after a creator died, and come back as one.
+    bool open(bool bringBackOrder = false);
 
     // ---- The parts of the creator ---------------------------------------------------------
     // Its state: connection, change scope, product model, basis, view, pending price changes.
@@ -172,7 +173,8 @@ private:
 };
 
 // Opens the creator from the launcher: loads it, shows it maximised and arranges the windows.
-// Returns nullptr when it could not open. `endProgram` as for the constructor.
-frmOrderCreator *OpenOrderCreator(QWidget *launcher, std::function<void()> endProgram = {});
+// Returns nullptr when it could not open. `bringBackOrder` as for open(), `endProgram` as for the
+// constructor.
+frmOrderCreator *OpenOrderCreator(QWidget *launcher, bool bringBackOrder = false, std::function<void()> endProgram = {});
 
 }  // namespace kor

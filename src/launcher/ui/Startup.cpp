@@ -57,7 +57,8 @@ std::unique_ptr<Vizo> runStartProcedure()
     launcher->bLoading = true;
 
     LauncherStartupUi ui(launcher.get());
-    switch (OpenDatabase(ui)) {
+    bool orderKept = false;
+    switch (OpenDatabase(ui, &orderKept)) {
     case OpenOutcome::Opened:
         break;
     case OpenOutcome::Cancelled:
@@ -65,6 +66,7 @@ std::unique_ptr<Vizo> runStartProcedure()
         return nullptr;
     }
     LoadSettings(sharedConnection(), settings(), screenWorkArea(), screenArea());
+    launcher->setOrderToBringBack(orderKept);
 
     launcher->show();
     doEvents(3);

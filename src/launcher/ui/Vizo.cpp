@@ -312,7 +312,7 @@ void Vizo::showNextPicture()
     pictureCounter_ = pictureCounter_ >= 6 ? 0 : pictureCounter_ + 1;
 }
 
-void Vizo::setCreatorFactory(std::function<QWidget *()> factory) { creatorFactory_ = std::move(factory); }
+void Vizo::setCreatorFactory(std::function<QWidget *(bool)> factory) { creatorFactory_ = std::move(factory); }
 
 void Vizo::setOpenDocumentHook(std::function<bool(const QString &)> hook) { kor::setOpenDocumentHook(std::move(hook)); }
 
@@ -364,11 +364,12 @@ void Vizo::openCreator()
     {
         kor::BusyPointer busy;
         kor::doEvents();
-        creator = creatorFactory_();
+        creator = creatorFactory_(orderToBringBack_);
     }
     openingCreator_ = false;
     if (!creator)
         return;
+    orderToBringBack_ = false;
     creator_ = creator;
     showMinimized();
     kor::doEvents();

@@ -27,8 +27,12 @@ public:
     QTableWidget *entryTable() const { return table_; }
 
     // How this launcher opens the sales order creator: returns the new creator, or null when it
-    // could not open. Until it is set the entry says the creator is not available.
-    void setCreatorFactory(std::function<QWidget *()> factory);
+    // could not open; `bringBackOrder` asks it to bring back the order kept at start-up instead of
+    // starting empty. Until it is set the entry says the creator is not available.
+    void setCreatorFactory(std::function<QWidget *(bool bringBackOrder)> factory);
+    // The start kept the quantities of an order a creator that died was making: the first creator
+    // this launcher opens brings it back.
+    void setOrderToBringBack(bool kept) { orderToBringBack_ = kept; }
     // The creator this launcher opened, while it is open. There is one at a time: asking for it
     // again brings it forward.
     QWidget *openCreatorWindow() const { return creator_; }
@@ -56,7 +60,8 @@ private:
     QTableWidget *table_ = nullptr;
     QTimer *slideshow_ = nullptr;
     int pictureCounter_ = 0;
-    std::function<QWidget *()> creatorFactory_;
+    std::function<QWidget *(bool bringBackOrder)> creatorFactory_;
+    bool orderToBringBack_ = false;
     QPointer<QWidget> creator_;
     bool openingCreator_ = false;
 };
