@@ -1,6 +1,7 @@
 #include "creator/ui/CreatorBasis.h"
 
 #include "creator/ui/CreatorParts.h"
+#include "creator/ui/CreatorStatusBar.h"
 #include "data/BusyPointer.h"
 #include "data/Settings.h"
 #include "orders/ui/frmOrder.h"
@@ -56,9 +57,12 @@ void CreatorBasis::layout(int basis, bool force)
     lock_.apply(basis, reason, s, given);
     applyLock();
 
-    // The order window follows the basis.
+    // The order's totals follow the basis; the order window and the total panel show them with
+    // the display options of the basis.
+    parts_.currentOrder->setBasis(basis);
     if (parts_.order)
-        parts_.order->setBasis(basis);
+        parts_.order->applyPriceDisplay();
+    parts_.status->showOrderTotal(*parts_.currentOrder);
     if (keepRow >= 0)
         parts_.keepCell(keepRow, keepCol);
     parts_.refitTable();
@@ -134,7 +138,7 @@ void CreatorBasis::OpenPricesDisplayOptions()
         lock_.optionsApplied(basis, s);
         applyLock();
         parts_.order->setPricesHidden(orderPricesHidden(basis, s.TradePrices, s.RetailPrices));
-        parts_.order->lines().UpdateOrderTotal();
+        parts_.status->showOrderTotal(*parts_.currentOrder);
         parts_.refitTable();
     });
 }

@@ -1,7 +1,6 @@
 #include "creator/ui/CreatorParts.h"
 
 #include "gui/Gui.h"
-#include "orders/ui/frmOrder.h"
 #include "table/ui/KorTableView.h"
 
 #include <QAbstractItemDelegate>
@@ -13,8 +12,6 @@
 namespace kor {
 
 Q_LOGGING_CATEGORY(korCreator, "kor.creator")
-
-CurrentOrderState &CreatorParts::currentOrder() const { return order->lines().state(); }
 
 void CreatorParts::refreshCommands()
 {

@@ -22,9 +22,9 @@ class CreatorStatusBar;
 class FilterBox;
 class KorTableModel;
 class KorTableView;
+class Order;
 class ProductTableEditing;
 class frmOrder;
-struct CurrentOrderState;
 
 Q_DECLARE_LOGGING_CATEGORY(korCreator)
 
@@ -39,7 +39,8 @@ struct CreatorParts {
     creator::ProductTableController *products = nullptr;
     KorTableView *table = nullptr;
     ProductTableEditing *editing = nullptr;
-    frmOrder *order = nullptr;  // from open() on
+    Order *currentOrder = nullptr;  // the creator's order, there from the start
+    frmOrder *order = nullptr;  // the window that shows it, from open() on
     CreatorStatusBar *status = nullptr;
     FilterBox *filterBox = nullptr;
     QMap<creator::Command, QAction *> actions;
@@ -53,8 +54,6 @@ struct CreatorParts {
     const creator::ProductColumns &columns() const { return products->columns(); }
     QAction *action(creator::Command command) const { return actions.value(command); }
     QAction *tool(creator::Tool tool) const { return tools.value(tool); }
-    // The order window's order.
-    CurrentOrderState &currentOrder() const;
     // Every command enabled or not as the command state says.
     void refreshCommands();
     // A price or cost discount changed: Undo and Save Price Changes become available.

@@ -48,6 +48,7 @@ frmOrderCreator::frmOrderCreator(QWidget *launcher, std::function<void()> endPro
     : launcher_(launcher), endProgram_(std::move(endProgram)), model_(new KorTableModel(this)), products_(*model_, cnnMain)
 {
     parts_.window = this;
+    parts_.currentOrder = &order_;
     parts_.conn = &cnnMain;
     parts_.model = model_;
     parts_.products = &products_;
@@ -61,6 +62,15 @@ frmOrderCreator::frmOrderCreator(QWidget *launcher, std::function<void()> endPro
     buildBody();
     parts_.status = new CreatorStatusBar(statusBar());
     parts_.refreshCommands();
+
+    // The product table's quantities and the status bar follow the order.
+    connect(&order_, &Order::quantityChanged, this, [this](qint32 itemId, const QString &code, int quantity) {
+        link_.followOrderQuantity(itemId, code, quantity);
+    });
+    connect(&order_, &Order::totalChanged, this, [this] { parts_.status->showOrderTotal(order_); });
+    connect(&order_, &Order::basisChanged, this, [this] { parts_.status->showOrderTotal(order_); });
+    connect(&order_, &Order::savedStateChanged, this,
+            [this](qint32, const QString &number) { setPanel(StatusPanel::OrderNumber, orderNumberPanelText(number)); });
 }
 
 frmOrderCreator::~frmOrderCreator()
@@ -140,8 +150,8 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::EnterByCode: return enterOrder(EntryByCode);
     case Command::EnterById: return enterOrder(EntryById);
     // Nothing follows these saves: the window says what happened.
-    case Command::SaveOrder: return [this] { (void)ShowSaveOrder(link_, this); };
-    case Command::SaveOrderAs: return [this] { (void)ShowSaveOrderAs(link_, this); };
+    case Command::SaveOrder: return [this] { (void)ShowSaveOrder(order_, this); };
+    case Command::SaveOrderAs: return [this] { (void)ShowSaveOrderAs(order_, this); };
     case Command::RetrieveOrder: return [this] { ShowRetrieveOrder(link_, this); };
     case Command::History:
         return [this] {
@@ -329,9 +339,7 @@ bool frmOrderCreator::open()
     SettingsRecord &s = settings();
     // 1. The order window with the table colours and fonts; "P&rint Window..." previews its lines
     //    and "Print / Save / Email Order..." opens the order details window (CreatorOrderOutputs).
-    parts_.order = new frmOrder(&link_, &outputs_);
-    connect(parts_.order, &frmOrder::totalsChanged, this,
-            [this](const QString &text) { setPanel(StatusPanel::OrderTotal, text); });
+    parts_.order = new frmOrder(order_, &link_, &outputs_);
     parts_.order->applyTableStyle();
     parts_.table->setMinimumRowHeight(minimumRowHeightTwips(s));
     parts_.table->applyTableStyle(tableStyleFromSettings(s));
@@ -378,7 +386,8 @@ bool frmOrderCreator::open()
     }
     favourites_.reread();
     setPanel(StatusPanel::PricesAsAt, QStringLiteral("Prices as at: ") + asAt);
-    setPanel(StatusPanel::OrderNumber, orderNumberPanelText(currentOrder().orderNumber));
+    setPanel(StatusPanel::OrderNumber, orderNumberPanelText(order_.orderNumber()));
+    parts_.status->showOrderTotal(order_);
     if (s.ListBoxVisible == 1)
         views_.ShowProducts(ProductView::Favourites);
     if (keptOrder)
@@ -510,7 +519,7 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
         return;
     }
     frmOrder *order = parts_.order;
-    if (order && currentOrder().bOrderChanged) {
+    if (order && order_.changed()) {
         const auto answer = MessageBox::show(this, QMessageBox::Question, QStringLiteral("Save order?"),
                                              QStringLiteral("Do you want to save changes to the order?"),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

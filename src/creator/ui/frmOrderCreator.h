@@ -80,9 +80,10 @@ public:
 
     KorTableModel *productModel() const { return parts_.model; }
     KorTableView *productTable() const { return parts_.table; }
+    // The window that shows the order (there is one from open() on).
     frmOrder *orderWindow() const { return parts_.order; }
-    // The order window's order (there is one from open() on).
-    CurrentOrderState &currentOrder() { return parts_.currentOrder(); }
+    // The current order, which this creator owns.
+    Order &order() { return order_; }
     ChangeScope *changeScope() const { return parts_.scope.get(); }
     ProductView currentView() const { return views_.currentView(); }
     bool basisLocked() const { return basis_.locked(); }
@@ -150,7 +151,6 @@ public:
     void OpenQuantityPanel() { parts_.editing->openQuantityPanel(); }
     void OpenPercentPanel() { parts_.editing->openPercentPanel(); }
     bool setQuantity(int row, int quantity) { return link_.setQuantity(row, quantity); }
-    void setOrderNumberPanel(const QString &number) { link_.setOrderNumberPanel(number); }
     // "E&xit ...  to system": closes the creator, then ends the program.
     void exitToSystem();
 
@@ -181,6 +181,9 @@ private:
     // Guarded: the launcher belongs to whoever opened the creator and may go first.
     QPointer<QWidget> launcher_;
     std::function<void()> endProgram_;
+    // The current order; declared before everything that shows or changes it (the order window
+    // goes in the destructor's body).
+    Order order_;
     CreatorParts parts_;
     KorTableModel *model_;
     creator::ProductTableController products_;
