@@ -150,7 +150,15 @@ OrderLines::OrderLines(Order &order, KorTableModel &model) : order_(order), mode
         model_.setText(index, LineNoReqd, QString::number(order_.line(index).quantity));
         writeTotal(index);
     });
-    connect(&order_, &Order::linesReordered, this, &OrderLines::refill);
+    connect(&order_, &Order::linesReordered, this, [this] {
+        // After the table's own sort its rows already stand in the new order (and keep the
+        // selection); anything else is written again.
+        bool inPlace = model_.count() == order_.lineCount();
+        for (int r = 0; inPlace && r < model_.count(); ++r)
+            inPlace = model_.rawText(r, LineProductCode) == order_.line(r).productCode && model_.viewRowOf(r) == r;
+        if (!inPlace)
+            refill();
+    });
     connect(&order_, &Order::basisChanged, this, [this] {
         placeBasisColumn();
         const bool wasDrawing = model_.redraw();
