@@ -177,7 +177,7 @@ void BM_BasisSwitch(benchmark::State &state)
     createDatabase();
     kor::frmOrderCreator *c = openCreator();
     timeSteps(state, c, g_figures.basis,
-              [c](int i) { c->ChoosePriceBasis(i % 2 == 0 ? kor::Retail1Basis : kor::ListBasis); });
+              [c](int i) { c->basis().ChoosePriceBasis(i % 2 == 0 ? kor::Retail1Basis : kor::ListBasis); });
     closeCreator(c);
 }
 BENCHMARK(BM_BasisSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -187,8 +187,8 @@ void BM_ViewSwitch(benchmark::State &state)
     createDatabase();
     kor::frmOrderCreator *c = openCreator();
     for (int r = 0; r < c->productModel()->count(); r += c->productModel()->count() / 200)
-        c->setQuantity(r, 2);
-    timeSteps(state, c, g_figures.view, [c](int i) { c->ShowProducts(i % 2 == 0 ? kor::ProductView::OrderedProducts : kor::ProductView::AllProducts); });
+        c->orderLink().setQuantity(r, 2);
+    timeSteps(state, c, g_figures.view, [c](int i) { c->views().ShowProducts(i % 2 == 0 ? kor::ProductView::OrderedProducts : kor::ProductView::AllProducts); });
     closeCreator(c);
 }
 BENCHMARK(BM_ViewSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -211,7 +211,7 @@ void BM_Sort(benchmark::State &state)
     createDatabase();
     kor::frmOrderCreator *c = openCreator();
     timeSteps(state, c, g_figures.sort,
-              [c](int i) { c->SortTable(i % 2 == 0 ? kor::creator::SortByCode : kor::creator::SortByName); });
+              [c](int i) { c->views().SortTable(i % 2 == 0 ? kor::creator::SortByCode : kor::creator::SortByName); });
     closeCreator(c);
 }
 BENCHMARK(BM_Sort)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -276,7 +276,7 @@ BENCHMARK(BM_TypedEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 // 1,000 pending discount edits written the way the table writes them.
 void makePendingEdits(kor::frmOrderCreator *c)
 {
-    kor::ItemStore store(c->cnnMain);
+    kor::ItemStore store(c->session().connection());
     const int n = c->productModel()->count();
     for (int k = 0; k < 1000; ++k) {
         const int row = (k * 47) % n;
@@ -293,12 +293,12 @@ void BM_SaveAndUndo(benchmark::State &state)
         makePendingEdits(c);
         QElapsedTimer t;
         t.start();
-        c->SavePriceChanges();
+        c->priceChanges().SavePriceChanges();
         settle(c);
         const double save = t.nsecsElapsed() / 1e9;
         makePendingEdits(c);
         t.restart();
-        c->UndoPriceChanges();
+        c->priceChanges().UndoPriceChanges();
         settle(c);
         const double undo = t.nsecsElapsed() / 1e9;
         g_figures.save.push_back(save);
@@ -348,7 +348,7 @@ void BM_StockControl(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        kor::stock::frmStockControl w(*c->changeScope(), c->orderLink(), c);
+        kor::stock::frmStockControl w(*c->session().changeScope(), c->orderLink(), c);
         if (!showStock(w)) {
             state.SkipWithError("stock control did not open");
             break;
@@ -381,7 +381,7 @@ void BM_StockWarnings(benchmark::State &state)
     kor::sharedConnection().exec(QStringLiteral(
         "UPDATE Item SET StockOnHand = ItemID % 5, MinimumStock = CASE WHEN ItemID % 7 = 0 THEN 10 ELSE 0 END"));
     {
-        kor::stock::frmStockControl w(*c->changeScope(), c->orderLink(), c);
+        kor::stock::frmStockControl w(*c->session().changeScope(), c->orderLink(), c);
         if (!showStock(w)) {
             state.SkipWithError("stock control did not open");
             closeCreator(c);

@@ -1,7 +1,7 @@
 #pragma once
 // One sales order creator's state apart from its windows: its own connection to the price list
-// with the change scope open on it, the product table's model and data, the price basis with its
-// lock, the view shown, and what the commands enable themselves from (pending price changes, the
+// with the change scope open on it, the product table's model and data, the current order, the
+// price basis with its lock, the view shown, and what the commands enable themselves from (pending price changes, the
 // current cell, a copied percentage, the ID numbers shown). The creator's window and the classes it
 // hands its commands to read and change it here, and follow it by its signals.
 //
@@ -14,6 +14,7 @@
 #include "creator/ProductTableController.h"
 #include "data/ChangeScope.h"
 #include "data/Sqlite.h"
+#include "orders/Order.h"
 #include "orders/ProductView.h"
 #include "pricing/PriceBasis.h"
 #include "table/KorTableModel.h"
@@ -51,6 +52,10 @@ public:
     creator::ProductTableController &products() { return products_; }
     const creator::ProductTableController &products() const { return products_; }
     const creator::ProductColumns &columns() const { return products_.columns(); }
+    // The current order: the order window, the product table's quantities and the status bar
+    // follow it.
+    Order &order() { return order_; }
+    const Order &order() const { return order_; }
 
     // ---- Price basis ------------------------------------------------------------------------
     int basis() const { return basis_.value(); }
@@ -100,6 +105,7 @@ private:
     std::unique_ptr<ChangeScope> scope_;
     KorTableModel *model_;  // a child of the session
     creator::ProductTableController products_;
+    Order order_;
     CurrentPriceBasis basis_;
     BasisLock lock_;
     ProductView view_ = ProductView::AllProducts;

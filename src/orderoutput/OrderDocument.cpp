@@ -3,8 +3,7 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/NumericValue.h"
-#include "orders/CurrentOrder.h"
-#include "table/KorTableModel.h"
+#include "orders/Order.h"
 
 #include <QRegularExpression>
 
@@ -56,20 +55,13 @@ const QRegularExpression &lineBreak()
 
 }  // namespace
 
-std::vector<OrderOutputLine> collectOrderLines(const KorTableModel &lineModel)
+std::vector<OrderOutputLine> collectOrderLines(const Order &order)
 {
     std::vector<OrderOutputLine> out;
-    if (lineModel.columnCountAll() != OrderLineColumnCount)
-        return out;
-    auto text = [&lineModel](int row, int c) { return lineModel.rawText(row, c); };
-    auto cents = [&lineModel](int row, int c) { return qint64(lineModel.number(row, c)); };
-    out.reserve(size_t(lineModel.shownRowCount()));
-    for (int v = 0; v < lineModel.shownRowCount(); ++v) {
-        const int r = lineModel.sourceRowOf(v);
-        out.push_back({text(r, LineIDNumber), text(r, LineProductCode), text(r, LineProductNumber),
-                       text(r, LineProductForm), text(r, LineNoReqd), cents(r, LinePriceCents) == 0,
-                       cents(r, LinePriceCents), cents(r, LineTotalCents)});
-    }
+    out.reserve(size_t(order.lineCount()));
+    for (const OrderLine &l : order.lines())
+        out.push_back({l.idNumber, l.productCode, l.packedNumber, l.packedForm, QString::number(l.quantity), l.poa(),
+                       l.priceIn(0), l.totalCents});
     return out;
 }
 

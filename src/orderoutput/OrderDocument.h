@@ -14,16 +14,16 @@
 
 namespace kor {
 
-class KorTableModel;
+class Order;
 
-// One line of the order as the outputs print it: the order window's cells as text, and its list
-// price and total in the whole cents the order window shows them from.
+// One line of the order as the outputs print it: the order line's texts, and its list price and
+// total in whole cents.
 struct OrderOutputLine {
     QString IDNumber;
     QString ProductCode;
     QString PackedNumber;
     QString PackedForm;
-    QString NoReqd;               // the quantity as the order window shows it
+    QString NoReqd;               // the quantity, as the order window shows it
     bool priceOnApplication = false;  // every price of the line reads "POA"
     qint64 listPriceCents = 0;    // the list price the line keeps
     qint64 totalCents = 0;        // the line total in the order's basis
@@ -31,8 +31,8 @@ struct OrderOutputLine {
     bool poa() const { return priceOnApplication; }
 };
 
-// The lines of the order window's line table, top to bottom as the window shows them.
-std::vector<OrderOutputLine> collectOrderLines(const KorTableModel &lineModel);
+// The lines of the order, in its order (as the order window shows them, top to bottom).
+std::vector<OrderOutputLine> collectOrderLines(const Order &order);
 
 // The program's version, "major.minor.revision".
 QString korlistVersion();

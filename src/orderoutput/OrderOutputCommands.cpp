@@ -5,7 +5,7 @@
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "orderoutput/OrderFiles.h"
-#include "orders/CurrentOrder.h"
+#include "orders/Order.h"
 #include "savedorders/SavedOrders.h"
 
 #include <QDir>
@@ -49,16 +49,16 @@ QDateTime timeOf(const OrderOutputData &data)
 
 }  // namespace
 
-OrderOutputData currentOrderOutput(const OrderDetailsInputs &inputs, const OrderLines &order, bool pricesAllowed)
+OrderOutputData currentOrderOutput(const OrderDetailsInputs &inputs, const Order &order, bool pricesAllowed)
 {
     OrderOutputData data;
     data.inputs = inputs;
     data.company = readCompany();
-    data.lines = collectOrderLines(order.model());
+    data.lines = collectOrderLines(order);
     data.options.showIdNumbers = settings().IDVisible == 0;
     data.options.pricesAllowed = pricesAllowed;
     data.options.pricesAsAt = settings().PricesUpdatedOn;
-    data.options.orderTotalCents = order.state().orderTotalCents;
+    data.options.orderTotalCents = order.totalCents();
     data.options.now = Clock::now();
     return data;
 }

@@ -15,7 +15,7 @@ class QPrinter;
 
 namespace kor {
 
-class OrderLines;
+class Order;
 
 // Everything an output of the order is built from.
 struct OrderOutputData {
@@ -25,11 +25,10 @@ struct OrderOutputData {
     OrderDocumentOptions options;
 };
 
-// The order's data as it stands: the lines of the order window's line table and the order's
-// total, the company record (read from the database; errors pass to the caller), the settings'
+// The order's data as it stands: the order's lines and total, the company record (read from the database; errors pass to the caller), the settings'
 // ID-number option and prices-as-at date and the program clock's time. `pricesAllowed` is the
 // result of the prices password check, which the caller asks.
-OrderOutputData currentOrderOutput(const OrderDetailsInputs &inputs, const OrderLines &order, bool pricesAllowed);
+OrderOutputData currentOrderOutput(const OrderDetailsInputs &inputs, const Order &order, bool pricesAllowed);
 
 // What the commands ask of the user and of the window that runs them.
 class OrderOutputUi {

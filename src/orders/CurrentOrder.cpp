@@ -9,24 +9,6 @@
 
 namespace kor {
 
-std::optional<qint16> quantityOfText(const QString &text)
-{
-    const double v = numericValue(text);
-    if (!std::isfinite(v))
-        return std::nullopt;
-    // The default rounding mode rounds halves to the even neighbour.
-    const double r = std::nearbyint(v);
-    if (r > kMaxQuantity || r < -32768)
-        return std::nullopt;
-    return qint16(r);
-}
-
-QString quantityTooLargeText()
-{
-    return QStringLiteral("The quantity must be a whole number from 0 to %1.\nThe quantity has not been changed.")
-        .arg(kMaxQuantity);
-}
-
 QString orderNumberPanelText(const QString &number) { return QStringLiteral("Order no = ") + number; }
 
 OrderTotalTexts orderTotalTexts(qint64 totalCents, bool pricesHidden, bool anyPoa, const QLocale &locale)
@@ -51,17 +33,12 @@ const QStringList &orderLineKeys()
         QStringLiteral("ProductForm"),  QStringLiteral("Price"),        QStringLiteral("NoReqd"),
         QStringLiteral("TotalPrice"),   QStringLiteral("CostPrice"),    QStringLiteral("Retail1Price"),
         QStringLiteral("Retail2Price"), QStringLiteral("Retail3Price"), QStringLiteral("Retail4Price"),
-        QStringLiteral("Retail5Price"), QStringLiteral("ItemID"),       QStringLiteral("Row"),
-        QStringLiteral("PriceCents"),   QStringLiteral("CostPriceCents"), QStringLiteral("Retail1PriceCents"),
-        QStringLiteral("Retail2PriceCents"), QStringLiteral("Retail3PriceCents"), QStringLiteral("Retail4PriceCents"),
-        QStringLiteral("Retail5PriceCents"), QStringLiteral("TotalCents"),
+        QStringLiteral("Retail5Price"), QStringLiteral("ItemID"),
     };
     return keys;
 }
 
 int orderLinePriceColumn(int basis) { return basis == ListBasis ? LinePrice : LineCostPrice + (basis - CostBasis); }
-
-int orderLinePriceCentsColumn(int basis) { return LinePriceCents + (isValidBasis(basis) ? basis : int(ListBasis)); }
 
 QString orderLineHeading(const QString &key)
 {
@@ -111,20 +88,18 @@ int orderColumnWidth(const QString &key, int innerWidth, bool pricesHidden)
 
 // ---- OrderLines ------------------------------------------------------------------------------
 
-OrderLines::OrderLines(KorTableModel &model) : model_(model)
+OrderLines::OrderLines(Order &order, KorTableModel &model) : order_(order), model_(model)
 {
     model_.unbind();
     for (const QString &key : orderLineKeys()) {
-        const bool cents = key.endsWith(QLatin1String("Cents"));
-        const bool id = key == QLatin1String("ItemID") || key == QLatin1String("Row");
-        const int c = model_.addColumn(key, id || cents ? CellKind::Number : CellKind::Text);
+        const bool id = key == QLatin1String("ItemID");
+        const int c = model_.addColumn(key, id ? CellKind::Number : CellKind::Text);
         model_.setHeading(c, orderLineHeading(key));
         model_.setAlignment(c, key == QLatin1String("ProductCode") ? (Qt::AlignLeft | Qt::AlignVCenter)
                                                                     : (Qt::AlignHCenter | Qt::AlignVCenter));
         if (key.endsWith(QLatin1String("Price")))
             model_.setFormat(c, CellFormat::Currency);
-        const bool neverShown = key == QLatin1String("IDNumber") || key == QLatin1String("ItemID") ||
-                                key == QLatin1String("Row") || cents;
+        const bool neverShown = key == QLatin1String("IDNumber") || id;
         const bool otherBasis = key.endsWith(QLatin1String("Price")) && key != QLatin1String("Price") &&
                                 key != QLatin1String("TotalPrice");
         model_.setColumnHidden(c, neverShown || otherBasis);
@@ -136,147 +111,134 @@ OrderLines::OrderLines(KorTableModel &model) : model_(model)
     for (int b = ListBasis; b <= Retail5Basis; ++b)
         if (model_.colIndex(priceColumn(b)) != orderLinePriceColumn(b))
             qFatal("OrderLines: price column \"%s\" out of place", qUtf8Printable(priceColumn(b)));
-    // A price or total cell shows its cents in the currency format; the decimal text it keeps is
-    // never read back for it.
+    // A price or total cell shows its line's cents in the currency format; the decimal text it
+    // keeps (for sorting and copying) is never read back.
     model_.setOwnerText([this](int row, int col, QString &text) {
-        int centsColumn = -1;
-        if (col == LineTotalPrice)
-            centsColumn = LineTotalCents;
-        else if (col == LinePrice)
-            centsColumn = orderLinePriceCentsColumn(ListBasis);
-        else if (col >= LineCostPrice && col <= LineRetail5Price)
-            centsColumn = orderLinePriceCentsColumn(CostBasis + (col - LineCostPrice));
-        if (centsColumn < 0)
+        if (row < 0 || row >= order_.lineCount())
             return false;
-        text = linePoa(row) ? QStringLiteral("POA") : centsCurrencyText(qint64(model_.number(row, centsColumn)), locale_);
+        const OrderLine &l = order_.line(row);
+        qint64 cents = 0;
+        if (col == LineTotalPrice)
+            cents = l.totalCents;
+        else if (col == LinePrice)
+            cents = l.priceIn(ListBasis);
+        else if (col >= LineCostPrice && col <= LineRetail5Price)
+            cents = l.priceIn(CostBasis + (col - LineCostPrice));
+        else
+            return false;
+        text = l.poa() ? QStringLiteral("POA") : centsCurrencyText(cents, locale_);
         return true;
     });
+
+    connect(&order_, &Order::lineAdded, this, [this](int index) {
+        if (index != model_.count()) {
+            refill();
+            return;
+        }
+        model_.appendRow();
+        writeLine(index);
+    });
+    connect(&order_, &Order::linesRemoved, this, [this](int first, int count) {
+        if (first == 0 && count == model_.count()) {
+            model_.removeAllRows();
+            return;
+        }
+        for (int i = first + count - 1; i >= first; --i)
+            model_.removeSourceRow(i);
+    });
+    connect(&order_, &Order::lineChanged, this, [this](int index) {
+        model_.setText(index, LineNoReqd, QString::number(order_.line(index).quantity));
+        writeTotal(index);
+    });
+    connect(&order_, &Order::linesReordered, this, [this] {
+        // After the table's own sort its rows already stand in the new order (and keep the
+        // selection); anything else is written again.
+        bool inPlace = model_.count() == order_.lineCount();
+        for (int r = 0; inPlace && r < model_.count(); ++r)
+            inPlace = model_.rawText(r, LineProductCode) == order_.line(r).productCode && model_.viewRowOf(r) == r;
+        if (!inPlace)
+            refill();
+    });
+    connect(&order_, &Order::basisChanged, this, [this] {
+        placeBasisColumn();
+        const bool wasDrawing = model_.redraw();
+        model_.setRedraw(false);
+        for (int r = 0; r < model_.count(); ++r)
+            writeTotal(r);
+        model_.setRedraw(wasDrawing);
+    });
+    placeBasisColumn();
+    refill();
 }
 
 OrderLines::~OrderLines() { model_.setOwnerText({}); }
 
-int OrderLines::findLine(const QString &productCode) const { return model_.findRow(LineProductCode, productCode); }
-
-void OrderLines::setBasis(int basis, bool pricesHidden)
+void OrderLines::writeTotal(int row)
 {
-    const int newCol = orderLinePriceColumn(basis);
-    const QVector<int> &order = model_.columnOrder();
-    const int oldCol = order.value(4, -1);
+    const OrderLine &l = order_.line(row);
+    model_.setText(row, LineTotalPrice, l.poa() ? QStringLiteral("POA") : centsDecimalText(l.totalCents));
+}
+
+void OrderLines::writeLine(int row)
+{
+    const OrderLine &l = order_.line(row);
+    model_.setText(row, LineIDNumber, l.idNumber);
+    model_.setText(row, LineProductCode, l.productCode);
+    model_.setText(row, LineProductNumber, l.packedNumber);
+    model_.setText(row, LineProductForm, l.packedForm);
+    for (int b = ListBasis; b <= Retail5Basis; ++b)
+        model_.setText(row, orderLinePriceColumn(b), l.poa() ? QStringLiteral("POA") : centsDecimalText(l.priceIn(b)));
+    model_.setNumber(row, LineItemID, l.itemId);
+    model_.setText(row, LineNoReqd, QString::number(l.quantity));
+    writeTotal(row);
+}
+
+void OrderLines::refill()
+{
+    const bool wasDrawing = model_.redraw();
+    model_.setRedraw(false);
+    model_.removeAllRows();
+    for (int i = 0; i < order_.lineCount(); ++i) {
+        model_.appendRow();
+        writeLine(i);
+    }
+    model_.setRedraw(wasDrawing);
+}
+
+void OrderLines::placeBasisColumn()
+{
+    const int newCol = orderLinePriceColumn(order_.basis());
+    const QVector<int> &columns = model_.columnOrder();
+    const int oldCol = columns.value(4, -1);
     if (newCol >= 0 && oldCol != newCol) {
         model_.moveColumn(newCol, 4);
         model_.moveColumn(oldCol, 12);
         model_.setColumnHidden(oldCol, true);
     }
-    basis_ = basis;
-    setPricesHidden(pricesHidden);
+    setPricesHidden(pricesHidden_);
 }
 
 void OrderLines::setPricesHidden(bool hidden)
 {
     pricesHidden_ = hidden;
-    model_.setColumnHidden(orderLinePriceColumn(basis_), hidden);
+    model_.setColumnHidden(orderLinePriceColumn(order_.basis()), hidden);
     model_.setColumnHidden(LineTotalPrice, hidden);
 }
 
-bool OrderLines::linePoa(int line) const { return model_.number(line, LinePriceCents) == 0; }
-
-qint64 OrderLines::linePriceCents(int line) const
+void OrderLines::sortByColumn(int col, Qt::SortOrder order)
 {
-    // Position 4 holds the price column of the current basis.
-    return linePoa(line) ? 0 : qint64(model_.number(line, orderLinePriceCentsColumn(basis_)));
+    // The table moves its rows; each row's product code names its line (one line per code).
+    model_.sortByColumn(col, order);
+    QVector<int> sorted;
+    sorted.reserve(model_.count());
+    for (int v = 0; v < model_.shownRowCount(); ++v)
+        sorted << order_.findLine(model_.rawText(model_.sourceRowOf(v), LineProductCode));
+    order_.reorder(sorted);
 }
 
-qint64 OrderLines::lineTotalCents(int line) const { return qint64(model_.number(line, LineTotalCents)); }
-
-qint64 OrderLines::setLineTotal(int row)
+OrderTotalTexts OrderLines::totalTexts() const
 {
-    if (linePoa(row)) {
-        model_.setText(row, LineTotalPrice, QStringLiteral("POA"));
-        model_.setNumber(row, LineTotalCents, 0);
-        return 0;
-    }
-    // The quantity is the whole number the line was given.
-    const qint64 quantity = qint64(std::nearbyint(numericValue(model_.rawText(row, LineNoReqd))));
-    const qint64 total = timesCents(linePriceCents(row), quantity);
-    model_.setText(row, LineTotalPrice, centsDecimalText(total));
-    model_.setNumber(row, LineTotalCents, double(total));
-    return total;
-}
-
-void OrderLines::removeLine(int row)
-{
-    const QString code = model_.rawText(row, LineProductCode);
-    const qint32 itemId = itemIdOfLine(row);
-    const int tableRow = int(model_.number(row, LineRow));
-    model_.removeSourceRow(row);
-    if (resetProductQuantity)
-        resetProductQuantity(tableRow, itemId, code);
-}
-
-void OrderLines::AddRecToOrder(const OrderRecord &rec)
-{
-    const bool wasDrawing = model_.redraw();
-    model_.setRedraw(false);
-    const int line = findLine(rec.ProductCode);
-    if (line >= 0) {
-        if (rec.NoReq != 0) {
-            model_.setText(line, LineNoReqd, QString::number(rec.NoReq));
-            setLineTotal(line);
-        } else {
-            removeLine(line);
-            if (linesChanged)
-                linesChanged();
-        }
-        state_.bOrderChanged = true;
-        UpdateOrderTotal();
-        model_.setRedraw(wasDrawing);
-        return;
-    }
-    if (rec.NoReq == 0) {
-        model_.setRedraw(wasDrawing);
-        return;
-    }
-    const int r = model_.appendRow();
-    model_.setText(r, LineIDNumber, rec.IDNumber);
-    model_.setText(r, LineProductCode, rec.ProductCode);
-    model_.setText(r, LineProductNumber, rec.PackedNumber);
-    model_.setText(r, LineProductForm, rec.PackedForm);
-    const bool poa = rec.PriceCents[0] == 0;
-    for (int b = ListBasis; b <= Retail5Basis; ++b) {
-        const qint64 cents = poa ? 0 : std::clamp(rec.PriceCents[size_t(b)], -kMaxCents, kMaxCents);
-        model_.setNumber(r, orderLinePriceCentsColumn(b), double(cents));
-        model_.setText(r, orderLinePriceColumn(b), poa ? QStringLiteral("POA") : centsDecimalText(cents));
-    }
-    model_.setNumber(r, LineItemID, rec.ItemID);
-    model_.setNumber(r, LineRow, rec.Row);
-    model_.setText(r, LineNoReqd, QString::number(rec.NoReq));
-    setLineTotal(r);
-    state_.bOrderChanged = true;
-    UpdateOrderTotal();
-    if (linesChanged)
-        linesChanged();
-    model_.setRedraw(wasDrawing);
-}
-
-void OrderLines::UpdateOrderTotal()
-{
-    qint64 total = 0;
-    anyPoa_ = false;
-    for (int r = 0; r < model_.count(); ++r) {
-        anyPoa_ = anyPoa_ || linePoa(r);
-        total = addCents(total, setLineTotal(r));
-    }
-    state_.orderTotalCents = total;
-    texts_ = orderTotalTexts(total, pricesHidden_, anyPoa_, locale_);
-    if (totalsChanged)
-        totalsChanged(texts_);
-}
-
-void OrderLines::clear()
-{
-    model_.removeAllRows();
-    if (linesChanged)
-        linesChanged();
+    return orderTotalTexts(order_.totalCents(), pricesHidden_, order_.anyPoa(), locale_);
 }
 
 }  // namespace kor

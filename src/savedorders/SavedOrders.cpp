@@ -119,17 +119,12 @@ QVector<SavedOrder> listSavedOrders(db::Connection *conn)
     return orders;
 }
 
-QVector<SavedOrderLine> linesOfOrder(const KorTableModel &lines)
+QVector<SavedOrderLine> linesOfOrder(const Order &order)
 {
     QVector<SavedOrderLine> out;
-    if (lines.columnCountAll() != OrderLineColumnCount)
-        return out;
-    // The lines as the window shows them, top to bottom.
-    for (int v = 0; v < lines.shownRowCount(); ++v) {
-        const int r = lines.sourceRowOf(v);
-        out.push_back({qint32(lines.number(r, LineItemID)),
-                       qint64(std::nearbyint(numericValue(lines.rawText(r, LineNoReqd))))});
-    }
+    out.reserve(order.lineCount());
+    for (const OrderLine &l : order.lines())
+        out.push_back({l.itemId, l.quantity});
     return out;
 }
 
@@ -162,6 +157,21 @@ qint32 writeSavedOrder(const SaveOrderRequest &request, db::Connection *conn)
     }
     unit.commit();
     return qint32(id);
+}
+
+qint32 saveOrder(Order &order, const OrderSaveDetails &details, db::Connection *conn)
+{
+    if (details.orderNo.trimmed().isEmpty())
+        return 0;
+    SaveOrderRequest request;
+    request.orderId = details.orderId;
+    request.orderNo = details.orderNo;
+    request.comments = details.comments;
+    request.orderDate = details.orderDate;
+    request.lines = linesOfOrder(order);
+    const qint32 id = writeSavedOrder(request, conn);
+    order.markSaved(id, details.orderNo);
+    return id;
 }
 
 QString retrievedIdNumber(const QString &stored) { return QString::number(numericValue(stored), 'g', 15); }

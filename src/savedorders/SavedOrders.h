@@ -4,7 +4,7 @@
 // ones in one transaction, so a failure leaves the stored order exactly as it was. A new
 // order's key is the one the database hands out for the inserted row.
 #include "data/Sqlite.h"
-#include "orders/CurrentOrder.h"
+#include "orders/Order.h"
 
 #include <QDateTime>
 #include <QString>
@@ -47,9 +47,9 @@ std::optional<SavedOrder> loadSavedOrder(qint32 orderId, db::Connection *conn = 
 // Every saved order, newest first (orders created within the same second: the later one first).
 QVector<SavedOrder> listSavedOrders(db::Connection *conn = nullptr);
 
-// The lines of the current order as they are to be stored: every line of the order window's
-// line table, in the order it shows them.
-QVector<SavedOrderLine> linesOfOrder(const KorTableModel &lines);
+// The lines of an order as they are to be stored: every line, in the order's order (as the order
+// window shows them).
+QVector<SavedOrderLine> linesOfOrder(const Order &order);
 
 struct SaveOrderRequest {
     qint32 orderId = 0;       // the order to overwrite; 0 (or an order no longer there) creates one
@@ -63,6 +63,19 @@ struct SaveOrderRequest {
 // the order number and comments), LastModified = now, and its lines replaced. Returns the
 // order's key. Throws db::DbError when anything fails; nothing is then changed.
 qint32 writeSavedOrder(const SaveOrderRequest &request, db::Connection *conn = nullptr);
+
+// What a save of the current order needs besides its lines.
+struct OrderSaveDetails {
+    QString orderNo;
+    QString comments;
+    qint32 orderId = 0;  // the saved order to overwrite; 0 (or an order no longer there) creates one
+    QString orderDate;   // creation date of a new order; empty: now
+};
+// Saves `order`: its lines stored under the details (writeSavedOrder), then the order marked saved
+// (its saved order's key and number, unchanged). Returns the key; 0 for a blank order number, when
+// nothing is written (the caller tells the user). Throws db::DbError when the write failed: nothing
+// was stored and the order stays as it was.
+[[nodiscard]] qint32 saveOrder(Order &order, const OrderSaveDetails &details, db::Connection *conn = nullptr);
 
 // The lines of a saved order as records for the order window, in the order the database
 // returns them: the items' current prices, the saved quantity. Row is left at -1. The order

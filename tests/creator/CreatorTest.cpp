@@ -145,7 +145,7 @@ TEST_F(CreatorTest, ATypedQuantityIsStoredAndBecomesAnOrderLine)
     EXPECT_EQ(line(0, "TotalPrice"), QStringLiteral("24"));
     EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderTotal), QStringLiteral("Order total = $24.00"));
     EXPECT_EQ(orderBox(), QStringLiteral("Total Price = $24.00"));
-    EXPECT_TRUE(currentOrder().bOrderChanged);
+    EXPECT_TRUE(order().changed());
     // A second quantity for the same product updates the line.
     typeQuantity(4, QStringLiteral("3"));
     ASSERT_EQ(lines().count(), 1);
@@ -564,7 +564,7 @@ TEST_F(CreatorTest, NewOrderAsksAndEmptiesTheOrder)
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Do you want to save changes to the current order?"));
     EXPECT_EQ(lines().count(), 0);
     EXPECT_EQ(storedQuantity(4), 0);
-    EXPECT_FALSE(currentOrder().bOrderChanged);
+    EXPECT_FALSE(order().changed());
     EXPECT_EQ(creator->statusPanelText(StatusPanel::OrderNumber), QStringLiteral("Order no = "));
 }
 
@@ -639,7 +639,7 @@ TEST_F(CreatorTest, AnOrderKeptAfterACrashComesBackInTheCreator)
             EXPECT_EQ(lines().count(), 0);
             for (int item = 1; item <= 6; ++item)
                 EXPECT_EQ(shownQuantity(item), QStringLiteral("0")) << item;
-            EXPECT_FALSE(currentOrder().bOrderChanged);
+            EXPECT_FALSE(order().changed());
             EXPECT_TRUE(MessageBox::shown().isEmpty());
             EXPECT_EQ(model->number(rowOfItem(4), col("Price")), 2.0);
         } else {
@@ -659,8 +659,8 @@ TEST_F(CreatorTest, AnOrderKeptAfterACrashComesBackInTheCreator)
             EXPECT_EQ(shownQuantity(2), QStringLiteral("5"));
             EXPECT_EQ(shownQuantity(3), QStringLiteral("0"));
             // Not saved: closing asks to save it.
-            EXPECT_TRUE(currentOrder().bOrderChanged);
-            EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
+            EXPECT_TRUE(order().changed());
+            EXPECT_EQ(order().savedOrderId(), 0);
             ASSERT_EQ(MessageBox::shown().size(), 1);
             EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Order Brought Back"));
             EXPECT_TRUE(MessageBox::lastShown().text.contains(QLatin1String("2 lines"))) << MessageBox::lastShown().text.toStdString();

@@ -161,7 +161,7 @@ TEST_F(EditingTest, AZeroBasisPriceRefusesQuantityEditsButPlusStillAddsOne)
     // "+" adds one all the same.
     QTest::keyClick(table, '+');
     EXPECT_DOUBLE_EQ(stored("NoReqd", 5), 1.0);
-    EXPECT_EQ(creator->orderWindow()->lines().lineCount(), 1);
+    EXPECT_EQ(order().lineCount(), 1);
 }
 
 TEST_F(EditingTest, AZeroCostAcceptsATypedDiscountButNoRetailMarkUp)
@@ -432,9 +432,7 @@ TEST_P(SliderRangeTest, TheQuantityPanelOpensWithItsRangesAndWritesWhatItSlidesT
     QTest::keyClick(p->fineUpDown(), Qt::Key_Up);
     EXPECT_DOUBLE_EQ(stored("NoReqd", 4), c.quantity + 1);
     EXPECT_EQ(p->figure()->text(), QString::number(c.quantity + 1));
-    EXPECT_EQ(creator->orderWindow()->lines().model().rawText(
-                  0, creator->orderWindow()->lines().model().colIndex(QStringLiteral("NoReqd"))),
-              QString::number(c.quantity + 1));
+    EXPECT_EQ(QString::number(order().line(0).quantity), QString::number(c.quantity + 1));
     // The coarse slider sets the quantity and carries the fine range with it.
     const int target = c.quantity + 50 <= c.coarseMax ? c.quantity + 50 : c.quantity - 50;
     p->coarseSlider()->setValue(target);

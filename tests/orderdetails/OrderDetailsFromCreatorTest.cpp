@@ -171,7 +171,7 @@ TEST_F(OrderDetailsFromCreator, SaveOrderWritesThePdfAndTheOrderFileAndMarksTheS
     ASSERT_TRUE(saved);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(QFile::exists(folder.filePath("order.csv")));
-    const qint32 orderId = currentOrder().lCurrentOrderID;
+    const qint32 orderId = order().savedOrderId();
     ASSERT_NE(orderId, 0);
     EXPECT_EQ(sharedConnection().scalar("SELECT OrderNo FROM [Order] WHERE OrderID = ?", {orderId}).toString(), "PO-90");
     EXPECT_NE(sharedConnection().scalar("SELECT ToPDF FROM [Order] WHERE OrderID = ?", {orderId}).toInt(), 0);
@@ -193,7 +193,7 @@ TEST_F(OrderDetailsFromCreator, PrintOrderPrintsTheFormAndMarksTheSavedOrderPrin
     EXPECT_FALSE(text.contains("2.00")) << "prices were not asked for";
     const qint32 orderId = savedOrderNumbered("PO-91");
     ASSERT_NE(orderId, 0);
-    EXPECT_EQ(currentOrder().lCurrentOrderID, orderId);
+    EXPECT_EQ(order().savedOrderId(), orderId);
     EXPECT_NE(sharedConnection().scalar("SELECT Printed FROM [Order] WHERE OrderID = ?", {orderId}).toInt(), 0);
 }
 
@@ -251,7 +251,7 @@ TEST_F(OrderDetailsFromCreator, TheOrderWindowsOutputsAreThoseOfItsOwnCreator)
                  if (auto *c = qobject_cast<frmOrderCreator *>(w); c && c != creator)
                      other = c;
              ASSERT_TRUE(other);
-             if (currentOrder().bOrderChanged)
+             if (order().changed())
                  MessageBox::setNextAnswer(QMessageBox::No);
              other->close();
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -259,7 +259,7 @@ TEST_F(OrderDetailsFromCreator, TheOrderWindowsOutputsAreThoseOfItsOwnCreator)
          }},
         {"in a creator opened after the first closed",
          [&] {
-             if (currentOrder().bOrderChanged)
+             if (order().changed())
                  MessageBox::setNextAnswer(QMessageBox::No);
              creator->close();
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -308,7 +308,7 @@ TEST_F(OrderDetailsFromCreator, AnOrderWithoutLinesHasNoOutput)
     };
     for (const Case &c : cases) {
         MessageBox::clearShown();
-        frmOrderDetails details(creator->orderDetailsOutputs(), currentOrder().orderNumber, creator->orderWindow());
+        frmOrderDetails details(creator->orderDetailsOutputs(), order().orderNumber(), creator->orderWindow());
         kortest::showActive(&details);
         QTest::keyClicks(details.findChild<QLineEdit *>("txtOrderNo"), "PO-EMPTY");
         details.findChild<QComboBox *>("cboOffice")->setCurrentIndex(0);
@@ -324,7 +324,7 @@ TEST_F(OrderDetailsFromCreator, AnOrderWithoutLinesHasNoOutput)
     PrintDialog::setNextPdfFile(QString());
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(savedOrderNumbered("PO-EMPTY"), 0);
-    EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
+    EXPECT_EQ(order().savedOrderId(), 0);
 
     MessageBox::clearShown();
     kortest::onDialog<frmOrderPrint>([](frmOrderPrint *w) { w->reject(); });
@@ -398,7 +398,7 @@ TEST_F(OrderDetailsFromCreator, EveryDocumentShowsThePriceTheWindowsShow)
         const QString printed = kortest::pdfLayoutText(list);
         EXPECT_TRUE(kortest::hasRow(printed, {"JH4590", "50 Cartons", c.unit})) << printed.toStdString();
 
-        if (currentOrder().bOrderChanged)
+        if (order().changed())
             MessageBox::setNextAnswer(QMessageBox::No);
         creator->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

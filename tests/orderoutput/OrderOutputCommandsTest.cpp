@@ -49,17 +49,17 @@ public:
         if (refuseSave)
             return 0;
         SaveOrderRequest req;
-        req.orderId = order.lCurrentOrderID;
+        req.orderId = order.savedOrderId();
         req.orderNo = orderNo;
         req.lines = {{1, 12}, {4, 3}};
         const qint32 id = writeSavedOrder(req);
-        order.lCurrentOrderID = id;
+        order.markSaved(id, orderNo);
         return id;
     }
     void setBusy(bool busy) override { busyCalls << busy; }
 
     // The order being saved, as the window that runs the commands keeps it.
-    CurrentOrderState order;
+    Order order;
     QString pdfAnswer, printInto;
     bool refuseSave = false;
     QStringList messages, savedAs;
@@ -137,7 +137,7 @@ TEST_F(OrderOutputCommandsTest, SaveOrderWithAFailingPdfStillSavesButDoesNotMark
     const auto order = saved(r.savedOrderId);
     ASSERT_TRUE(order);
     EXPECT_FALSE(order->ToPDF);
-    EXPECT_EQ(ui.order.lCurrentOrderID, r.savedOrderId);
+    EXPECT_EQ(ui.order.savedOrderId(), r.savedOrderId);
 }
 
 TEST_F(OrderOutputCommandsTest, SaveOrderStopsOnACancelledDialogOrWithoutAnOffice)
@@ -250,11 +250,9 @@ TEST_F(OrderOutputCommandsTest, ThePiecesTheEmailSends)
     EXPECT_EQ(pdfErrorText({2, QStringLiteral("No such file")}), QStringLiteral("Error creating the PDF file.\n2: No such file"));
 }
 
-TEST_F(OrderOutputCommandsTest, TheCurrentOrdersDataFromTheOrderWindowsLines)
+TEST_F(OrderOutputCommandsTest, TheCurrentOrdersDataFromTheOrdersLines)
 {
-    KorTableModel model;
-    OrderLines lines(model);
-    lines.setBasis(0, false);
+    Order order;
     OrderRecord rec;
     rec.IDNumber = QStringLiteral("1001");
     rec.ProductCode = QStringLiteral("NP0410");
@@ -263,14 +261,14 @@ TEST_F(OrderOutputCommandsTest, TheCurrentOrdersDataFromTheOrderWindowsLines)
     rec.PriceCents = {50, 40, 60, 60, 60, 60, 60};
     rec.NoReq = 12;
     rec.ItemID = 1;
-    lines.AddRecToOrder(rec);
+    order.addRecord(rec);
     rec.ProductCode = QStringLiteral("JH-SPEC");
     rec.PriceCents = {};
     rec.NoReq = 2;
     rec.ItemID = 6;
-    lines.AddRecToOrder(rec);
+    order.addRecord(rec);
     sharedConnection().exec(QStringLiteral("UPDATE Company SET Name = 'Trusses', Code = 'AB1'"));
-    const OrderOutputData d = currentOrderOutput(data.inputs, lines, false);
+    const OrderOutputData d = currentOrderOutput(data.inputs, order, false);
     ASSERT_EQ(d.lines.size(), 2u);
     EXPECT_EQ(d.lines[0].ProductCode, QStringLiteral("NP0410"));
     EXPECT_EQ(d.lines[0].NoReqd, QStringLiteral("12"));
@@ -317,7 +315,7 @@ TEST(OrderOutputOfAnEmptyOrder, NothingIsWrittenSavedOrMarked)
         EXPECT_EQ(ui.messages, QStringList{message}) << c.name;
         EXPECT_EQ(ui.fileDialogs + ui.printDialogs, 0) << c.name;
         EXPECT_TRUE(ui.savedAs.isEmpty()) << c.name;
-        savedOrderId = std::max(savedOrderId, ui.order.lCurrentOrderID);
+        savedOrderId = std::max(savedOrderId, ui.order.savedOrderId());
     }
 
     ReportError pdfError;

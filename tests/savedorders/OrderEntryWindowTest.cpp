@@ -76,7 +76,7 @@ TEST_F(OrderEntryWindow, ALowerCaseCodeFindsTheProductAndShowsTheCodeAsStored)
     ASSERT_EQ(lineCount(), 1);
     EXPECT_EQ(line(0, "ProductCode"), QStringLiteral("JH4590"));
     EXPECT_EQ(line(0, "NoReqd"), QStringLiteral("3"));
-    EXPECT_TRUE(currentOrder().bOrderChanged);
+    EXPECT_TRUE(order().changed());
     // A new empty row, with the cursor in its code cell.
     ASSERT_EQ(em->count(), 2);
     EXPECT_EQ(curRow(), 1);

@@ -39,7 +39,7 @@ protected:
     // Saves the current order through the save window under `orderNo`; returns its key.
     qint32 saveThroughWindow(const QString &orderNo, const QString &comments = QString())
     {
-        frmSaveOrder w(creator->orderLink(), creator);
+        frmSaveOrder w(creator->order(), creator);
         w.show();
         if (!orderNo.isNull()) {
             w.orderNoBox()->selectAll();
@@ -50,7 +50,7 @@ protected:
             QTest::keyClicks(w.commentsBox(), comments);
         }
         QTest::mouseClick(w.saveButton(), Qt::LeftButton);
-        return w.saved() ? currentOrder().lCurrentOrderID : 0;
+        return w.saved() ? order().savedOrderId() : 0;
     }
 
     // Runs `drive` on the modal window a command opens, once it is up.
@@ -85,9 +85,9 @@ TEST_F(SavedOrderWindows, SavingTwiceUpdatesOneRowReplacesItsLinesAndKeepsItsCre
     openCreator();
     typeQuantity(4, QStringLiteral("3"));
     typeQuantity(3, QStringLiteral("2"));
-    ASSERT_TRUE(currentOrder().bOrderChanged);
+    ASSERT_TRUE(order().changed());
 
-    frmSaveOrder first(creator->orderLink(), creator);
+    frmSaveOrder first(creator->order(), creator);
     first.show();
     EXPECT_EQ(first.windowTitle(), QStringLiteral("Save Order"));
     EXPECT_TRUE(first.orderNoBox()->text().isEmpty());
@@ -99,9 +99,9 @@ TEST_F(SavedOrderWindows, SavingTwiceUpdatesOneRowReplacesItsLinesAndKeepsItsCre
     ASSERT_TRUE(first.saved());
     EXPECT_FALSE(first.isVisible());
 
-    const qint64 id = currentOrder().lCurrentOrderID;
+    const qint64 id = order().savedOrderId();
     ASSERT_GT(id, 0);
-    EXPECT_FALSE(currentOrder().bOrderChanged);
+    EXPECT_FALSE(order().changed());
     EXPECT_EQ(panel(), QStringLiteral("Order no = A100"));
     EXPECT_EQ(orderCount(), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("A100"));
@@ -113,7 +113,7 @@ TEST_F(SavedOrderWindows, SavingTwiceUpdatesOneRowReplacesItsLinesAndKeepsItsCre
     typeQuantity(4, QStringLiteral("5"));
     typeQuantity(3, QStringLiteral("0"));
     typeQuantity(5, QStringLiteral("1"));
-    frmSaveOrder again(creator->orderLink(), creator);
+    frmSaveOrder again(creator->order(), creator);
     again.show();
     EXPECT_EQ(again.orderNoBox()->text(), QStringLiteral("A100"));
     EXPECT_EQ(again.commentsBox()->toPlainText(), QStringLiteral("Deliver Friday"));
@@ -123,7 +123,7 @@ TEST_F(SavedOrderWindows, SavingTwiceUpdatesOneRowReplacesItsLinesAndKeepsItsCre
     QTest::mouseClick(again.saveButton(), Qt::LeftButton);
     ASSERT_TRUE(again.saved());
 
-    EXPECT_EQ(currentOrder().lCurrentOrderID, id);
+    EXPECT_EQ(order().savedOrderId(), id);
     EXPECT_EQ(orderCount(), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT OrderDate FROM [Order]")), QStringLiteral("2026-03-02 09:30:00"));
     EXPECT_EQ(text(QStringLiteral("SELECT LastModified FROM [Order]")), QStringLiteral("2026-03-04 16:45:10"));
@@ -134,7 +134,7 @@ TEST_F(SavedOrderWindows, AnEmptyOrderNumberIsRefusedAndTheWindowStaysOpen)
 {
     openCreator();
     typeQuantity(4, QStringLiteral("3"));
-    frmSaveOrder w(creator->orderLink(), creator);
+    frmSaveOrder w(creator->order(), creator);
     w.show();
     QTest::keyClicks(w.orderNoBox(), QStringLiteral("   "));
     QTest::mouseClick(w.saveButton(), Qt::LeftButton);
@@ -143,8 +143,8 @@ TEST_F(SavedOrderWindows, AnEmptyOrderNumberIsRefusedAndTheWindowStaysOpen)
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Order Number missing"));
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("You must enter an order number!"));
     EXPECT_EQ(orderCount(), 0);
-    EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
-    EXPECT_TRUE(currentOrder().bOrderChanged);
+    EXPECT_EQ(order().savedOrderId(), 0);
+    EXPECT_TRUE(order().changed());
     EXPECT_EQ(w.orderNoBox()->maxLength(), 20);
 }
 
@@ -166,7 +166,7 @@ TEST_F(SavedOrderWindows, SaveAsThenCloseKeepsTheOrderLinkedToItsSavedOrder)
         QTest::mouseClick(w->closeButton(), Qt::LeftButton);
     });
     saveAs->trigger();
-    EXPECT_EQ(currentOrder().lCurrentOrderID, id);
+    EXPECT_EQ(order().savedOrderId(), id);
     EXPECT_EQ(orderCount(), 1);
     EXPECT_EQ(panel(), QStringLiteral("Order no = A100"));
 
@@ -177,7 +177,7 @@ TEST_F(SavedOrderWindows, SaveAsThenCloseKeepsTheOrderLinkedToItsSavedOrder)
         QTest::mouseClick(w->saveButton(), Qt::LeftButton);
     });
     saveAs->trigger();
-    const qint64 second = currentOrder().lCurrentOrderID;
+    const qint64 second = order().savedOrderId();
     EXPECT_NE(second, id);
     EXPECT_EQ(orderCount(), 2);
     EXPECT_EQ(panel(), QStringLiteral("Order no = B200"));
@@ -249,7 +249,7 @@ TEST_F(SavedOrderWindows, TheNewOrderPromptsYesOpensTheSaveWindow)
     EXPECT_EQ(savedLines(scalar(QStringLiteral("SELECT OrderID FROM [Order]"))), (QStringList{"4:3"}));
     // The new order is empty and unsaved.
     EXPECT_EQ(lineCount(), 0);
-    EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
+    EXPECT_EQ(order().savedOrderId(), 0);
     EXPECT_EQ(panel(), QStringLiteral("Order no = "));
 }
 
@@ -303,8 +303,8 @@ TEST_F(SavedOrderWindows, RetrievingAfterAPriceChangeShowsTheNewPrices)
     EXPECT_EQ(shownQuantity(4), QStringLiteral("3"));
     EXPECT_EQ(shownQuantity(1), QStringLiteral("10"));
     EXPECT_EQ(creator->session().connection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
-    EXPECT_EQ(currentOrder().lCurrentOrderID, id);
-    EXPECT_FALSE(currentOrder().bOrderChanged);
+    EXPECT_EQ(order().savedOrderId(), id);
+    EXPECT_FALSE(order().changed());
     EXPECT_EQ(panel(), QStringLiteral("Order no = A100"));
     // The first product row is current.
     EXPECT_EQ(table->currentSourceRow(), model->sourceRowOf(0));
@@ -334,7 +334,7 @@ TEST_F(SavedOrderWindows, RetrievingWithUnsavedChangesAsksAndCancelLeavesEveryth
     typeQuantity(4, QStringLiteral("3"));
     const qint32 id = saveThroughWindow(QStringLiteral("A100"));
     typeQuantity(5, QStringLiteral("2"));
-    ASSERT_TRUE(currentOrder().bOrderChanged);
+    ASSERT_TRUE(order().changed());
 
     frmRetrieveOrder w(creator->orderLink(), false, creator);
     w.show();
@@ -348,8 +348,8 @@ TEST_F(SavedOrderWindows, RetrievingWithUnsavedChangesAsksAndCancelLeavesEveryth
     EXPECT_FALSE(w.retrieved());
     EXPECT_EQ(lineCount(), 2);
     EXPECT_EQ(shownQuantity(5), QStringLiteral("2"));
-    EXPECT_TRUE(currentOrder().bOrderChanged);
-    EXPECT_EQ(currentOrder().lCurrentOrderID, id);
+    EXPECT_TRUE(order().changed());
+    EXPECT_EQ(order().savedOrderId(), id);
     EXPECT_EQ(panel(), QStringLiteral("Order no = A100"));
 
     // No: the changes are dropped and the saved order comes back.
@@ -374,7 +374,7 @@ TEST_F(SavedOrderWindows, AnOrderThatCannotBeReadIsReportedAndNotLinked)
     EXPECT_TRUE(MessageBox::lastShown().text.startsWith(QStringLiteral("Error retrieving the order!.\n1: ")))
         << MessageBox::lastShown().text.toStdString();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
+    EXPECT_EQ(order().savedOrderId(), 0);
     EXPECT_EQ(panel(), QStringLiteral("Order no = "));
 }
 
@@ -500,7 +500,7 @@ TEST_F(SavedOrderWindows, PickModeReturnsTheChosenOrderOrMinusOne)
     EXPECT_EQ(RetrieveOrderID(creator->orderLink(), creator), id);
     // Picking does not load the order.
     EXPECT_EQ(lineCount(), 0);
-    EXPECT_EQ(currentOrder().lCurrentOrderID, 0);
+    EXPECT_EQ(order().savedOrderId(), 0);
 }
 
 TEST_F(SavedOrderWindows, TwoOrdersSavedWithinOneSecondAreBothRetrievable)
@@ -528,7 +528,7 @@ TEST_F(SavedOrderWindows, TwoOrdersSavedWithinOneSecondAreBothRetrievable)
         ASSERT_EQ(lineCount(), 1) << id;
         EXPECT_EQ(line(0, "ProductCode"), QString::fromLatin1(code));
         EXPECT_EQ(line(0, "NoReqd"), QString::fromLatin1(qty));
-        EXPECT_EQ(currentOrder().lCurrentOrderID, id);
+        EXPECT_EQ(order().savedOrderId(), id);
     }
 }
 
@@ -547,7 +547,7 @@ TEST_F(SavedOrderWindows, ABusyDatabaseIsReportedAndTheStoredOrderStaysAsItWas)
     other.exec(QStringLiteral("BEGIN IMMEDIATE"));
     sharedConnection().setBusyTimeout(50);
 
-    frmSaveOrder w(creator->orderLink(), creator);
+    frmSaveOrder w(creator->order(), creator);
     w.show();
     w.commentsBox()->setPlainText(QStringLiteral("second"));
     MessageBox::clearShown();
@@ -557,7 +557,7 @@ TEST_F(SavedOrderWindows, ABusyDatabaseIsReportedAndTheStoredOrderStaysAsItWas)
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Order not saved"));
     EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("busy"))) << MessageBox::lastShown().text.toStdString();
-    EXPECT_TRUE(currentOrder().bOrderChanged);
+    EXPECT_TRUE(order().changed());
     other.exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(savedLines(id), (QStringList{"4:3", "5:1"}));
     EXPECT_EQ(text(QStringLiteral("SELECT Comments FROM [Order]")), QStringLiteral("first"));
@@ -575,14 +575,48 @@ TEST_F(SavedOrderWindows, ASilentSaveUsesTheGivenNumberWithoutShowingTheWindow)
 {
     openCreator();
     typeQuantity(4, QStringLiteral("3"));
-    const qint32 id = SaveOrderSilently(creator->orderLink(), QStringLiteral("PO-1"), creator);
+    const qint32 id = SaveOrderSilently(creator->order(), QStringLiteral("PO-1"), creator);
     ASSERT_GT(id, 0);
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("PO-1"));
     EXPECT_EQ(panel(), QStringLiteral("Order no = PO-1"));
     // Again with another number: the same saved order, renumbered.
-    EXPECT_EQ(SaveOrderSilently(creator->orderLink(), QStringLiteral("PO-2"), creator), id);
+    EXPECT_EQ(SaveOrderSilently(creator->order(), QStringLiteral("PO-2"), creator), id);
     EXPECT_EQ(orderCount(), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT OrderNo FROM [Order]")), QStringLiteral("PO-2"));
+}
+
+// The outputs' save, without any window: a write that fails is told and leaves the order unsaved
+// and changed, with the number panel as it was; once the file is free the same call saves it.
+TEST_F(SavedOrderWindows, ASilentSaveThatFailsLeavesTheOrderUnsaved)
+{
+    openCreator();
+    typeQuantity(4, QStringLiteral("3"));
+    db::Connection other;
+    kortest::openDatabase(other, dbPath);
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    sharedConnection().setBusyTimeout(50);
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
+    MessageBox::clearShown();
+    EXPECT_EQ(SaveOrderSilently(creator->order(), QStringLiteral("PO-9"), creator), 0);
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Order not saved"));
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore);
+    EXPECT_TRUE(order().changed());
+    EXPECT_EQ(order().savedOrderId(), 0);
+    EXPECT_EQ(panel(), QStringLiteral("Order no = "));
+    other.exec(QStringLiteral("ROLLBACK"));
+    sharedConnection().setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
+    EXPECT_EQ(orderCount(), 0);
+
+    const qint32 id = SaveOrderSilently(creator->order(), QStringLiteral("PO-9"), creator);
+    ASSERT_GT(id, 0);
+    EXPECT_FALSE(order().changed());
+    EXPECT_EQ(order().savedOrderId(), id);
+    EXPECT_EQ(panel(), QStringLiteral("Order no = PO-9"));
+    EXPECT_EQ(savedLines(id), (QStringList{"4:3"}));
+    // A blank number is refused as the save window refuses it.
+    EXPECT_EQ(SaveOrderSilently(creator->order(), QStringLiteral("  "), creator), 0);
+    EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("You must enter an order number!"));
 }
 
 // "Yes" to "Save order?" and then no save: the window closed, refused for want of an order
@@ -603,7 +637,7 @@ TEST_F(SavedOrderWindows, YesToTheSavePromptWithoutASaveIsACancel)
         for (const Outcome outcome : {Outcome::WindowClosed, Outcome::NoOrderNumber, Outcome::WriteFailed}) {
             SCOPED_TRACE(testing::Message() << "asker " << int(asker) << ", outcome " << int(outcome));
             typeQuantity(4, QStringLiteral("3"));
-            ASSERT_TRUE(currentOrder().bOrderChanged);
+            ASSERT_TRUE(order().changed());
             const int linesBefore = lineCount();
             const QString totalBefore = creator->orderWindow()->totalBox()->text();
             MessageBox::clearShown();
@@ -656,8 +690,8 @@ TEST_F(SavedOrderWindows, YesToTheSavePromptWithoutASaveIsACancel)
             EXPECT_EQ(shownQuantity(4), QStringLiteral("3"));
             EXPECT_EQ(creator->session().connection().scalar(QStringLiteral("SELECT NoReqd FROM Item WHERE ItemID = 4")).toInt(), 3);
             EXPECT_EQ(creator->orderWindow()->totalBox()->text(), totalBefore);
-            EXPECT_TRUE(currentOrder().bOrderChanged);
-            EXPECT_EQ(currentOrder().lCurrentOrderID, saved);
+            EXPECT_TRUE(order().changed());
+            EXPECT_EQ(order().savedOrderId(), saved);
             EXPECT_EQ(panel(), QStringLiteral("Order no = R1"));
             EXPECT_EQ(orderCount(), 1);
             EXPECT_EQ(savedLines(saved), (QStringList{"5:2"}));
@@ -718,9 +752,9 @@ TEST_F(SavedOrderWindows, RetrievingItemsThatShareACodeAddsTheirQuantities)
     EXPECT_EQ(line(lineOf(QStringLiteral("NP0410")), "NoReqd"), QStringLiteral("2"));
     EXPECT_EQ(shownQuantity(4), QStringLiteral("40"));
     EXPECT_EQ(shownQuantity(5), QStringLiteral("40"));
-    EXPECT_EQ(currentOrder().orderTotalCents, 8100);
-    EXPECT_FALSE(currentOrder().bOrderChanged);
-    EXPECT_EQ(SaveOrderSilently(creator->orderLink(), QStringLiteral("PO-7"), creator), 7);
+    EXPECT_EQ(order().totalCents(), 8100);
+    EXPECT_FALSE(order().changed());
+    EXPECT_EQ(SaveOrderSilently(creator->order(), QStringLiteral("PO-7"), creator), 7);
     EXPECT_EQ(savedLines(7), (QStringList{"4:40", "1:2"}));
 }
 
@@ -728,7 +762,7 @@ TEST_F(SavedOrderWindows, Screenshot)
 {
     openCreator();
     typeQuantity(4, QStringLiteral("3"));
-    frmSaveOrder w(creator->orderLink(), creator);
+    frmSaveOrder w(creator->order(), creator);
     w.show();
     QTest::keyClicks(w.orderNoBox(), QStringLiteral("A100"));
     QTest::keyClicks(w.commentsBox(), QStringLiteral("Deliver to site 4, Friday morning"));

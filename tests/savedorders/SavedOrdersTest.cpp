@@ -3,6 +3,7 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "DbFixture.h"
+#include "orders/CurrentOrder.h"
 #include "savedorders/OrderEntry.h"
 #include "savedorders/SavedOrders.h"
 #include "TestSupport.h"
@@ -215,8 +216,9 @@ TEST_F(SavedOrdersTest, DeletingAnOrderRemovesItsRowOnly)
 
 TEST_F(SavedOrdersTest, TheLinesOfTheOrderWindowAreStoredAsShown)
 {
+    Order order;
     KorTableModel m;
-    OrderLines ol(m);
+    OrderLines ol(order, m);
     OrderRecord r1;
     r1.ProductCode = QStringLiteral("JH4590");
     r1.ItemID = 4;
@@ -226,15 +228,69 @@ TEST_F(SavedOrdersTest, TheLinesOfTheOrderWindowAreStoredAsShown)
     r2.ProductCode = QStringLiteral("NP0410");
     r2.ItemID = 1;
     r2.NoReq = 10;
-    ol.AddRecToOrder(r1);
-    ol.AddRecToOrder(r2);
-    m.sortByColumn(m.colIndex(QStringLiteral("ProductCode")), Qt::DescendingOrder);
-    const QVector<SavedOrderLine> l = linesOfOrder(m);
+    order.addRecord(r1);
+    order.addRecord(r2);
+    ol.sortByColumn(m.colIndex(QStringLiteral("ProductCode")), Qt::DescendingOrder);
+    const QVector<SavedOrderLine> l = linesOfOrder(order);
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[0].ItemID, 1);
     EXPECT_EQ(l[0].NoReq, 10);
     EXPECT_EQ(l[1].ItemID, 4);
     EXPECT_EQ(l[1].NoReq, 3);
+}
+
+// Saving the current order without any window: stored in its order, then marked saved; a
+// failed write leaves the order unsaved and changed, and a blank number stores nothing.
+TEST_F(SavedOrdersTest, SavingAnOrderStoresItsLinesAndMarksItSaved)
+{
+    Order order;
+    OrderRecord r;
+    r.ProductCode = QStringLiteral("JH4590");
+    r.ItemID = 4;
+    r.NoReq = 3;
+    r.PriceCents[0] = 200;
+    order.addRecord(r);
+    r.ProductCode = QStringLiteral("NP0410");
+    r.ItemID = 1;
+    r.NoReq = 10;
+    order.addRecord(r);
+    ASSERT_TRUE(order.changed());
+
+    // A blank number: nothing written, nothing marked.
+    EXPECT_EQ(saveOrder(order, {QStringLiteral("  "), QString(), 0, QString()}), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM [Order]")).toInt(), 0);
+    EXPECT_TRUE(order.changed());
+
+    // The file busy: the save throws, the order stays as it was.
+    db::Connection other;
+    kortest::openDatabase(other, path);
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    c().setBusyTimeout(50);
+    EXPECT_THROW((void)saveOrder(order, {QStringLiteral("S1"), QStringLiteral("note"), 0, QString()}), db::DbError);
+    other.exec(QStringLiteral("ROLLBACK"));
+    c().setBusyTimeout(db::Connection::kDefaultBusyTimeoutMs);
+    EXPECT_TRUE(order.changed());
+    EXPECT_EQ(order.savedOrderId(), 0);
+    EXPECT_TRUE(order.orderNumber().isEmpty());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM [Order]")).toInt(), 0);
+
+    const qint32 id = saveOrder(order, {QStringLiteral("S1"), QStringLiteral("note"), 0, QStringLiteral("2026-01-05 08:00:00")});
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(order.savedOrderId(), id);
+    EXPECT_EQ(order.orderNumber(), QStringLiteral("S1"));
+    EXPECT_FALSE(order.changed());
+    EXPECT_EQ(lines(id), (QStringList{"4:3", "1:10"}));
+    const auto stored = loadSavedOrder(id);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->Comments, QStringLiteral("note"));
+    EXPECT_EQ(stored->OrderDate, QStringLiteral("2026-01-05 08:00:00"));
+
+    // Saved again over the same order, renumbered.
+    r.NoReq = 0;
+    order.addRecord(r);
+    EXPECT_EQ(saveOrder(order, {QStringLiteral("S2"), QString(), id, QString()}), id);
+    EXPECT_EQ(lines(id), (QStringList{"4:3"}));
+    EXPECT_EQ(order.orderNumber(), QStringLiteral("S2"));
 }
 
 // ---- Entry rules --------------------------------------------------------------------------------

@@ -56,7 +56,7 @@ protected:
     QString shown(int itemId, const char *key) const;
     double number(int itemId, const char *key) const;
     // The open creator's current order.
-    kor::CurrentOrderState &currentOrder() const { return creator->currentOrder(); }
+    kor::Order &order() const { return creator->order(); }
     // Whether the creator's action of that object name is enabled.
     bool available(const char *actionName) const;
 

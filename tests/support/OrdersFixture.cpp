@@ -49,8 +49,6 @@ QString OrdersTest::line(int row, const char *key) const
     return lines().rawText(row, lines().colIndex(QString::fromLatin1(key)));
 }
 
-int OrdersTest::lineOf(const QString &code) const { return lines().findRow(lines().colIndex(QStringLiteral("ProductCode")), code); }
-
 qint64 OrdersTest::scalar(const QString &sql, const db::Params &params)
 {
     return sharedConnection().scalar(sql, params).toLongLong();

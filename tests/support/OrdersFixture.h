@@ -30,11 +30,13 @@ protected:
     void typeQuantity(int itemId, const QString &text);
     QString shownQuantity(int itemId) const;
 
+    // The order window's line table, as the user sees the order.
     kor::KorTableModel &lines() const { return *creator->orderWindow()->lineModel(); }
-    int lineCount() const { return lines().count(); }
+    int lineCount() const { return order().lineCount(); }
+    // A cell of the order window's line table.
     QString line(int row, const char *key) const;
     // The line of a product code; -1 when the order has none.
-    int lineOf(const QString &code) const;
+    int lineOf(const QString &code) const { return order().findLine(code); }
 
     // A number the shared connection reads.
     qint64 scalar(const QString &sql, const kor::db::Params &params = {});

@@ -8,7 +8,6 @@
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
 #include "orders/CurrentOrder.h"
-#include "orders/ui/frmOrder.h"
 #include "savedorders/SavedOrders.h"
 #include "table/KorTableModel.h"
 #include "table/ui/KorTableView.h"
@@ -565,8 +564,7 @@ void frmAutoOrder::CreateOrder()
     // The order is made either way; a list that could not be kept (the user was told) closes as
     // a Cancel.
     const bool saved = saveList();
-    if (frmOrder *order = creator_.orderWindow())
-        order->PrintSaveEmailOrder();
+    creator_.PrintSaveEmailOrder();
     done(saved ? QDialog::Accepted : QDialog::Rejected);
 }
 

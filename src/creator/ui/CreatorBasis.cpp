@@ -2,6 +2,7 @@
 
 #include "creator/CreatorSession.h"
 #include "creator/ui/CreatorParts.h"
+#include "creator/ui/CreatorStatusBar.h"
 #include "data/BusyPointer.h"
 #include "data/Settings.h"
 #include "orders/ui/frmOrder.h"
@@ -61,9 +62,12 @@ void CreatorBasis::layout(int basis, bool force)
     session_.basisLock().apply(basis, reason, s, given);
     applyLock();
 
-    // The order window follows the basis.
+    // The order's totals follow the basis; the order window and the total panel show them with
+    // the display options of the basis.
+    parts_.currentOrder->setBasis(basis);
     if (parts_.order)
-        parts_.order->setBasis(basis);
+        parts_.order->applyPriceDisplay();
+    parts_.status->showOrderTotal(*parts_.currentOrder);
     if (keepRow >= 0)
         parts_.keepCell(keepRow, keepCol);
     parts_.refitTable();
@@ -138,7 +142,7 @@ void CreatorBasis::OpenPricesDisplayOptions()
         session_.basisLock().optionsApplied(basis, s);
         applyLock();
         parts_.order->setPricesHidden(orderPricesHidden(basis, s.TradePrices, s.RetailPrices));
-        parts_.order->lines().UpdateOrderTotal();
+        parts_.status->showOrderTotal(*parts_.currentOrder);
         parts_.refitTable();
     });
 }

@@ -3,7 +3,6 @@
 #include "creator/ProductTable.h"
 #include "creator/ui/CreatorBasis.h"
 #include "creator/ui/CreatorParts.h"
-#include "creator/ui/CreatorStatusBar.h"
 #include "creator/ui/ProductTableEditing.h"
 #include "creator/ui/ProductViews.h"
 #include "gui/Dialogs.h"
@@ -27,9 +26,7 @@ KorTableModel *CreatorOrderLink::productModel() const { return parts_.model; }
 
 KorTableView *CreatorOrderLink::productTable() const { return parts_.table; }
 
-frmOrder *CreatorOrderLink::orderWindow() const { return parts_.order; }
-
-CurrentOrderState &CreatorOrderLink::currentOrder() { return parts_.currentOrder(); }
+Order &CreatorOrderLink::order() { return *parts_.currentOrder; }
 
 void CreatorOrderLink::ShowProducts(ProductView view) { views_.ShowProducts(view); }
 
@@ -41,9 +38,13 @@ void CreatorOrderLink::chooseBasis(int basis) { basis_.ChoosePriceBasis(basis); 
 
 void CreatorOrderLink::exitToSystem() { exitToSystem_(); }
 
-int CreatorOrderLink::currentBasis() const { return basis_.current(); }
+void CreatorOrderLink::PrintSaveEmailOrder()
+{
+    if (parts_.order)
+        parts_.order->PrintSaveEmailOrder();
+}
 
-bool CreatorOrderLink::saveOrder() { return ShowSaveOrder(*this, parts_.window); }
+bool CreatorOrderLink::saveOrder() { return ShowSaveOrder(order(), parts_.window); }
 
 void CreatorOrderLink::AddToTheOrder() { AddRowToTheOrder(parts_.table->currentSourceRow()); }
 
@@ -61,15 +62,15 @@ void CreatorOrderLink::AddRowToTheOrder(int row)
     const bool showPrice = model.number(row, k.showPrice) != 0;
     for (int b = ListBasis; b <= Retail5Basis; ++b)
         rec.PriceCents[size_t(b)] = wholeCents(orderLinePrice(showPrice, model.number(row, k.price[size_t(b)])));
-    rec.NoReq = quantityOfText(model.cellText(row, k.noReqd)).value_or(0);
+    rec.NoReq = quantityOfNumber(model.number(row, k.noReqd)).value_or(0);
     rec.ItemID = qint32(model.number(row, k.itemId));
     rec.Row = row;
-    parts_.order->lines().AddRecToOrder(rec);
+    order().addRecord(rec);
 }
 
 int CreatorOrderLink::CreateNewOrder()
 {
-    if (currentOrder().bOrderChanged) {
+    if (order().changed()) {
         const auto answer = MessageBox::show(parts_.window, QMessageBox::Question, QStringLiteral("Save order?"),
                                              QStringLiteral("Do you want to save changes to the current order?"),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -77,14 +78,11 @@ int CreatorOrderLink::CreateNewOrder()
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveOrder()))
             return 2;
     }
-    // The quantities go first, so a write that fails leaves the order as it was.
+    // The quantities go first, in one write, so a write that fails leaves the order as it was.
+    // The order's own quantity signals then find every row at 0 already.
     if (!parts_.editing->clearQuantities())
         return 2;
-    currentOrder().lCurrentOrderID = 0;
-    currentOrder().bOrderChanged = false;
-    currentOrder().orderNumber.clear();
-    parts_.order->lines().clear();
-    parts_.order->lines().UpdateOrderTotal();
+    order().clear();
     if (views_.currentView() == ProductView::OrderedProducts)
         views_.ShowProducts(ProductView::OrderedProducts);
     const int first = parts_.model->sourceRowOf(0);
@@ -92,7 +90,6 @@ int CreatorOrderLink::CreateNewOrder()
         parts_.table->setCurrentCell(first, parts_.columns().noReqd);
         parts_.table->scrollRowToTop(first);
     }
-    parts_.status->setText(StatusPanel::OrderNumber, orderNumberPanelText(QString()));
     return 1;
 }
 
@@ -100,34 +97,34 @@ int CreatorOrderLink::orderFromQuantities()
 {
     const KorTableModel &model = *parts_.model;
     const ProductColumns &k = parts_.columns();
-    OrderLines &lines = parts_.order->lines();
     for (int row = 0; row < model.count(); ++row) {
-        const qint16 quantity = quantityOfText(model.cellText(row, k.noReqd)).value_or(0);
-        if (quantity == 0 || lines.findLine(model.rawText(row, k.productCode)) >= 0)
+        const qint16 quantity = quantityOfNumber(model.number(row, k.noReqd)).value_or(0);
+        if (quantity == 0 || order().findLine(model.rawText(row, k.productCode)) >= 0)
             continue;
         // The rows that share the code show the line's quantity.
         if (!parts_.editing->setQuantity(row, quantity))
             break;
         AddRowToTheOrder(row);
     }
-    return lines.lineCount();
+    return order().lineCount();
 }
 
-void CreatorOrderLink::resetQuantity(int row, qint32 itemId, const QString &productCode)
+void CreatorOrderLink::followOrderQuantity(qint32 itemId, const QString &productCode, int quantity)
 {
-    // The row recorded in the line is only a hint: after a re-sort or reload it may hold another
-    // product. The line's own item decides.
+    // The line's own item decides, and rows that share its product code share its line. One
+    // write covers every row of a code, so the rows after the first written show it already.
     const KorTableModel &model = *parts_.model;
-    const int target = parts_.products->itemIdOfRow(row) == itemId ? row : parts_.products->rowOfItem(itemId);
-    if (target >= 0)
-        parts_.editing->setQuantity(target, 0);
-    // Rows that share the product code share the line: their quantities go with it.
     const int cCode = parts_.columns().productCode;
-    if (!productCode.isEmpty()) {
+    const int cQty = parts_.columns().noReqd;
+    QVector<int> rows;
+    if (const int r = parts_.products->rowOfItem(itemId); r >= 0)
+        rows << r;
+    if (!productCode.isEmpty())
         for (int r = model.findRow(cCode, productCode); r >= 0; r = model.findRow(cCode, productCode, r + 1))
-            if (model.number(r, parts_.columns().noReqd) != 0)
-                parts_.editing->setQuantity(r, 0);
-    }
+            rows << r;
+    for (int r : rows)
+        if (model.number(r, cQty) != quantity && !parts_.editing->setQuantity(r, quantity))
+            return;  // the user was told; the rows show what the file holds
 }
 
 void CreatorOrderLink::gotoProduct(const QString &productCode)
@@ -137,12 +134,6 @@ void CreatorOrderLink::gotoProduct(const QString &productCode)
         return;
     parts_.table->setCurrentCell(row, parts_.columns().noReqd);
     parts_.table->scrollRowToTop(row);
-}
-
-void CreatorOrderLink::setOrderNumberPanel(const QString &number)
-{
-    currentOrder().orderNumber = number;
-    parts_.status->setText(StatusPanel::OrderNumber, orderNumberPanelText(number));
 }
 
 void CreatorOrderLink::deleteFromOrder()

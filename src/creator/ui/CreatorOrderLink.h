@@ -1,9 +1,9 @@
 #pragma once
-// The sales order creator as the order windows see it: its product table, its order window and
-// the order procedures (add a row to the order, a new order, a line's quantity reset, go to a
-// product, the order-number panel, the creator's price basis). The creator owns one and hands it
-// to the windows it opens: the order window, the saved-order, order-entry, auto order and stock
-// control windows.
+// The sales order creator as the order windows see it: its product table, its order and the
+// order procedures (add a row to the order, a new order, go to a product, the creator's price
+// basis), and the product table's quantities following the order. The creator owns one and
+// hands it to the windows it opens: the order window, the saved-order, order-entry, auto order
+// and stock control windows.
 #include "orders/ui/frmOrder.h"
 #include "orders/ui/OrderCreatorLink.h"
 
@@ -23,22 +23,24 @@ public:
     // ---- OrderCreatorLink --------------------------------------------------------------------
     KorTableModel *productModel() const override;
     KorTableView *productTable() const override;
-    frmOrder *orderWindow() const override;
-    CurrentOrderState &currentOrder() override;
+    Order &order() override;
     void AddToTheOrder() override;
     void AddRowToTheOrder(int row) override;
     int CreateNewOrder() override;
     void ShowProducts(ProductView view) override;
     ProductView currentView() const override;
     bool setQuantity(int row, int quantity) override;
-    void setOrderNumberPanel(const QString &number) override;
+    void PrintSaveEmailOrder() override;
 
     // ---- OrderProductTable -------------------------------------------------------------------
-    void resetQuantity(int row, qint32 itemId, const QString &productCode) override;
     void gotoProduct(const QString &productCode) override;
     void chooseBasis(int basis) override;
     void exitToSystem() override;
-    int currentBasis() const override;
+
+    // The order changed a product's quantity itself (a line deleted in the order window, a new
+    // order, a retrieved order): the product rows of its item and of its code take it, written
+    // to the file first. Rows that already show it are left alone.
+    void followOrderQuantity(qint32 itemId, const QString &productCode, int quantity);
 
     // Makes the order of the quantities the product table holds: a line for every product code
     // with a quantity, in table order, at the row's prices; rows of one code take the quantity of

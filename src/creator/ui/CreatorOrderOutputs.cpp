@@ -40,7 +40,7 @@ CreatorOrderOutputs::CreatorOrderOutputs(OrderCreatorLink &creator) : creator_(c
 
 OrderOutputData CreatorOrderOutputs::orderOutputData(const OrderDetailsInputs &inputs, bool withPrices) const
 {
-    return currentOrderOutput(inputs, creator_.orderWindow()->lines(), withPrices);
+    return currentOrderOutput(inputs, creator_.order(), withPrices);
 }
 
 std::optional<OrderOutputData> CreatorOrderOutputs::outputDataFor(const OrderDetailsInputs &inputs, QWidget *parent) const
@@ -53,14 +53,14 @@ std::optional<OrderOutputData> CreatorOrderOutputs::outputDataFor(const OrderDet
     return data;
 }
 
-void CreatorOrderOutputs::showOrderDetails(frmOrder &order)
+void CreatorOrderOutputs::showOrderDetails(frmOrder &window)
 {
-    ShowOrderDetails(outputs_, order.lines().state().orderNumber, &order);
+    ShowOrderDetails(outputs_, creator_.order().orderNumber(), &window);
 }
 
-void CreatorOrderOutputs::showPrintWindow(frmOrder &order)
+void CreatorOrderOutputs::showPrintWindow(frmOrder &window)
 {
-    ShowOrderPrint(order.lines(), &order, openCompany);
+    ShowOrderPrint(creator_.order(), window.lines().pricesHidden(), &window, openCompany);
 }
 
 // The outputs are handed to each order details window the order window opens, which is modal and
@@ -68,7 +68,7 @@ void CreatorOrderOutputs::showPrintWindow(frmOrder &order)
 void CreatorOrderOutputs::buildDetailsOutputs()
 {
     auto saveSilently = [this](QWidget *parent) {
-        return [this, parent](const QString &orderNo) { return SaveOrderSilently(creator_, orderNo, parent); };
+        return [this, parent](const QString &orderNo) { return SaveOrderSilently(creator_.order(), orderNo, parent); };
     };
 
     outputs_.printOrder = [this, saveSilently](const OrderDetailsInputs &inputs, QWidget *parent) {
@@ -108,7 +108,7 @@ void CreatorOrderOutputs::buildDetailsOutputs()
             return written;
         };
         steps.orderSent = [this, orderNo = inputs.OrderNo, parent] {
-            const qint32 orderId = SaveOrderSilently(creator_, orderNo, parent);
+            const qint32 orderId = SaveOrderSilently(creator_.order(), orderNo, parent);
             if (orderId != 0 && !setSavedOrderFlag(orderId, OrderFlag::Emailed))
                 qCWarning(lcCreatorOutput) << "the e-mailed mark of order" << orderId << "was not stored";
         };

@@ -1,6 +1,6 @@
 #pragma once
 // The order's outputs as the sales order creator offers them: the order details window's
-// "&Print Order", "&Save Order" and "&E-mail Order" built from the order window's lines, the order
+// "&Print Order", "&Save Order" and "&E-mail Order" built from the creator's Order, the order
 // window's "P&rint Window...", and the company details window reached from the order windows. An
 // order without lines has none of them.
 //
@@ -27,8 +27,8 @@ public:
     OrderOutputData orderOutputData(const OrderDetailsInputs &inputs, bool withPrices) const;
 
     // ---- OrderWindowOutputs -----------------------------------------------------------------
-    void showOrderDetails(frmOrder &order) override;
-    void showPrintWindow(frmOrder &order) override;
+    void showOrderDetails(frmOrder &window) override;
+    void showPrintWindow(frmOrder &window) override;
 
 private:
     void buildDetailsOutputs();

@@ -1,7 +1,6 @@
 #include "creator/ui/CreatorParts.h"
 
 #include "gui/Gui.h"
-#include "orders/ui/frmOrder.h"
 #include "table/ui/KorTableView.h"
 
 #include <QAbstractItemDelegate>
@@ -12,7 +11,6 @@
 
 namespace kor {
 
-CurrentOrderState &CreatorParts::currentOrder() const { return order->lines().state(); }
 
 void CreatorParts::commitPendingEdit() const
 {

@@ -19,9 +19,9 @@ class CreatorStatusBar;
 class FilterBox;
 class KorTableModel;
 class KorTableView;
+class Order;
 class ProductTableEditing;
 class frmOrder;
-struct CurrentOrderState;
 
 // The creator's caption, also the caption of its prompts.
 inline constexpr const char *kCreatorCaption = "Product Sales Order Creator";
@@ -32,7 +32,8 @@ struct CreatorParts {
     creator::ProductTableController *products = nullptr;
     KorTableView *table = nullptr;
     ProductTableEditing *editing = nullptr;
-    frmOrder *order = nullptr;  // from open() on
+    Order *currentOrder = nullptr;  // the creator's order, there from the start
+    frmOrder *order = nullptr;  // the window that shows it, from open() on
     CreatorStatusBar *status = nullptr;
     FilterBox *filterBox = nullptr;
     QMap<creator::Command, QAction *> actions;
@@ -41,8 +42,6 @@ struct CreatorParts {
     const creator::ProductColumns &columns() const { return products->columns(); }
     QAction *action(creator::Command command) const { return actions.value(command); }
     QAction *tool(creator::Tool tool) const { return tools.value(tool); }
-    // The order window's order.
-    CurrentOrderState &currentOrder() const;
     // A cell being edited is written before another window reads the items.
     void commitPendingEdit() const;
     // The product table's columns fitted to its width.

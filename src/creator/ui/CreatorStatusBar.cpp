@@ -1,5 +1,6 @@
 #include "creator/ui/CreatorStatusBar.h"
 
+#include "data/Settings.h"
 #include "gui/Gui.h"
 #include "orders/CurrentOrder.h"
 
@@ -41,6 +42,13 @@ CreatorStatusBar::CreatorStatusBar(QStatusBar *bar) : QObject(bar), bar_(bar)
 QString CreatorStatusBar::text(StatusPanel panel) const { return panels_[size_t(panel)]->text(); }
 
 void CreatorStatusBar::setText(StatusPanel panel, const QString &text) { panels_[size_t(panel)]->setText(text); }
+
+void CreatorStatusBar::showOrderTotal(const Order &order)
+{
+    const SettingsRecord &s = settings();
+    const bool hidden = orderPricesHidden(order.basis(), s.TradePrices, s.RetailPrices);
+    setText(StatusPanel::OrderTotal, orderTotalTexts(order.totalCents(), hidden, order.anyPoa()).creatorPanel);
+}
 
 void CreatorStatusBar::showDateAndTime()
 {

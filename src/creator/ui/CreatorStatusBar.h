@@ -11,6 +11,8 @@ class QStatusBar;
 
 namespace kor {
 
+class Order;
+
 // The status bar's panels, left to right.
 enum class StatusPanel { Tip, OrderNumber, OrderTotal, PricesAsAt, Date, Time };
 
@@ -22,6 +24,9 @@ public:
 
     QString text(StatusPanel panel) const;
     void setText(StatusPanel panel, const QString &text);
+    // The order total panel for the order as it stands ("Order total = ..."), with the price
+    // display options of its basis.
+    void showOrderTotal(const Order &order);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

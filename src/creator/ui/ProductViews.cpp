@@ -58,8 +58,7 @@ void ProductViews::LoadTable()
     KorTableModel &model = *parts_.model;
     KorTableView &table = *parts_.table;
     creator::ProductTableController &products = *parts_.products;
-    parts_.currentOrder().lCurrentOrderID = 0;
-    parts_.currentOrder().bOrderChanged = false;
+    parts_.currentOrder->forgetSaved();
     const qint64 keepItem = products.itemIdOfRow(table.currentSourceRow());
     model.setRedraw(false);
     try {
@@ -175,8 +174,7 @@ void ProductViews::SortTable(int sortBy)
     const int keepCol = table.currentSourceColumn();
     if (parts_.products->sortLoadedRows(sortBy)) {
         // What a reload does besides reading: the order counts as new and unchanged.
-        parts_.currentOrder().lCurrentOrderID = 0;
-        parts_.currentOrder().bOrderChanged = false;
+        parts_.currentOrder->forgetSaved();
         const int row = keepItem >= 0 ? parts_.products->rowOfItem(keepItem, 0) : 0;
         if (model.count() > 0)
             parts_.keepCell(model.isRowHidden(row) ? model.sourceRowOf(0) : row, keepCol);

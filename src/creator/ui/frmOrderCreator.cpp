@@ -50,6 +50,7 @@ frmOrderCreator::frmOrderCreator(QWidget *launcher, std::function<void()> endPro
     parts_.window = this;
     parts_.model = &session_.productModel();
     parts_.products = &session_.products();
+    parts_.currentOrder = &session_.order();
     setObjectName(QStringLiteral("frmOrderCreator"));
     setWindowTitle(QString::fromLatin1(kCreatorCaption));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -60,6 +61,14 @@ frmOrderCreator::frmOrderCreator(QWidget *launcher, std::function<void()> endPro
     parts_.status = new CreatorStatusBar(statusBar());
     connect(&session_, &CreatorSession::commandStateChanged, this, &frmOrderCreator::refreshCommands);
     refreshCommands();
+    // The product table's quantities and the status bar follow the order.
+    connect(&session_.order(), &Order::quantityChanged, this, [this](qint32 itemId, const QString &code, int quantity) {
+        link_.followOrderQuantity(itemId, code, quantity);
+    });
+    connect(&session_.order(), &Order::totalChanged, this, [this] { parts_.status->showOrderTotal(session_.order()); });
+    connect(&session_.order(), &Order::basisChanged, this, [this] { parts_.status->showOrderTotal(session_.order()); });
+    connect(&session_.order(), &Order::savedStateChanged, this,
+            [this](qint32, const QString &number) { setPanel(StatusPanel::OrderNumber, orderNumberPanelText(number)); });
 }
 
 frmOrderCreator::~frmOrderCreator()
@@ -144,8 +153,8 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
     case Command::EnterByCode: return enterOrder(EntryByCode);
     case Command::EnterById: return enterOrder(EntryById);
     // Nothing follows these saves: the window says what happened.
-    case Command::SaveOrder: return [this] { (void)ShowSaveOrder(link_, this); };
-    case Command::SaveOrderAs: return [this] { (void)ShowSaveOrderAs(link_, this); };
+    case Command::SaveOrder: return [this] { (void)ShowSaveOrder(session_.order(), this); };
+    case Command::SaveOrderAs: return [this] { (void)ShowSaveOrderAs(session_.order(), this); };
     case Command::RetrieveOrder: return [this] { ShowRetrieveOrder(link_, this); };
     case Command::History:
         return [this] {
@@ -328,9 +337,7 @@ bool frmOrderCreator::open(bool bringBackOrder)
     SettingsRecord &s = settings();
     // 1. The order window with the table colours and fonts; "P&rint Window..." previews its lines
     //    and "Print / Save / Email Order..." opens the order details window (CreatorOrderOutputs).
-    parts_.order = new frmOrder(&link_, &outputs_);
-    connect(parts_.order, &frmOrder::totalsChanged, this,
-            [this](const QString &text) { setPanel(StatusPanel::OrderTotal, text); });
+    parts_.order = new frmOrder(session_.order(), &link_, &outputs_);
     parts_.order->applyTableStyle();
     parts_.table->setMinimumRowHeight(minimumRowHeightTwips(s));
     parts_.table->applyTableStyle(tableStyleFromSettings(s));
@@ -376,7 +383,8 @@ bool frmOrderCreator::open(bool bringBackOrder)
     }
     favourites_.reread();
     setPanel(StatusPanel::PricesAsAt, QStringLiteral("Prices as at: ") + asAt);
-    setPanel(StatusPanel::OrderNumber, orderNumberPanelText(currentOrder().orderNumber));
+    setPanel(StatusPanel::OrderNumber, orderNumberPanelText(session_.order().orderNumber()));
+    parts_.status->showOrderTotal(session_.order());
     if (s.ListBoxVisible == 1)
         views_.ShowProducts(ProductView::Favourites);
     if (bringBackOrder)
@@ -508,7 +516,7 @@ void frmOrderCreator::closeEvent(QCloseEvent *event)
         return;
     }
     frmOrder *order = parts_.order;
-    if (order && currentOrder().bOrderChanged) {
+    if (order && session_.order().changed()) {
         const auto answer = MessageBox::show(this, QMessageBox::Question, QStringLiteral("Save order?"),
                                              QStringLiteral("Do you want to save changes to the order?"),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

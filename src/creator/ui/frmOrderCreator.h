@@ -83,9 +83,10 @@ public:
 
     KorTableModel *productModel() const { return &session_.productModel(); }
     KorTableView *productTable() const { return parts_.table; }
+    // The window that shows the order (there is one from open() on).
     frmOrder *orderWindow() const { return parts_.order; }
-    // The order window's order (there is one from open() on).
-    CurrentOrderState &currentOrder() { return parts_.currentOrder(); }
+    // The current order, which this creator's session owns.
+    Order &order() { return session_.order(); }
     const creator::ProductColumns &columns() const { return session_.columns(); }
     // Source column of a field.
     int col(const QString &key) const { return session_.productModel().colIndex(key); }

@@ -62,10 +62,10 @@ OrderDocumentOptions currentListingOptions(bool pricesHidden, qint64 orderTotalC
     return options;
 }
 
-void ShowOrderPrint(const OrderLines &order, QWidget *parent,
+void ShowOrderPrint(const Order &order, bool pricesHidden, QWidget *parent,
                     const std::function<void(QWidget *parent)> &openCompanyWindow)
 {
-    std::vector<OrderOutputLine> lines = collectOrderLines(order.model());
+    std::vector<OrderOutputLine> lines = collectOrderLines(order);
     if (lines.empty()) {
         MessageBox::information(parent, QString::fromLatin1(kEmptyOrderCaption), emptyOrderText());
         return;
@@ -81,7 +81,7 @@ void ShowOrderPrint(const OrderLines &order, QWidget *parent,
         if (openCompanyWindow)
             openCompanyWindow(parent);
     }
-    frmOrderPrint window(std::move(lines), currentListingOptions(order.pricesHidden(), order.state().orderTotalCents), parent);
+    frmOrderPrint window(std::move(lines), currentListingOptions(pricesHidden, order.totalCents()), parent);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
 }

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace kor {
 
-class OrderLines;
+class Order;
 
 class frmOrderPrint : public QDialog {
     Q_OBJECT
@@ -36,13 +36,14 @@ private:
     QPushButton *cmdClose = nullptr;
 };
 
-// The options of the listing as the program stands: the order window's prices hidden or shown and
-// its total, the settings' ID-number option and prices-as-at date, the clock's time.
+// The options of the listing as the program stands: the order window's prices hidden or shown, the
+// order's total, the settings' ID-number option and prices-as-at date, the clock's time.
 OrderDocumentOptions currentListingOptions(bool pricesHidden, qint64 orderTotalCents);
 // "P&rint Window...": an order without lines is refused with a message; otherwise the company check
 // (incomplete details are reported and `openCompanyWindow` opens the company details window; the
-// listing is shown all the same), then the window, maximised and modal.
-void ShowOrderPrint(const OrderLines &order, QWidget *parent,
+// listing is shown all the same), then the window, maximised and modal. `pricesHidden`: whether
+// the order window hides prices.
+void ShowOrderPrint(const Order &order, bool pricesHidden, QWidget *parent,
                     const std::function<void(QWidget *parent)> &openCompanyWindow);
 
 }  // namespace kor

@@ -1,6 +1,6 @@
 #pragma once
 // What the saved-order and order-entry windows need from the sales order creator: its product
-// table, its order window and the order procedures it offers to other windows.
+// table, its current order and the order procedures it offers to other windows.
 #include "orders/ProductView.h"
 #include "table/KorTableModel.h"
 
@@ -9,8 +9,7 @@
 namespace kor {
 
 class KorTableView;
-class frmOrder;
-struct CurrentOrderState;
+class Order;
 
 // The columns of the creator's product table that the order windows read and write, resolved
 // once per product table handed over; a table without one of them stops the program.
@@ -28,10 +27,8 @@ public:
     virtual ~OrderCreatorLink() = default;
     virtual KorTableModel *productModel() const = 0;
     virtual KorTableView *productTable() const = 0;
-    virtual frmOrder *orderWindow() const = 0;
-    // The current order's saved id, changed mark, number and total (kept with the order window's
-    // lines).
-    virtual CurrentOrderState &currentOrder() = 0;
+    // The current order: its lines, total, saved order and number. The creator owns it.
+    virtual Order &order() = 0;
     // Builds an order record from the product table's current row and passes it to the order.
     virtual void AddToTheOrder() = 0;
     // The same for a given product row, whether or not the table shows it (a view, the restrict
@@ -44,8 +41,8 @@ public:
     // Sets a row's quantity in the database and the product table (no order update). False when
     // the write did not reach the file (the user has been told).
     virtual bool setQuantity(int row, int quantity) = 0;
-    // Shows the current order number in the order-number panel ("Order no = " + number).
-    virtual void setOrderNumberPanel(const QString &number) = 0;
+    // The order window's "&Print / Save / Email Order...", the window shown first.
+    virtual void PrintSaveEmailOrder() = 0;
 };
 
 }  // namespace kor

@@ -27,8 +27,9 @@ namespace {
 const char *kNotYetTip = "Not available in this version: its window is not installed.";
 }  // namespace
 
-frmOrder::frmOrder(OrderProductTable *products, OrderWindowOutputs *outputs, QWidget *parent)
-    : QMainWindow(parent), products_(products), outputs_(outputs), model_(new KorTableModel(this)), lines_(*model_)
+frmOrder::frmOrder(Order &order, OrderProductTable *products, OrderWindowOutputs *outputs, QWidget *parent)
+    : QMainWindow(parent), order_(order), products_(products), outputs_(outputs), model_(new KorTableModel(this)),
+      lines_(order, *model_)
 {
     setObjectName(QStringLiteral("frmOrder"));
     setWindowTitle(QStringLiteral("Order Created"));
@@ -71,23 +72,18 @@ frmOrder::frmOrder(OrderProductTable *products, OrderWindowOutputs *outputs, QWi
     setCentralWidget(central);
 
     lines_.setLocale(QLocale());
-    lines_.resetProductQuantity = [this](int row, qint32 itemId, const QString &code) {
-        if (products_)
-            products_->resetQuantity(row, itemId, code);
-    };
-    lines_.linesChanged = [this] { refitHeight(); };
-    lines_.totalsChanged = [this](const OrderTotalTexts &t) {
-        txtTotal->setText(t.orderWindow);
-        emit totalsChanged(t.creatorPanel);
-    };
-    lines_.UpdateOrderTotal();
+    // The window follows its order: the line table (OrderLines), the height and the total.
+    connect(&order_, &Order::lineAdded, this, &frmOrder::refitHeight);
+    connect(&order_, &Order::linesRemoved, this, &frmOrder::refitHeight);
+    connect(&order_, &Order::totalChanged, this, &frmOrder::showTotal);
+    connect(&order_, &Order::basisChanged, this, &frmOrder::applyPriceDisplay);
 
     connect(table_, &KorTableView::headingClicked, this, [this](int col) {
         if (col < 0)
             return;
         sortOrder_ = (sortColumn_ == col && sortOrder_ == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
         sortColumn_ = col;
-        model_->sortByColumn(col, sortOrder_);
+        lines_.sortByColumn(col, sortOrder_);
         table_->horizontalHeader()->setSortIndicator(model_->viewColumnOf(col), sortOrder_);
     });
     connect(table_, &KorTableView::mouseReleasedOnTable, this,
@@ -105,8 +101,7 @@ frmOrder::frmOrder(OrderProductTable *products, OrderWindowOutputs *outputs, QWi
 
     buildMenus();
     applyTableStyle();
-    applyBasisNames();
-    lines_.setBasis(currentBasis(), orderPricesHidden(currentBasis(), settings().TradePrices, settings().RetailPrices));
+    applyPriceDisplay();
 }
 
 void frmOrder::buildMenus()
@@ -150,15 +145,16 @@ void frmOrder::applyBasisNames()
     const SettingsRecord &s = settings();
     for (int b = ListBasis; b <= Retail5Basis; ++b) {
         mnuBasis[size_t(b)]->setText(basisMenuCaption(b, s));
-        mnuBasis[size_t(b)]->setChecked(b == currentBasis());
+        mnuBasis[size_t(b)]->setChecked(b == order_.basis());
     }
-    lblBasis->setText(basisLabelText(currentBasis(), s));
+    lblBasis->setText(basisLabelText(order_.basis(), s));
 }
 
-void frmOrder::setBasis(int basis)
+void frmOrder::applyPriceDisplay()
 {
-    lines_.setBasis(basis, orderPricesHidden(basis, settings().TradePrices, settings().RetailPrices));
-    lines_.UpdateOrderTotal();
+    const SettingsRecord &s = settings();
+    lines_.setPricesHidden(orderPricesHidden(order_.basis(), s.TradePrices, s.RetailPrices));
+    showTotal();
     applyBasisNames();
     refitColumns();
 }
@@ -166,8 +162,11 @@ void frmOrder::setBasis(int basis)
 void frmOrder::setPricesHidden(bool hidden)
 {
     lines_.setPricesHidden(hidden);
+    showTotal();
     refitColumns();
 }
+
+void frmOrder::showTotal() { txtTotal->setText(lines_.totalTexts().orderWindow); }
 
 void frmOrder::applyTableStyle()
 {
@@ -197,7 +196,7 @@ void frmOrder::refitHeight()
     const int headH = twipsFromPixelsY(table_->horizontalHeader()->height());
     const int stripH = twipsFromPixelsY(strip_->sizeHint().height() + menuBar()->sizeHint().height());
     const int top = twipsFromPixelsY(y());
-    const int h = orderWindowHeight(lines_.lineCount(), headH, rowH, wa.height + wa.top, stripH, top);
+    const int h = orderWindowHeight(order_.lineCount(), headH, rowH, wa.height + wa.top, stripH, top);
     int w = width();
     const int rightEdge = twipsToPixelsX(wa.left + wa.width);
     if (x() + w > rightEdge)
@@ -245,7 +244,7 @@ QVector<int> frmOrder::selectedLines() const { return table_->selectedSourceRows
 
 void frmOrder::PrintSaveEmailOrder()
 {
-    if (lines_.lineCount() == 0) {
+    if (order_.lineCount() == 0) {
         MessageBox::information(this, QStringLiteral("Order Created"), QStringLiteral("There is nothing to order!"));
         return;
     }
@@ -283,16 +282,12 @@ void frmOrder::DeleteSelectedItems()
                          QStringLiteral("Are you sure you want to delete selected item(s)?"),
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    // By product code: removing one line moves the rows of the lines after it.
+    // By product code, from the last selected to the first: removing one line moves the rows of
+    // the lines after it.
     QStringList codes;
-    for (int r : rows)
-        codes << model_->rawText(r, LineProductCode);
-    for (int i = int(codes.size()) - 1; i >= 0; --i) {
-        OrderRecord rec;
-        rec.ProductCode = codes[i];
-        rec.NoReq = 0;
-        lines_.AddRecToOrder(rec);
-    }
+    for (int i = int(rows.size()) - 1; i >= 0; --i)
+        codes << order_.line(rows[i]).productCode;
+    order_.removeLines(codes);
 }
 
 void frmOrder::GotoSelectedProduct()
@@ -300,7 +295,7 @@ void frmOrder::GotoSelectedProduct()
     const int row = table_->currentSourceRow();
     if (row < 0 || !products_)
         return;
-    products_->gotoProduct(model_->rawText(row, LineProductCode));
+    products_->gotoProduct(order_.line(row).productCode);
 }
 
 void frmOrder::CloseToCreator() { hide(); }
@@ -312,7 +307,7 @@ void frmOrder::showLineMenu(int row, const QPoint &globalPos)
         table_->setCurrentCell(row, LineProductCode);
         sel = {row};
     }
-    const QString code = model_->rawText(row, LineProductCode);
+    const QString code = order_.line(row).productCode;
     QMenu menu(this);
     menu.addAction(sel.size() > 1 ? QStringLiteral("&Delete selected products") : QStringLiteral("&Delete ") + code, this,
                    &frmOrder::DeleteSelectedItems);

@@ -1,8 +1,10 @@
 #pragma once
 // The order window ("Order Created"): the lines of the current order with their totals, below
-// the sales order creator. It is loaded with the creator, hidden rather than closed, and reaches
-// the product table through the creator's OrderProductTable interface and its outputs through the
-// creator's OrderWindowOutputs: the creator owns the window, so neither can outlive it.
+// the sales order creator. It shows the creator's Order and follows its signals; deleting lines
+// here asks the Order. It is loaded with the creator, hidden rather than closed, and reaches the
+// product table through the creator's OrderProductTable interface and its outputs through the
+// creator's OrderWindowOutputs: the creator owns the window and the Order, so none of them can
+// outlive it.
 #include "orders/CurrentOrder.h"
 #include "pricing/PriceBasis.h"
 
@@ -22,17 +24,12 @@ class KorTableView;
 class OrderProductTable {
 public:
     virtual ~OrderProductTable() = default;
-    // A line was removed: its product's quantity becomes 0 (row recorded in the line, which
-    // may no longer hold the product; the item and code identify it).
-    virtual void resetQuantity(int row, qint32 itemId, const QString &productCode) = 0;
     // Makes the first product row with the code current, scrolled to the top.
     virtual void gotoProduct(const QString &productCode) = 0;
     // The Price Basis command of the creator.
     virtual void chooseBasis(int basis) = 0;
     // "E&xit ...  to system": ends the program through the creator's close.
     virtual void exitToSystem() = 0;
-    // The creator's current price basis, which the order window's basis menu and label show.
-    virtual int currentBasis() const = 0;
 };
 
 class frmOrder;
@@ -41,19 +38,22 @@ class frmOrder;
 class OrderWindowOutputs {
 public:
     virtual ~OrderWindowOutputs() = default;
-    // "&Print / Save / Email Order...": the order details window on `order`'s lines.
-    virtual void showOrderDetails(frmOrder &order) = 0;
-    // "P&rint Window...": the print preview of `order`'s lines.
-    virtual void showPrintWindow(frmOrder &order) = 0;
+    // "&Print / Save / Email Order...": the order details window of the order `window` shows.
+    virtual void showOrderDetails(frmOrder &window) = 0;
+    // "P&rint Window...": the print preview of the order `window` shows.
+    virtual void showPrintWindow(frmOrder &window) = 0;
 };
 
 class frmOrder : public QMainWindow {
     Q_OBJECT
 public:
-    // `outputs` may be null: the two commands are then unavailable.
-    frmOrder(OrderProductTable *products, OrderWindowOutputs *outputs, QWidget *parent = nullptr);
+    // Shows `order`, which outlives the window. `outputs` may be null: the two commands are then
+    // unavailable.
+    frmOrder(Order &order, OrderProductTable *products, OrderWindowOutputs *outputs, QWidget *parent = nullptr);
 
-    OrderLines &lines() { return lines_; }
+    Order &order() { return order_; }
+    // The line table as the window shows it.
+    const OrderLines &lines() const { return lines_; }
     KorTableModel *lineModel() const { return model_; }
     KorTableView *lineTable() const { return table_; }
     QLineEdit *totalBox() const { return txtTotal; }
@@ -71,7 +71,9 @@ public:
 
     // Basis captions, label and heading after a basis name change or a basis choice.
     void applyBasisNames();
-    void setBasis(int basis);
+    // The price and total columns and the total text as the display options say for the order's
+    // basis (after the basis or the options changed).
+    void applyPriceDisplay();
     // Shows or hides the price and total columns.
     void setPricesHidden(bool hidden);
     // Table colours and fonts from the settings.
@@ -87,18 +89,14 @@ public slots:
     void GotoSelectedProduct();
     void CloseToCreator();
 
-signals:
-    void totalsChanged(const QString &creatorPanelText);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The creator's basis; the list basis for an order window without a product table.
-    int currentBasis() const { return products_ ? products_->currentBasis() : int(ListBasis); }
     void buildMenus();
+    void showTotal();
     void showLineMenu(int row, const QPoint &globalPos);
     QVector<int> selectedLines() const;
     int twipsFromPixelsY(int px) const;
@@ -106,10 +104,11 @@ private:
 
     void applyOutputsAvailable();
 
+    Order &order_;
     OrderProductTable *products_;
     OrderWindowOutputs *outputs_;
     KorTableModel *model_;
-    OrderLines lines_;
+    OrderLines lines_;  // the line table, following order_
     KorTableView *table_ = nullptr;
     QLabel *lblBasis = nullptr;
     QLineEdit *txtTotal = nullptr;

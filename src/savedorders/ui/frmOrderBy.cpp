@@ -7,7 +7,6 @@
 #include "gui/Gui.h"
 #include "gui/Gui.h"
 #include "orders/CurrentOrder.h"
-#include "orders/ui/frmOrder.h"
 #include "table/KorTableModel.h"
 #include "table/ui/KorTableView.h"
 
@@ -114,15 +113,11 @@ void frmOrderBy::fillRows()
 {
     model_->setRedraw(false);
     model_->removeAllRows();
-    if (frmOrder *w = creator_.orderWindow()) {
-        KorTableModel &lines = *w->lineModel();
-        for (int v = 0; v < lines.shownRowCount(); ++v) {
-            const int l = lines.sourceRowOf(v);
-            const int r = model_->appendRow();
-            model_->setText(r, cID, lines.rawText(l, LineIDNumber));
-            model_->setText(r, cCode, lines.rawText(l, LineProductCode));
-            model_->setText(r, cQty, lines.rawText(l, LineNoReqd));
-        }
+    for (const OrderLine &l : creator_.order().lines()) {
+        const int r = model_->appendRow();
+        model_->setText(r, cID, l.idNumber);
+        model_->setText(r, cCode, l.productCode);
+        model_->setText(r, cQty, QString::number(l.quantity));
     }
     model_->appendRow();
     model_->setRedraw(true);

@@ -4,7 +4,7 @@
 #include "data/Settings.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
-#include "orders/ui/frmOrder.h"
+#include "orders/Order.h"
 #include "savedorders/SavedOrders.h"
 #include "table/KorTableModel.h"
 #include "table/ui/KorTableView.h"
@@ -275,34 +275,25 @@ void frmRetrieveOrder::RetrieveOrder()
 void frmRetrieveOrder::loadOrder(qint32 orderId, const QString &orderNo)
 {
     KorTableModel *products = creator_.productModel();
-    frmOrder *orderWindow = creator_.orderWindow();
     const LinkedProductColumns pc = products ? linkedProductColumns(*products) : LinkedProductColumns{};
-    const int cCode = pc.productCode;
     const int cQty = pc.noReqd;
     QVector<qint64> missing;
+    QVector<OrderRecord> records;
     try {
         missing = savedOrderMissingItems(orderId);
-        const QVector<OrderRecord> records = savedOrderRecords(orderId);
-        for (OrderRecord rec : records) {
-            rec.Row = cCode >= 0 ? products->findRow(cCode, rec.ProductCode) : -1;
-            if (rec.Row >= 0)
-                creator_.setQuantity(rec.Row, rec.NoReq);
-            if (orderWindow)
-                orderWindow->lines().AddRecToOrder(rec);
-        }
+        records = savedOrderRecords(orderId);
     } catch (const db::DbError &e) {
-        // What was loaded stays as an unsaved order: it is not linked to the saved one, so a
-        // save cannot overwrite the saved order with part of its lines.
+        // Nothing is loaded: the order stays the new, unsaved one, so a save cannot overwrite the
+        // saved order with part of its lines.
         MessageBox::show(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
                          QString::fromLatin1(kRetrieveErrorText) + QLatin1Char('\n') + QString::number(e.code()) +
                              QStringLiteral(": ") + e.message());
         return;
     }
-    CurrentOrderState &state = creator_.currentOrder();
-    state.bOrderChanged = false;
-    state.lCurrentOrderID = orderId;
-    state.orderNumber = orderNo;
-    creator_.setOrderNumberPanel(orderNo);
+    // The order takes the lines; the product table's quantities follow it.
+    Order &order = creator_.order();
+    order.addRetrievedRecords(records);
+    order.markSaved(orderId, orderNo);
     retrieved_ = true;
     if (creator_.currentView() == ProductView::OrderedProducts)
         creator_.ShowProducts(ProductView::OrderedProducts);
@@ -324,7 +315,7 @@ void frmRetrieveOrder::DeleteOrder()
     if (row < 0)
         return;
     const qint32 id = orderIdOfRow(row);
-    if (id == creator_.currentOrder().lCurrentOrderID) {
+    if (id == creator_.order().savedOrderId()) {
         MessageBox::show(this, QMessageBox::Warning, QStringLiteral("Can't delete"),
                          QStringLiteral("You can not delete this order as it is already loaded!"));
         return;

@@ -3,7 +3,6 @@
 #include "data/Database.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
-#include "orders/ui/frmOrder.h"
 #include "savedorders/SavedOrders.h"
 
 #include <QLoggingCategory>
@@ -28,7 +27,29 @@ QString saveFailedText(const db::DbError &error)
     return QStringLiteral("The order could not be saved.\n%1\n\nNothing was changed.").arg(openErrorText(error));
 }
 
-frmSaveOrder::frmSaveOrder(OrderCreatorLink &creator, QWidget *parent) : QDialog(parent), creator_(creator)
+namespace {
+
+// The saved order an order is, when it can be read; none for an order never saved (or no longer
+// there, or unreadable: the save then makes a new one).
+std::optional<SavedOrder> savedRowOf(qint32 orderId)
+{
+    try {
+        return loadSavedOrder(orderId);
+    } catch (const db::DbError &e) {
+        qCWarning(korSaveOrder) << "saved order unreadable:" << e.message();
+        return std::nullopt;
+    }
+}
+
+void showNumberMissing(QWidget *parent)
+{
+    MessageBox::show(parent, QMessageBox::Warning, QStringLiteral("Order Number missing"),
+                     QStringLiteral("You must enter an order number!"));
+}
+
+}  // namespace
+
+frmSaveOrder::frmSaveOrder(Order &order, QWidget *parent, bool asNew) : QDialog(parent), order_(order)
 {
     setObjectName(QStringLiteral("frmSaveOrder"));
     setWindowTitle(QStringLiteral("Save Order"));
@@ -68,7 +89,7 @@ frmSaveOrder::frmSaveOrder(OrderCreatorLink &creator, QWidget *parent) : QDialog
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
     // A save that did not happen keeps the window open; its message said why.
-    connect(cmdSave, &QPushButton::clicked, this, [this] { (void)SaveOrder(false, QString()); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { (void)SaveOrder(); });
     connect(cmdClose, &QPushButton::clicked, this, &frmSaveOrder::reject);
 
     auto *grid = new QGridLayout(this);
@@ -91,14 +112,7 @@ frmSaveOrder::frmSaveOrder(OrderCreatorLink &creator, QWidget *parent) : QDialog
     resize(twipsToPixelsX(6500), sizeHint().height() - txtComments->sizeHint().height() + txtComments->minimumHeight());
 
     // The saved order the current order is, or a new one.
-    previousId_ = creator_.currentOrder().lCurrentOrderID;
-    std::optional<SavedOrder> row;
-    try {
-        row = loadSavedOrder(previousId_);
-    } catch (const db::DbError &e) {
-        qCWarning(korSaveOrder) << "saved order unreadable:" << e.message();
-        row.reset();
-    }
+    const std::optional<SavedOrder> row = asNew ? std::nullopt : savedRowOf(order_.savedOrderId());
     if (row) {
         orderId_ = row->OrderID;
         txtOrderNo->setText(row->OrderNo.left(kOrderNoMaxLength));
@@ -121,79 +135,64 @@ frmSaveOrder::frmSaveOrder(OrderCreatorLink &creator, QWidget *parent) : QDialog
     }
 }
 
-bool frmSaveOrder::SaveOrder(bool bSilence, const QString &sOrderNo)
+bool frmSaveOrder::SaveOrder()
 {
-    if (bSilence) {
-        hide();
-        txtOrderNo->setText(sOrderNo.left(kOrderNoMaxLength));
-    }
     const QString orderNo = txtOrderNo->text();
     if (orderNo.trimmed().isEmpty()) {
-        MessageBox::show(bSilence ? parentWidget() : this, QMessageBox::Warning, QStringLiteral("Order Number missing"),
-                         QStringLiteral("You must enter an order number!"));
-        if (!bSilence)
-            txtOrderNo->setFocus();
+        showNumberMissing(this);
+        txtOrderNo->setFocus();
         return false;
     }
-
-    SaveOrderRequest req;
-    req.orderId = orderId_;
-    req.orderNo = orderNo;
-    req.comments = txtComments->toPlainText();
-    req.orderDate = orderDate_;
-    if (frmOrder *w = creator_.orderWindow())
-        req.lines = linesOfOrder(*w->lineModel());
     qint32 id = 0;
     try {
-        id = writeSavedOrder(req);
+        id = saveOrder(order_, {orderNo, txtComments->toPlainText(), orderId_, orderDate_});
     } catch (const db::DbError &e) {
-        MessageBox::show(bSilence ? parentWidget() : this, QMessageBox::Critical, QString::fromLatin1(kSaveFailedCaption),
-                         saveFailedText(e));
+        MessageBox::show(this, QMessageBox::Critical, QString::fromLatin1(kSaveFailedCaption), saveFailedText(e));
         return false;
     }
-
-    CurrentOrderState &state = creator_.currentOrder();
-    state.lCurrentOrderID = id;
-    state.orderNumber = orderNo;
-    state.bOrderChanged = false;
-    creator_.setOrderNumberPanel(orderNo);
     orderId_ = id;
     creates_ = false;
-    saved_ = true;
-    accept();
-    return true;
+    saved_ = id != 0;
+    if (saved_)
+        accept();
+    return saved_;
 }
 
-void frmSaveOrder::reject()
+bool ShowSaveOrder(Order &order, QWidget *parent)
 {
-    // Nothing was stored for a new order, and edits of an existing one are dropped: the current
-    // order stays linked as it was.
-    if (!saved_)
-        creator_.currentOrder().lCurrentOrderID = previousId_;
-    QDialog::reject();
-}
-
-bool ShowSaveOrder(OrderCreatorLink &creator, QWidget *parent)
-{
-    frmSaveOrder dlg(creator, parent);
+    frmSaveOrder dlg(order, parent);
     dlg.exec();
     return dlg.saved();
 }
 
-bool ShowSaveOrderAs(OrderCreatorLink &creator, QWidget *parent)
+bool ShowSaveOrderAs(Order &order, QWidget *parent)
 {
-    const qint32 previous = creator.currentOrder().lCurrentOrderID;
-    creator.currentOrder().lCurrentOrderID = 0;
-    const bool saved = ShowSaveOrder(creator, parent);
-    if (!saved)
-        creator.currentOrder().lCurrentOrderID = previous;
-    return saved;
+    frmSaveOrder dlg(order, parent, true);
+    dlg.exec();
+    return dlg.saved();
 }
 
-qint32 SaveOrderSilently(OrderCreatorLink &creator, const QString &orderNo, QWidget *parent)
+qint32 SaveOrderSilently(Order &order, const QString &orderNo, QWidget *parent)
 {
-    frmSaveOrder dlg(creator, parent);
-    return dlg.SaveOrder(true, orderNo) ? creator.currentOrder().lCurrentOrderID : 0;
+    OrderSaveDetails details;
+    details.orderNo = orderNo.left(kOrderNoMaxLength);
+    if (details.orderNo.trimmed().isEmpty()) {
+        showNumberMissing(parent);
+        return 0;
+    }
+    // Over the saved order it is, with that order's comments; or a new one, created now.
+    if (const std::optional<SavedOrder> row = savedRowOf(order.savedOrderId())) {
+        details.orderId = row->OrderID;
+        details.comments = row->Comments;
+    } else {
+        details.orderDate = orderDateNow();
+    }
+    try {
+        return saveOrder(order, details);
+    } catch (const db::DbError &e) {
+        MessageBox::show(parent, QMessageBox::Critical, QString::fromLatin1(kSaveFailedCaption), saveFailedText(e));
+        return 0;
+    }
 }
 
 }  // namespace kor
