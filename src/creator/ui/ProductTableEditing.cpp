@@ -50,7 +50,8 @@ ProductTableEditing::ProductTableEditing(EditingHost &host, KorTableModel &model
     connect(pnlPercent_, &PercentSliderPanel::percentChanged, this, [this](int v) {
         if (sliderRow_ < 0 || sliderRow_ >= model_.count())
             return;
-        if (!percentEdited(sliderRow_, double(v), host_.currentBasis() == CostBasis))
+        // Committed as a typed percentage is.
+        if (!model_.setData(model_.viewIndex(sliderRow_, sliderCol_), QString::number(v)))
             return;  // the user was told; the row shows what the file holds
     });
     cmdQuantityCell_ = new CellButton(QStringLiteral("Quantity slider"), table_.viewport());
