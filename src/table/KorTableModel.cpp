@@ -4,6 +4,7 @@
 #include "data/Rounding.h"
 
 #include <QFont>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -11,6 +12,72 @@
 namespace kor {
 
 KorTableModel::KorTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+KorTableModel::~KorTableModel() { setEditStore(nullptr); }
+
+// ---- Edits -----------------------------------------------------------------------------------
+
+TableEditStore::~TableEditStore()
+{
+    if (table_)
+        table_->setEditStore(nullptr);
+}
+
+bool TableEditStore::acceptsEdit(int, int, const QString &) { return true; }
+
+void KorTableModel::setEditStore(TableEditStore *store)
+{
+    if (store_ == store)
+        return;
+    if (store_)
+        store_->table_ = nullptr;
+    if (store) {
+        if (store->table_)
+            store->table_->setEditStore(nullptr);
+        store->table_ = this;
+    }
+    store_ = store;
+}
+
+bool KorTableModel::editAccepted(int row, int col, const QString &text)
+{
+    if (!store_)
+        return true;
+    const QScopedValueRollback<bool> busy(committing_, true);
+    return store_->editable(row, col) && store_->acceptsEdit(row, col, text);
+}
+
+bool KorTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int row = sourceRow(index);
+    const int col = sourceColumn(index);
+    if (role != Qt::EditRole || row < 0 || row >= count() || col < 0 || committing_)
+        return false;
+    const QString text = value.toString();
+    if (!store_) {
+        setText(row, col, text);
+        return true;
+    }
+    if (!editAccepted(row, col, text))
+        return false;
+    EditWrite written = EditWrite::NotWritten;
+    {
+        const QScopedValueRollback<bool> busy(committing_, true);
+        written = store_->writeEdit(row, col, text);
+    }
+    switch (written) {
+    case EditWrite::NotWritten:
+        return false;
+    case EditWrite::Written:
+        if (row >= count() || col >= columnCountAll())
+            return false;  // the store took the row away
+        setText(row, col, text);
+        return true;
+    case EditWrite::WrittenShown:
+        return true;
+    }
+    return false;
+}
 
 // ---- Structure changes ---------------------------------------------------------------------
 
@@ -693,8 +760,10 @@ Qt::ItemFlags KorTableModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Whether a cell may really be edited is asked of the owner before each edit.
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int row = sourceRow(index);
+    const int col = sourceColumn(index);
+    return row >= 0 && row < count() && col >= 0 && cellEditable(row, col) ? flags | Qt::ItemIsEditable : flags;
 }
 
 void KorTableModel::sort(int column, Qt::SortOrder order) { sortByColumn(sourceColumnOf(column), order); }

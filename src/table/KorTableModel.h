@@ -13,6 +13,10 @@
 // With drawing on, every change reaches the view through the model's signals, announced before
 // the change is made. With drawing off (setRedraw), the model is inside one reset from the moment
 // drawing goes off until it comes back on, so a batch of changes costs the view one reload.
+//
+// An edit of a cell (typed, pasted, picked from a list, or set by an accessibility client) has one
+// way in: setData, which asks the owner's store (TableEditStore) whether the text may be written,
+// has the store write it, and changes the cell only when the store wrote it.
 #include "data/Sqlite.h"
 #include "table/RowOrder.h"
 #include "table/TableLook.h"
@@ -44,10 +48,43 @@ enum class CellFormat {
     BlankZero,    // a whole number, 0 shown blank
 };
 
+class KorTableModel;
+
+// What became of an edit that a table's store was given.
+enum class EditWrite {
+    NotWritten,    // refused or failed (the store told the user), or nothing to write: the cell keeps its value
+    Written,       // written as it was typed: the cell takes the text
+    WrittenShown,  // written, and the store has already put into the rows what the file now holds
+};
+
+// The owner of a table's data, behind every edit of its cells: an edited text reaches the file (or
+// whatever the owner keeps) through it before the table shows it. A table without a store takes
+// no edit from its views. The store lets go of its table when it is destroyed, and the other way
+// round.
+class TableEditStore {
+public:
+    TableEditStore() = default;
+    TableEditStore(const TableEditStore &) = delete;
+    TableEditStore &operator=(const TableEditStore &) = delete;
+    virtual ~TableEditStore();
+    // Whether the cell (source row and column) takes an edit. Asked whenever a view looks at the
+    // cell's flags, so it only looks and changes nothing.
+    virtual bool editable(int row, int col) const = 0;
+    // Whether a committed text may be written; a refusal tells the user why.
+    virtual bool acceptsEdit(int row, int col, const QString &text);
+    // Writes an accepted text and says what became of it.
+    [[nodiscard]] virtual EditWrite writeEdit(int row, int col, const QString &text) = 0;
+
+private:
+    friend class KorTableModel;
+    KorTableModel *table_ = nullptr;
+};
+
 class KorTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit KorTableModel(QObject *parent = nullptr);
+    ~KorTableModel() override;
 
     // ---- Binding -------------------------------------------------------------------------
     // Detaches the current rows and columns, then takes every row of the statement: one column
@@ -156,6 +193,16 @@ public:
     using OwnerText = std::function<bool(int row, int col, QString &text)>;
     void setOwnerText(OwnerText hook);
 
+    // ---- Edits -----------------------------------------------------------------------------
+    // The owner's store behind every edit (nullptr: none, and no cell takes an edit from a view).
+    void setEditStore(TableEditStore *store);
+    TableEditStore *editStore() const { return store_; }
+    // Whether a view may open an editor on the cell: the store says.
+    bool cellEditable(int row, int col) const { return store_ && store_->editable(row, col); }
+    // Whether the store takes a committed text: the check of every commit, also asked by an editor
+    // that stays open on a refusal. A refusal tells the user why.
+    bool editAccepted(int row, int col, const QString &text);
+
     // ---- Table-wide ----------------------------------------------------------------------
     void setLook(const TableLook &look);
     const TableLook &look() const { return look_; }
@@ -170,6 +217,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // The one way an edit reaches a cell (EditRole, the text as the editor holds it): the store
+    // checks it and writes it, and only then does the cell change. Without a store the text is
+    // written into the cell. False when the cell did not take it.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order) override;
 
     // Source row and column of a view index.
@@ -221,6 +272,10 @@ private:
     QLocale locale_;
     bool redraw_ = true;
     bool pendingReset_ = false;
+    TableEditStore *store_ = nullptr;
+    // An edit is being checked or written: its message may take the focus from the editor, and a
+    // commit that causes is the same edit, not a second one.
+    bool committing_ = false;
     quint64 revision_ = 0;
 };
 

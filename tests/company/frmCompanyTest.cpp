@@ -104,10 +104,10 @@ TEST_F(CompanyWindow, ShowsTheRecordAsAFormOfNineRows)
     EXPECT_EQ(m->cellBackground(0, 0, frmCompany::RequiredColumn), face);
     EXPECT_NE(m->cellBackground(0, 0, frmCompany::ValueColumn), face);
     EXPECT_EQ(table()->currentSourceColumn(), frmCompany::ValueColumn);
-    ASSERT_TRUE(table()->beforeEdit);
-    EXPECT_FALSE(table()->beforeEdit(0, frmCompany::LabelColumn));
-    EXPECT_FALSE(table()->beforeEdit(0, frmCompany::RequiredColumn));
-    EXPECT_TRUE(table()->beforeEdit(0, frmCompany::ValueColumn));
+    ASSERT_NE(m->editStore(), nullptr);
+    EXPECT_FALSE(m->cellEditable(0, frmCompany::LabelColumn));
+    EXPECT_FALSE(m->cellEditable(0, frmCompany::RequiredColumn));
+    EXPECT_TRUE(m->cellEditable(0, frmCompany::ValueColumn));
 
     // The table is exactly as high as its rows; the address row is the tallest.
     const int addressRow = frmCompany::rowOf("Address");

@@ -341,6 +341,34 @@ TEST_F(EditingTest, APastedNumberWithACommaIsRefusedAsATypedOne)
     EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 7.5);
 }
 
+// An edit made through the model itself (as an accessibility client makes it) is a typed edit:
+// the same refusal, the same write, and no edit of a cell the table keeps from typing.
+TEST_F(EditingTest, AnEditThroughTheModelIsATypedEdit)
+{
+    sql(QString::fromLatin1(kLimitsItem));
+    open();
+    const QModelIndex price = model->viewIndex(rowOfItem(4), col("CostPrice"));
+    const QModelIndex code = model->viewIndex(rowOfItem(4), col("ProductCode"));
+    ASSERT_TRUE(price.isValid());
+    ASSERT_TRUE(code.isValid());
+    MessageBox::clearShown();
+    EXPECT_FALSE(model->setData(price, QStringLiteral("12,50")));
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::lastShown().caption, QStringLiteral("Number"));
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 7.5);
+    EXPECT_DOUBLE_EQ(number(4, "CostPrice"), 7.5);
+
+    const QString shownCode = shown(4, "ProductCode");
+    EXPECT_FALSE(model->flags(code) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->setData(code, QStringLiteral("X-1")));
+    EXPECT_EQ(shown(4, "ProductCode"), shownCode);
+
+    EXPECT_TRUE(model->setData(price, QStringLiteral("8.50")));
+    EXPECT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_DOUBLE_EQ(stored("CostPrice", 4), 8.5);
+    EXPECT_DOUBLE_EQ(number(4, "CostPrice"), 8.5);
+}
+
 TEST_F(EditingTest, APriceAtTheLimitIsTakenAndStored)
 {
     sql(QString::fromLatin1(kLimitsItem));

@@ -135,6 +135,13 @@ TEST_F(TableViewTest, AStyleIsKeptAsStoredAndItsSystemColoursFollowTheApplicatio
     EXPECT_EQ(view.rowHeight(0), view.rowHeightPixels());
 }
 
+// Every cell takes an edit, written as typed.
+class EveryCellStore : public TableEditStore {
+public:
+    bool editable(int, int) const override { return true; }
+    EditWrite writeEdit(int, int, const QString &) override { return EditWrite::Written; }
+};
+
 // A read-only table hands Tab on to the next input of its window; a table that can be edited
 // keeps Tab for its cells; Ctrl+Tab and Ctrl+Shift+Tab leave either.
 TEST(TableViewKeys, TabLeavesAReadOnlyTableAndCtrlTabLeavesAnyTable)
@@ -153,8 +160,9 @@ TEST(TableViewKeys, TabLeavesAReadOnlyTableAndCtrlTabLeavesAnyTable)
         for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(view), static_cast<QWidget *>(after)})
             layout->addWidget(w);
         view->setTableModel(&model);
+        EveryCellStore store;
         if (editable)
-            view->beforeEdit = [](int, int) { return true; };
+            model.setEditStore(&store);
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -153,9 +153,7 @@ void frmAutoOrder::buildTable()
     gridAutoOrder->setSelectionBehavior(QAbstractItemView::SelectItems);
     gridAutoOrder->setTabKeyNavigation(false);
     gridAutoOrder->applyLook(tableLookFromSettings(settings(), palette()), kMinRowHeightTwips, 1);
-    // The three-month quantity follows from the months; it is never typed.
-    gridAutoOrder->beforeEdit = [](int, int col) { return col != ColThreeMonths && col != ColItemId; };
-    gridAutoOrder->afterEdit = [this](int row, int col, const QString &text) { cellEdited(row, col, text); };
+    model_->setEditStore(this);
     gridAutoOrder->keyHandler = [this](QKeyEvent *e) {
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
@@ -229,7 +227,10 @@ void frmAutoOrder::recomputePeriods()
         model_->setNumber(r, ColPeriod, double(periodQuantity(model_->number(r, ColThreeMonths), value)));
 }
 
-void frmAutoOrder::cellEdited(int row, int col, const QString &text)
+// The three-month quantity follows from the months; it is never typed.
+bool frmAutoOrder::editable(int, int col) const { return col != ColThreeMonths && col != ColItemId; }
+
+EditWrite frmAutoOrder::writeEdit(int row, int col, const QString &text)
 {
     if (col == ColCode) {
         // A typed code is matched to its item at once, so what the row shows is what OK stores. A
@@ -238,41 +239,42 @@ void frmAutoOrder::cellEdited(int row, int col, const QString &text)
         if (code.compare(model_->rawText(row, ColCode), Qt::CaseInsensitive) == 0 &&
             model_->number(row, ColItemId) != 0) {
             model_->setText(row, ColCode, code);
-            return;
+            return EditWrite::WrittenShown;
         }
         qint64 itemId = 0;
         if (!code.isEmpty()) {
             const AutoOrderItems *known = items();
             if (!known)
-                return;  // the user was told
+                return EditWrite::NotWritten;  // the user was told
             itemId = itemOfCode(*known, code);
             if (itemId == 0) {
                 MessageBox::warning(this, QString::fromLatin1(kCaption),
                                     QStringLiteral("No product in the price list has the code \"%1\".\nThe cell has "
                                                    "not been changed.")
                                         .arg(code));
-                return;
+                return EditWrite::NotWritten;
             }
         }
         model_->setText(row, ColCode, code);
         model_->setNumber(row, ColItemId, double(itemId));
-        return;
+        return EditWrite::WrittenShown;
     }
     // Numbers are read leniently: the leading number counts, anything else is 0. A number the
     // program would misread ("1,5" would be 1) or the order could not take (below 0, beyond a
     // line's quantity, 1e300) is refused and said.
     if (const std::optional<QString> refusal = typedNumberRefusal(text)) {
         MessageBox::warning(this, QString::fromLatin1(kTypedNumberCaption), *refusal);
-        return;
+        return EditWrite::NotWritten;
     }
     const double value = numericValue(text);
     if (!autoOrderQuantityFits(value)) {
         MessageBox::warning(this, QString::fromLatin1(kCaption), autoOrderQuantityRefusedText(text));
-        return;
+        return EditWrite::NotWritten;
     }
     model_->setNumber(row, col, value);
     if (isMonthColumn(col))
         recomputeRow(row);
+    return EditWrite::WrittenShown;
 }
 
 void frmAutoOrder::AddRow()

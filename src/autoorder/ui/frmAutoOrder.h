@@ -6,6 +6,7 @@
 // stored list as it was.
 #include "autoorder/AutoOrder.h"
 #include "orders/ui/OrderCreatorLink.h"
+#include "table/KorTableModel.h"
 
 #include <QDialog>
 
@@ -17,10 +18,9 @@ class QPushButton;
 
 namespace kor {
 
-class KorTableModel;
 class KorTableView;
 
-class frmAutoOrder : public QDialog {
+class frmAutoOrder : public QDialog, private TableEditStore {
     Q_OBJECT
 public:
     enum Column { ColCode, ColMonth1, ColMonth2, ColMonth3, ColThreeMonths, ColPeriod, ColItemId, ColumnCount };
@@ -60,7 +60,11 @@ private:
     void recomputeRow(int row);
     void recomputePeriods();
     int periodValue() const;
-    void cellEdited(int row, int col, const QString &text);
+    // The list's store: every cell but the three-month quantity (which follows from the months)
+    // and the item takes an edit; a code is matched to its item at once, a number is checked
+    // before the row takes it.
+    bool editable(int row, int col) const override;
+    EditWrite writeEdit(int row, int col, const QString &text) override;
     void removeSelectedRows();
     // Stores the list; false when it could not be written (the user was told).
     [[nodiscard]] bool saveList();

@@ -147,8 +147,7 @@ frmCompany::frmCompany(QWidget *parent) : QDialog(parent), model_(new KorTableMo
     pick->editorName = editorName;
     vg->setItemDelegateForRow(warehouseRow, pick);
 
-    vg->beforeEdit = [](int row, int col) { return row >= 0 && col == ValueColumn; };
-    vg->afterEdit = [this](int row, int, const QString &text) { storeValue(row, text); };
+    model_->setEditStore(this);
     vg->keyHandler = [this](QKeyEvent *e) { return tableKey(e); };
     // The value column stays the current column.
     connect(vg, &KorTableView::currentCellChanged, this, [this](int row, int col) {
@@ -208,10 +207,10 @@ void frmCompany::load()
         model_->setText(int(r), ValueColumn, company.value(QString::fromLatin1(rows[r].column)));
 }
 
-void frmCompany::storeValue(int row, const QString &text)
+EditWrite frmCompany::writeEdit(int row, int, const QString &text)
 {
     if (row < 0 || row >= int(companyFormRows().size()) || text == model_->rawText(row, ValueColumn))
-        return;
+        return EditWrite::NotWritten;  // nothing to write
     const QString column = QString::fromLatin1(companyFormRows()[size_t(row)].column);
     try {
         // Bound value: the text is stored exactly as typed, apostrophes included.
@@ -225,9 +224,9 @@ void frmCompany::storeValue(int row, const QString &text)
         } catch (const db::DbError &again) {
             qCWarning(korCompany) << "company record unreadable:" << again.message();
         }
-        return;
+        return EditWrite::NotWritten;
     }
-    model_->setText(row, ValueColumn, text);
+    return EditWrite::Written;
 }
 
 bool frmCompany::tableKey(QKeyEvent *e)
@@ -260,7 +259,9 @@ void frmCompany::BrowseLogo()
         return;
     const int row = rowOf(QStringLiteral("Logo"));
     vg->setCurrentCell(row, ValueColumn);
-    storeValue(row, path);
+    // Stored as a typed path is.
+    if (!model_->setData(model_->viewIndex(row, ValueColumn), path))
+        return;  // the user was told, or the file already held it
 }
 
 void frmCompany::fitTable()

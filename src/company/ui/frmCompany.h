@@ -1,6 +1,8 @@
 #pragma once
 // The company details window ("Company Details"): the user's own company as a two-column form in
 // a table. Each value is stored the moment its edit ends, so closing the window undoes nothing.
+#include "table/KorTableModel.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -8,10 +10,9 @@ class QToolButton;
 
 namespace kor {
 
-class KorTableModel;
 class KorTableView;
 
-class frmCompany : public QDialog {
+class frmCompany : public QDialog, private TableEditStore {
     Q_OBJECT
 public:
     explicit frmCompany(QWidget *parent = nullptr);
@@ -36,7 +37,9 @@ protected:
 
 private:
     void load();
-    void storeValue(int row, const QString &text);
+    // The details table's store: a value takes an edit and is written to the file at once.
+    bool editable(int row, int col) const override { return row >= 0 && col == ValueColumn; }
+    EditWrite writeEdit(int row, int col, const QString &text) override;
     bool tableKey(QKeyEvent *event);
     void fitTable();
     void placeBrowseButton();

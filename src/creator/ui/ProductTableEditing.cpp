@@ -50,7 +50,9 @@ ProductTableEditing::ProductTableEditing(EditingHost &host, KorTableModel &model
     connect(pnlPercent_, &PercentSliderPanel::percentChanged, this, [this](int v) {
         if (sliderRow_ < 0 || sliderRow_ >= model_.count())
             return;
-        percentEdited(sliderRow_, double(v), host_.currentBasis() == CostBasis);
+        // Committed as a typed percentage is.
+        if (!model_.setData(model_.viewIndex(sliderRow_, sliderCol_), QString::number(v)))
+            return;  // the user was told; the row shows what the file holds
     });
     cmdQuantityCell_ = new CellButton(QStringLiteral("Quantity slider"), table_.viewport());
     cmdQuantityCell_->setObjectName(QStringLiteral("cmdQuantityCell"));
@@ -70,11 +72,9 @@ ProductTableEditing::ProductTableEditing(EditingHost &host, KorTableModel &model
 
 void ProductTableEditing::installTableHooks()
 {
-    table_.beforeEdit = [this](int row, int c) { return canEdit(row, c); };
+    model_.setEditStore(this);
     table_.editKeyFilter = [this](int c, QChar ch) { return editCharAccepted(editKind(c), ch); };
     table_.editTextAccepted = [this](int c, const QString &t) { return editTextAccepted(editKind(c), t); };
-    table_.validateEdit = [this](int row, int c, const QString &t) { return validateEdit(row, c, t); };
-    table_.afterEdit = [this](int row, int c, const QString &t) { afterEdit(row, c, t); };
 }
 
 bool ProductTableEditing::isPriceColumn(int c) const { return products_.isPriceColumn(c, host_.currentBasis()); }
@@ -110,7 +110,7 @@ EditKind ProductTableEditing::editKind(int c) const
     return EditKind::Any;
 }
 
-bool ProductTableEditing::validateEdit(int row, int c, const QString &text)
+bool ProductTableEditing::acceptsEdit(int row, int c, const QString &text)
 {
     if (editKind(c) != EditKind::Any) {
         if (const std::optional<QString> refusal = typedNumberRefusal(text)) {
@@ -128,28 +128,32 @@ bool ProductTableEditing::validateEdit(int row, int c, const QString &text)
     return true;
 }
 
-void ProductTableEditing::afterEdit(int row, int c, const QString &text)
+EditWrite ProductTableEditing::writeEdit(int row, int c, const QString &text)
 {
+    bool written = false;
     if (c == cols().noReqd) {
         const bool stored = setQuantity(row, quantityOfText(text).value_or(0));
         table_.setCurrentCell(row, cols().noReqd);
         if (stored)
             host_.addCurrentRowToOrder();
         QTimer::singleShot(0, this, [this] { placeCellButtons(); });
+        written = stored;
     } else if (c == cols().idNumber) {
         try {
             ItemStore(conn_).writeIdNumber(products_.itemIdOfRow(row), text);
         } catch (const db::DbError &e) {
             writeFailed(e, row);
-            return;
+            return EditWrite::NotWritten;
         }
         model_.setText(row, c, text);
+        written = true;
     } else if (isPriceColumn(c)) {
-        priceEdited(row, numericValue(text));
+        written = priceEdited(row, numericValue(text));
     } else if (isPercentColumn(c)) {
-        percentEdited(row, numericValue(text), host_.currentBasis() == CostBasis);
+        written = percentEdited(row, numericValue(text), host_.currentBasis() == CostBasis);
         QTimer::singleShot(0, this, [this] { placeCellButtons(); });
     }
+    return written ? EditWrite::WrittenShown : EditWrite::NotWritten;
 }
 
 bool ProductTableEditing::handleKey(QKeyEvent *e)
@@ -272,19 +276,24 @@ void ProductTableEditing::stepQuantity(int delta)
 
 // ---- Prices and percentages -------------------------------------------------------------------------
 
-void ProductTableEditing::priceEdited(int row, double value)
+bool ProductTableEditing::priceEdited(int row, double value)
 {
-    if (storeTypedEdit(row, value, false))
-        host_.priceChangesMade();
+    if (!storeTypedEdit(row, value, false))
+        return false;
+    host_.priceChangesMade();
+    return true;
 }
 
-void ProductTableEditing::percentEdited(int row, double value, bool enableUndo)
+bool ProductTableEditing::percentEdited(int row, double value, bool enableUndo)
 {
     if (lock_.locked())
-        return;
+        return false;
+    if (!storeTypedEdit(row, value, true))
+        return false;
     // A typed cost discount counts as a price change; a typed mark-up alone does not.
-    if (storeTypedEdit(row, value, true) && host_.currentBasis() == CostBasis && enableUndo)
+    if (host_.currentBasis() == CostBasis && enableUndo)
         host_.priceChangesMade();
+    return true;
 }
 
 // The edit is worked from the item as the file holds it and written with the copies to the items
@@ -373,7 +382,8 @@ void ProductTableEditing::pastePercentage()
         const int r = rows[i];
         if (model_.isRowHidden(r) || !canEdit(r, pc))
             continue;
-        percentEdited(r, numericValue(copiedPercent_), basis == CostBasis);
+        if (!percentEdited(r, numericValue(copiedPercent_), basis == CostBasis))
+            continue;  // the user was told; the other rows still take the percentage
     }
 }
 

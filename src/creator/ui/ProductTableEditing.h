@@ -4,7 +4,8 @@
 // then shown), the quantity steps of "+" and "-", copying a percentage to other rows, and the
 // quantity and percentage slider panels with the small cell buttons that open them.
 //
-// It reaches the window only through EditingHost.
+// It reaches the window only through EditingHost; a typed edit reaches it through the product
+// model, whose store it is.
 #include "creator/BasisLock.h"
 #include "creator/ProductTable.h"
 #include "creator/ProductTableController.h"
@@ -35,7 +36,7 @@ public:
     virtual int currentBasis() const = 0;
 };
 
-class ProductTableEditing : public QObject {
+class ProductTableEditing : public QObject, private TableEditStore {
     Q_OBJECT
 public:
     // `panelParent` holds the slider panels (the window's central widget).
@@ -43,13 +44,10 @@ public:
                         creator::ProductTableController &products, BasisLock &lock, db::Connection &conn,
                         QWidget *panelParent);
 
-    // Sets the table's edit hooks to the ones below.
+    // Becomes the product model's store and sets the table's key filters.
     void installTableHooks();
-    // The table's hooks.
     bool canEdit(int row, int col) const;
     creator::EditKind editKind(int col) const;
-    bool validateEdit(int row, int col, const QString &text);
-    void afterEdit(int row, int col, const QString &text);
     // "+", "-", digits and F4; true when the key was used.
     bool handleKey(QKeyEvent *event);
 
@@ -81,10 +79,17 @@ public:
     CellButton *percentCellButton() const { return cmdPercentCell_; }
 
 private:
+    // The product model's store: which cells take an edit, the refusals of a typed number, and
+    // what a committed edit writes (then shows in every row it changed).
+    bool editable(int row, int col) const override { return canEdit(row, col); }
+    bool acceptsEdit(int row, int col, const QString &text) override;
+    EditWrite writeEdit(int row, int col, const QString &text) override;
+
     const creator::ProductColumns &cols() const { return products_.columns(); }
     bool storeTypedEdit(int row, double value, bool percent);
-    void priceEdited(int row, double value);
-    void percentEdited(int row, double value, bool enableUndo);
+    // False when nothing reached the file (the user was told).
+    [[nodiscard]] bool priceEdited(int row, double value);
+    [[nodiscard]] bool percentEdited(int row, double value, bool enableUndo);
     void writeFailed(const db::DbError &error, int row);
     void showStoredRow(int row);
     void placeSliderPanel(QWidget *panel, int row, int col);

@@ -157,17 +157,7 @@ frmPricesUpdate::frmPricesUpdate(db::Connection &cnnMain, QWidget *parent)
     for (int c : {int(ColPrice), int(ColPercent)})
         model_->setCellColours(0, c, look.headingBack, look.headingFore);
 
-    vsFlexGrd->beforeEdit = [this](int row, int col) { return canEdit(row, col); };
-    vsFlexGrd->afterEdit = [this](int row, int col, const QString &t) { afterEdit(row, col, t); };
-    // A price or percentage the program would misread is refused, and the editor stays open.
-    vsFlexGrd->validateEdit = [this](int, int col, const QString &t) {
-        if (col != ColPrice && col != ColPercent)
-            return true;
-        const std::optional<QString> refusal = typedNumberRefusal(t);
-        if (refusal)
-            MessageBox::show(this, QMessageBox::Warning, QString::fromLatin1(kTypedNumberCaption), *refusal);
-        return !refusal;
-    };
+    model_->setEditStore(this);
     vsFlexGrd->editKeyFilter = [this](int col, QChar) {
         // At most 8 characters for a basis name, 10 elsewhere.
         if (QLineEdit *e = vsFlexGrd->editor()) {
@@ -287,7 +277,7 @@ int frmPricesUpdate::exec()
 
 // ---- Editing ---------------------------------------------------------------------------------------
 
-bool frmPricesUpdate::canEdit(int srcRow, int col)
+bool frmPricesUpdate::editable(int srcRow, int col) const
 {
     const int basis = srcRow;
     if (col == ColPrice)
@@ -309,7 +299,18 @@ bool frmPricesUpdate::tableKey(QKeyEvent *e)
     return true;
 }
 
-void frmPricesUpdate::afterEdit(int srcRow, int col, const QString &typed)
+// A price or percentage the program would misread is refused, and the editor stays open.
+bool frmPricesUpdate::acceptsEdit(int, int col, const QString &typed)
+{
+    if (col != ColPrice && col != ColPercent)
+        return true;
+    const std::optional<QString> refusal = typedNumberRefusal(typed);
+    if (refusal)
+        MessageBox::show(this, QMessageBox::Warning, QString::fromLatin1(kTypedNumberCaption), *refusal);
+    return !refusal;
+}
+
+EditWrite frmPricesUpdate::writeEdit(int srcRow, int col, const QString &typed)
 {
     const int basis = srcRow;
     if (col == ColName) {
@@ -329,10 +330,11 @@ void frmPricesUpdate::afterEdit(int srcRow, int col, const QString &typed)
             rows_ = before;
             showRows();
             MessageBox::show(this, QMessageBox::Warning, QStringLiteral("Price"), priceLimitsText());
-            return;
+            return EditWrite::NotWritten;
         }
     }
     showRows();
+    return EditWrite::WrittenShown;
 }
 
 // ---- Commands --------------------------------------------------------------------------------------

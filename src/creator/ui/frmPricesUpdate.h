@@ -12,6 +12,7 @@
 #include "creator/PricesUpdateRows.h"
 #include "data/Sqlite.h"
 #include "report/ReportPage.h"
+#include "table/KorTableModel.h"
 
 #include <QDialog>
 #include <array>
@@ -23,10 +24,9 @@ class QPushButton;
 
 namespace kor {
 
-class KorTableModel;
 class KorTableView;
 
-class frmPricesUpdate : public QDialog {
+class frmPricesUpdate : public QDialog, private TableEditStore {
     Q_OBJECT
 public:
     enum Column { ColNumber = 0, ColName = 1, ColPrice = 2, ColPercent = 3, ColMargin = 4, ColRelative = 5 };
@@ -71,8 +71,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool canEdit(int row, int col);
-    void afterEdit(int row, int col, const QString &text);
+    // The basis table's store: the names, and the prices and percentages that apply, take edits;
+    // a typed value changes the rows, which the table then shows.
+    bool editable(int row, int col) const override;
+    bool acceptsEdit(int row, int col, const QString &text) override;
+    EditWrite writeEdit(int row, int col, const QString &text) override;
     bool tableKey(QKeyEvent *event);
     void setCell(int row, int col, const QString &text);
     // Writes the rows into the table's cells.

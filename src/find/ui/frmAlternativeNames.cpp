@@ -48,11 +48,7 @@ frmAlternativeNames::frmAlternativeNames(QWidget *parent) : QDialog(parent), mod
     vsFlexNames->setSelectionMode(QAbstractItemView::SingleSelection);
     vsFlexNames->applyLook(tableLookFromSettings(settings(), palette()), 0, 1);
     vsFlexNames->horizontalHeader()->setStretchLastSection(true);
-    vsFlexNames->beforeEdit = [this](int, int c) { return c == cName_ || c == cAlternative_; };
-    vsFlexNames->afterEdit = [this](int row, int c, const QString &text) {
-        model_->setText(row, c, text);
-        model_->setNumber(row, cPending_, 1);
-    };
+    model_->setEditStore(this);
     // Typing into a cell starts editing it, as in any table of names.
     vsFlexNames->keyHandler = [this](QKeyEvent *e) {
         const int row = vsFlexNames->currentSourceRow();
@@ -97,6 +93,12 @@ frmAlternativeNames::frmAlternativeNames(QWidget *parent) : QDialog(parent), mod
     load();
     vsFlexNames->horizontalHeader()->resizeSection(model_->viewColumnOf(cName_), twipsToPixelsX(1500));
     vsFlexNames->setFocus();
+}
+
+EditWrite frmAlternativeNames::writeEdit(int row, int, const QString &)
+{
+    model_->setNumber(row, cPending_, 1);
+    return EditWrite::Written;
 }
 
 void frmAlternativeNames::load()

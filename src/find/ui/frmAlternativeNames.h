@@ -3,16 +3,17 @@
 // names, edited in place on the shared connection. A row is written when the user leaves it (or
 // with "&OK"); "&Cancel" and Esc drop what was typed into the row still being edited. A row that
 // cannot be written stays on the screen as typed and the user is told; "&OK" tries it again.
+#include "table/KorTableModel.h"
+
 #include <QDialog>
 
 class QPushButton;
 
 namespace kor {
 
-class KorTableModel;
 class KorTableView;
 
-class frmAlternativeNames : public QDialog {
+class frmAlternativeNames : public QDialog, private TableEditStore {
     Q_OBJECT
 public:
     explicit frmAlternativeNames(QWidget *parent = nullptr);
@@ -34,6 +35,10 @@ public slots:
     void reject() override;
 
 private:
+    // The names table's store: the two names take edits, kept in the row (marked as holding
+    // changes) until the row is written.
+    bool editable(int, int col) const override { return col == cName_ || col == cAlternative_; }
+    EditWrite writeEdit(int row, int col, const QString &text) override;
     void load();
     // Writes a row that holds typed changes; false when it could not be written (the user was told).
     bool writeRow(int row);

@@ -57,19 +57,11 @@ DeliveryAddressPanel::DeliveryAddressPanel(QWidget *parent) : QFrame(parent), mo
 
     addressLines_ = new KorMultiLineDelegate(table_);
     table_->setItemDelegateForColumn(AddrColumn, addressLines_);
-    table_->beforeEdit = [this](int row, int col) {
-        if (row < 0)
-            return false;
+    model_->setEditStore(this);
+    connect(table_, &KorTableView::editStarting, this, [this](int row, int col) {
         if (col == AddrColumn)
             editedAddressKey_ = keyOf(row);
-        return true;
-    };
-    // An edit changes the list and the table together.
-    table_->afterEdit = [this](int row, int col, const QString &text) {
-        addresses_.set(keyOf(row), fieldOf(col), text);
-        model_->setText(row, col, text);
-        fitRows();
-    };
+    });
     // An address edit that ends with no address takes its row away; after the view has finished
     // closing the editor.
     connect(addressLines_, &QAbstractItemDelegate::closeEditor, this, [this] {
@@ -94,6 +86,16 @@ DeliveryAddressPanel::DeliveryAddressPanel(QWidget *parent) : QFrame(parent), mo
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
+}
+
+bool DeliveryAddressPanel::editable(int row, int col) const { return row >= 0 && col != KeyColumn; }
+
+EditWrite DeliveryAddressPanel::writeEdit(int row, int col, const QString &text)
+{
+    addresses_.set(keyOf(row), fieldOf(col), text);
+    model_->setText(row, col, text);
+    fitRows();
+    return EditWrite::WrittenShown;
 }
 
 void DeliveryAddressPanel::setAddresses(DeliveryAddressList addresses)

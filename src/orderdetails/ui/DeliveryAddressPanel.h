@@ -5,6 +5,7 @@
 // What it shows is a DeliveryAddressList, changed with every edit and written by the window when
 // it closes.
 #include "orderdetails/DeliveryAddressList.h"
+#include "table/KorTableModel.h"
 
 #include <QFrame>
 
@@ -13,10 +14,9 @@ class QPushButton;
 namespace kor {
 
 class KorMultiLineDelegate;
-class KorTableModel;
 class KorTableView;
 
-class DeliveryAddressPanel : public QFrame {
+class DeliveryAddressPanel : public QFrame, private TableEditStore {
     Q_OBJECT
 public:
     explicit DeliveryAddressPanel(QWidget *parent = nullptr);
@@ -46,6 +46,9 @@ signals:
     void addressChosen(const DeliveryAddress &address);
 
 private:
+    // The table's store: an edit changes the list and the table together.
+    bool editable(int row, int col) const override;
+    EditWrite writeEdit(int row, int col, const QString &text) override;
     void chooseAddress(int row);
     void addressEditEnded(qint64 key);
     void fitRows();

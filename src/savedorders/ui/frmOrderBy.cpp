@@ -60,8 +60,8 @@ frmOrderBy::frmOrderBy(OrderCreatorLink &creator, int orderType, QWidget *parent
     vsFlexEntry->setAccessibleName(orderType_ == EntryById ? QStringLiteral("ID numbers and quantities")
                                                            : QStringLiteral("Product codes and quantities"));
     vsFlexEntry->applyLook(tableLookFromSettings(settings(), palette()), settings().RowHeightSmall ? 0 : 400);
-    vsFlexEntry->beforeEdit = [this](int row, int col) { return beforeEdit(row, col); };
-    vsFlexEntry->afterEdit = [this](int row, int col, const QString &text) { cellEdited(row, col, text); };
+    model_->setEditStore(this);
+    connect(vsFlexEntry, &KorTableView::editStarting, this, [this](int row, int) { editStarting(row); });
     vsFlexEntry->keyHandler = [this](QKeyEvent *e) {
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
@@ -165,23 +165,24 @@ void frmOrderBy::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool frmOrderBy::beforeEdit(int row, int col)
+bool frmOrderBy::editable(int row, int col) const
 {
     if (row < 0 || col < 0)
         return false;
     // A quantity needs a product first.
-    if (col == cQty && model_->rawText(row, cCode).isEmpty())
-        return false;
+    return col != cQty || !model_->rawText(row, cCode).isEmpty();
+}
+
+void frmOrderBy::editStarting(int row)
+{
     rememberedID_ = model_->rawText(row, cID);
     rememberedCode_ = model_->rawText(row, cCode);
     rememberedQty_ = model_->rawText(row, cQty);
     vsFlexEntry->lastHint = QAbstractItemDelegate::NoHint;
-    return true;
 }
 
-void frmOrderBy::cellEdited(int row, int col, const QString &text)
+EditWrite frmOrderBy::writeEdit(int row, int col, const QString &)
 {
-    model_->setText(row, col, text);
     // The rest runs once the editor has closed, when it is known how the edit ended.
     QMetaObject::invokeMethod(
         this,
@@ -190,6 +191,7 @@ void frmOrderBy::cellEdited(int row, int col, const QString &text)
                 processEdit(row, col, vsFlexEntry->lastHint == QAbstractItemDelegate::SubmitModelCache);
         },
         Qt::QueuedConnection);
+    return EditWrite::Written;
 }
 
 void frmOrderBy::showProduct(int productRow)

@@ -4,6 +4,7 @@
 // quantity column and passed to the order, so the order window fills while the user types.
 #include "orders/ui/OrderCreatorLink.h"
 #include "savedorders/OrderEntry.h"
+#include "table/KorTableModel.h"
 
 #include <QDialog>
 
@@ -12,10 +13,9 @@ class QLabel;
 
 namespace kor {
 
-class KorTableModel;
 class EntryTableView;
 
-class frmOrderBy : public QDialog {
+class frmOrderBy : public QDialog, private TableEditStore {
     Q_OBJECT
     Q_PROPERTY(int OrderType READ OrderType)
 public:
@@ -46,8 +46,12 @@ protected:
 
 private:
     void fillRows();
-    bool beforeEdit(int row, int col);
-    void cellEdited(int row, int col, const QString &text);
+    // The entry table's store: a typed text goes into its row at once and is worked on once the
+    // editor has closed (processEdit), when it is known how the edit ended.
+    bool editable(int row, int col) const override;
+    EditWrite writeEdit(int row, int col, const QString &text) override;
+    // An edit begins: the row's texts are kept to go back to.
+    void editStarting(int row);
     void processEdit(int row, int col, bool byEnter);
     // Makes a product row current in the product table (shown and scrolled into view).
     void showProduct(int productRow);

@@ -109,20 +109,13 @@ void frmStockControl::buildWindow()
     vsFlexStock->setMinimumRowHeight(minimumRowHeightTwips(s));
     vsFlexStock->applyTableStyle(tableStyleFromSettings(s));
     vsFlexStock->setHeaderHeightTwips(kHeaderRowTwips);
-    vsFlexStock->beforeEdit = [this](int, int c) { return stock_.isEditable(c); };
     vsFlexStock->editKeyFilter = [](int, QChar ch) {
         if (stockKeyAccepted(ch))
             return true;
         QApplication::beep();
         return false;
     };
-    vsFlexStock->validateEdit = [this](int, int, const QString &text) {
-        const std::optional<QString> refusal = typedNumberRefusal(text);
-        if (refusal)
-            MessageBox::warning(this, QString::fromLatin1(kTypedNumberCaption), *refusal);
-        return !refusal;
-    };
-    vsFlexStock->afterEdit = [this](int row, int c, const QString &text) { afterEdit(row, c, text); };
+    model_->setEditStore(this);
     vsFlexStock->keyHandler = [this](QKeyEvent *e) { return tableKey(e); };
 
     filter_ = new FilterBox(*vsFlexStock, this);
@@ -361,12 +354,23 @@ bool frmStockControl::tableKey(QKeyEvent *e)
     return vsFlexStock->startEdit(row, c, e);
 }
 
-void frmStockControl::afterEdit(int row, int col, const QString &text)
+bool frmStockControl::editable(int, int col) const { return stock_.isEditable(col); }
+
+bool frmStockControl::acceptsEdit(int, int, const QString &text)
+{
+    const std::optional<QString> refusal = typedNumberRefusal(text);
+    if (refusal)
+        MessageBox::warning(this, QString::fromLatin1(kTypedNumberCaption), *refusal);
+    return !refusal;
+}
+
+EditWrite frmStockControl::writeEdit(int row, int col, const QString &text)
 {
     stock_.edited(row, col, text);
     dirty_ = true;
     if (showWarnings_)
         stock_.colourWarnings(true);
+    return EditWrite::WrittenShown;
 }
 
 // ---- Writing -------------------------------------------------------------------------------------

@@ -30,7 +30,7 @@ namespace stock {
 constexpr const char *kSaveChangesCaption = "Save Changes";
 QString saveChangesText();
 
-class frmStockControl : public QDialog {
+class frmStockControl : public QDialog, private TableEditStore {
     Q_OBJECT
 public:
     // `scope` is the creator's change scope on its connection; `creator` picks saved orders.
@@ -78,7 +78,11 @@ private:
     void selectViewButton(StockView view);
     void refitColumns();
     bool tableKey(QKeyEvent *event);
-    void afterEdit(int row, int col, const QString &text);
+    // The stock table's store: the typed figures are kept in the rows (and marked changed) until
+    // Update or OK writes them.
+    bool editable(int row, int col) const override;
+    bool acceptsEdit(int row, int col, const QString &text) override;
+    EditWrite writeEdit(int row, int col, const QString &text) override;
     // The prompt; false when the action must stop (Cancel, or a write that failed).
     bool askSaveChanges();
     // Writes the changed rows; false when nothing could be written (the user was told).

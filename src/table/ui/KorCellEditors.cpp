@@ -26,24 +26,6 @@ QString boxLines(const QString &storedText)
 
 namespace {
 
-// The committed text of an edit goes through the owner's hooks as a typed one does.
-void storeEdit(KorTableView *view, const QModelIndex &index, const QString &text)
-{
-    KorTableModel *m = view->tableModel();
-    if (!m)
-        return;
-    const int row = m->sourceRow(index);
-    const int col = m->sourceColumn(index);
-    if (row < 0 || col < 0)
-        return;
-    if (view->validateEdit && !view->validateEdit(row, col, text))
-        return;
-    if (view->afterEdit)
-        view->afterEdit(row, col, text);
-    else
-        m->setText(row, col, text);
-}
-
 QString nameOf(const std::function<QString(int, int)> &editorName, KorTableView *view, const QModelIndex &index)
 {
     KorTableModel *m = view->tableModel();
@@ -88,10 +70,10 @@ void KorMultiLineDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
     e->selectAll();
 }
 
-void KorMultiLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+void KorMultiLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *e = qobject_cast<QPlainTextEdit *>(editor))
-        storeEdit(table_, index, storedLines(e->toPlainText()));
+        commit(model, index, storedLines(e->toPlainText()));
 }
 
 void KorMultiLineDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -108,7 +90,7 @@ void KorMultiLineDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
 bool KorMultiLineDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     auto *e = qobject_cast<QPlainTextEdit *>(watched);
-    if (e && event->type() == QEvent::KeyPress) {
+    if (e && event->type() == QEvent::KeyPress && !committing()) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (k->modifiers() & Qt::ShiftModifier) {
@@ -188,12 +170,12 @@ void KorPickListDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
     box->setCurrentIndex(int(stored_.indexOf(m->rawText(row, col))));
 }
 
-void KorPickListDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+void KorPickListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     auto *box = qobject_cast<QComboBox *>(editor);
     if (!box || box->currentIndex() < 0 || box->currentIndex() >= stored_.size())
         return;  // nothing picked: the cell keeps its value
-    storeEdit(table_, index, stored_.at(box->currentIndex()));
+    commit(model, index, stored_.at(box->currentIndex()));
 }
 
 TableLook plainTableLook(const QWidget &w)

@@ -1,7 +1,7 @@
 #pragma once
 // Cell editors beyond the one-line box of KorTableDelegate: cells of several lines, and cells whose
-// value is picked from a short list. The owner's beforeEdit, validateEdit and afterEdit hooks see
-// these edits exactly as they see typed ones; a table sets them per row or per column
+// value is picked from a short list. Their edits commit through the model's store exactly as typed
+// ones do; a table sets them per row or per column
 // (setItemDelegateForRow / setItemDelegateForColumn).
 #include "table/ui/KorTableView.h"
 

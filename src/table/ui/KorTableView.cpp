@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <cmath>
 #include <memory>
@@ -84,46 +85,35 @@ void KorTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     e->selectAll();
 }
 
-void KorTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+void KorTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    auto *e = qobject_cast<QLineEdit *>(editor);
-    if (!e || !view_->model_)
-        return;
-    const int row = view_->model_->sourceRow(index);
-    const int col = view_->model_->sourceColumn(index);
-    if (row < 0 || col < 0)
-        return;
-    const QString text = e->text();
-    if (view_->validateEdit) {
-        // A refusal shows a message, and the editor loses the focus to it: that must not commit
-        // the same text a second time.
-        validating_ = true;
-        const bool accepted = view_->validateEdit(row, col, text);
-        validating_ = false;
-        if (!accepted)
-            return;
-    }
-    if (view_->afterEdit)
-        view_->afterEdit(row, col, text);
-    else
-        view_->model_->setText(row, col, text);
+    if (auto *e = qobject_cast<QLineEdit *>(editor))
+        commit(model, index, e->text());
+}
+
+void KorTableDelegate::commit(QAbstractItemModel *model, const QModelIndex &index, const QString &text) const
+{
+    // A refusal or a failed write shows a message, and the editor loses the focus to it: that must
+    // not commit the same text a second time, nor close the editor under the message.
+    const QScopedValueRollback<bool> busy(committing_, true);
+    if (!model->setData(index, text, Qt::EditRole))
+        return;  // the store told the user; the cell keeps what it held
 }
 
 bool KorTableDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    // While a refusal or a failed write is on the screen the editor, whatever its kind, stays open
+    // and uncommitted.
+    if (committing_ && event->type() == QEvent::FocusOut)
+        return false;
+    if (committing_ && event->type() == QEvent::KeyPress)
+        return true;
     auto *e = qobject_cast<QLineEdit *>(watched);
     if (!e)
         return QStyledItemDelegate::eventFilter(watched, event);
     const int col = e->property("korColumn").toInt();
     switch (event->type()) {
-    case QEvent::FocusOut:
-        // While the owner's refusal is on the screen the editor stays open and uncommitted.
-        if (validating_)
-            return false;
-        break;
     case QEvent::KeyPress: {
-        if (validating_)
-            return true;
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->matches(QKeySequence::Paste) ||
             (k->key() == Qt::Key_Insert && k->modifiers() == Qt::ShiftModifier)) {
@@ -131,13 +121,14 @@ bool KorTableDelegate::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            // A value the owner refuses keeps the editor open; the owner said why.
-            const int row = view_->currentSourceRow();
-            if (view_->validateEdit) {
+            // A value the store refuses keeps the editor open; the store said why.
+            if (view_->model_) {
                 QPointer<QLineEdit> editor(e);
-                validating_ = true;
-                const bool accepted = view_->validateEdit(row, col, e->text());
-                validating_ = false;
+                bool accepted = true;
+                {
+                    const QScopedValueRollback<bool> busy(committing_, true);
+                    accepted = view_->model_->editAccepted(view_->currentSourceRow(), col, e->text());
+                }
                 if (!editor)
                     return true;
                 if (!accepted) {
@@ -486,12 +477,10 @@ bool KorTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *e
         trigger == QAbstractItemView::EditKeyPressed || trigger == QAbstractItemView::AnyKeyPressed ||
         trigger == QAbstractItemView::SelectedClicked || trigger == QAbstractItemView::CurrentChanged) {
         if (state() != QAbstractItemView::EditingState && model_ && index.isValid()) {
-            const int row = model_->sourceRow(index);
-            const int col = model_->sourceColumn(index);
-            if (beforeEdit && !beforeEdit(row, col))
+            // A table without a store is read-only; with one, the store says which cells take an edit.
+            if (!(model_->flags(index) & Qt::ItemIsEditable))
                 return false;
-            if (!beforeEdit)
-                return false;  // a table without an edit rule is read-only
+            emit editStarting(model_->sourceRow(index), model_->sourceColumn(index));
         }
     }
     return QTableView::edit(index, trigger, event);
@@ -499,7 +488,7 @@ bool KorTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *e
 
 bool KorTableView::focusNextPrevChild(bool next)
 {
-    if (!beforeEdit)
+    if (!model_ || !model_->editStore())
         return QWidget::focusNextPrevChild(next);
     return QTableView::focusNextPrevChild(next);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The table component's window side: a table view over KorTableModel with the program's table
 // style, whole-row selection, two-line headings, proportional column widths, edits that the
-// owner may veto and filter, and the cell under the mouse. Every table window uses it.
+// owner may filter as they are typed and that commit through the model's store, and the cell under
+// the mouse. Every table window uses it.
 #include "table/KorTableModel.h"
 #include "table/TableStyle.h"
 
@@ -33,6 +34,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
+    // Commits an edited text through the model, the one way an edit reaches a cell.
+    void commit(QAbstractItemModel *model, const QModelIndex &index, const QString &text) const;
+    // A commit or its check is under way (its message may be on the screen).
+    bool committing() const { return committing_; }
     // Draws a cell as every table does (background, grid lines, focus frame); `drawText` puts the
     // text into the cell's rectangle, with the pen and font already set.
     void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
@@ -44,7 +49,7 @@ private:
     void pasteInto(QLineEdit *editor, int col, const QString &pasted) const;
 
     KorTableView *view_;
-    mutable bool validating_ = false;
+    mutable bool committing_ = false;
 };
 
 class KorTableView : public QTableView {
@@ -107,17 +112,11 @@ public:
     void finishEdit(bool keep);
     QLineEdit *editor() const;
 
-    // Asked before an edit begins; false refuses it (no message).
-    std::function<bool(int row, int col)> beforeEdit;
     // Asked for each typed character while editing; false drops it.
     std::function<bool(int col, QChar ch)> editKeyFilter;
     // Asked for the whole text an editor would hold after a paste (of the characters that
     // editKeyFilter lets through); false refuses the paste and the editor keeps its text.
     std::function<bool(int col, const QString &text)> editTextAccepted;
-    // Asked when an edit is committed; false keeps the old value (the hook tells the user why).
-    std::function<bool(int row, int col, const QString &text)> validateEdit;
-    // Runs after a committed edit; without it the text is written into the cell.
-    std::function<void(int row, int col, const QString &text)> afterEdit;
     // Sees every key pressed in the table (not while editing) first; true consumes it.
     std::function<bool(QKeyEvent *event)> keyHandler;
 
@@ -125,6 +124,8 @@ signals:
     // applyTableStyle gave the table new colours or fonts.
     void tableStyleChanged();
     void currentCellChanged(int row, int col);
+    // An editor is about to open on a cell the model's store lets be edited.
+    void editStarting(int row, int col);
     // A left button release on the heading of a column.
     void headingClicked(int col);
     // The mouse moved over a data cell (row, col) or left the rows (-1, -1).
@@ -135,7 +136,7 @@ signals:
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
-    // Tab moves between the cells of a table that can be edited; a read-only table (no beforeEdit)
+    // Tab moves between the cells of a table that can be edited; a read-only table (no store)
     // hands Tab on to the next input of its window. Ctrl+Tab and Ctrl+Shift+Tab leave any table.
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
