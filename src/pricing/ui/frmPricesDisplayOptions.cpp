@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Settings.h"
+#include "gui/Dialogs.h"
 #include "pricing/PriceBasis.h"
 #include "pricing/ui/frmChangePwd.h"
 #include "pricing/ui/frmGetPassword.h"
