@@ -43,9 +43,9 @@ void CreatorBasis::checkMenu(int basis)
 
 void CreatorBasis::layout(int basis, bool force)
 {
-    KorTableModel &model = *parts_.model;
+    KorTableModel &model = session_.productModel();
     const int current = session_.basis();
-    if (!force && basis == current && model.columnPosition(parts_.columns().price[size_t(basis)]) == 7)
+    if (!force && basis == current && model.columnPosition(session_.columns().price[size_t(basis)]) == 7)
         return;
     const SettingsRecord &s = settings();
     const int keepRow = parts_.table->currentSourceRow();
@@ -64,20 +64,20 @@ void CreatorBasis::layout(int basis, bool force)
 
     // The order's totals follow the basis; the order window and the total panel show them with
     // the display options of the basis.
-    parts_.currentOrder->setBasis(basis);
+    session_.order().setBasis(basis);
     if (parts_.order)
         parts_.order->applyPriceDisplay();
-    parts_.status->showOrderTotal(*parts_.currentOrder);
+    parts_.status->showOrderTotal(session_.order());
     if (keepRow >= 0)
-        parts_.keepCell(keepRow, keepCol);
+        parts_.keepCell(keepRow, keepCol, session_.columns().noReqd);
     parts_.refitTable();
 }
 
 void CreatorBasis::applyLock()
 {
     const int basis = session_.basis();
-    parts_.products->layoutColumns(basis, session_.basisLock().locked(), settings());
-    parts_.products->colourBasisColumns(basis, session_.basisLock().locked());
+    session_.products().layoutColumns(basis, session_.basisLock().locked(), settings());
+    session_.products().colourBasisColumns(basis, session_.basisLock().locked());
 }
 
 void CreatorBasis::applyColumnSettings()
@@ -86,19 +86,19 @@ void CreatorBasis::applyColumnSettings()
     const int keepRow = parts_.table->currentSourceRow();
     const int keepCol = parts_.table->currentSourceColumn();
     applyLock();
-    parts_.products->colourStockWarnings(s.ShowStockWarnings);
-    if (keepRow >= 0 && !parts_.model->isRowHidden(keepRow))
-        parts_.keepCell(keepRow, keepCol);
+    session_.products().colourStockWarnings(s.ShowStockWarnings);
+    if (keepRow >= 0 && !session_.productModel().isRowHidden(keepRow))
+        parts_.keepCell(keepRow, keepCol, session_.columns().noReqd);
     session_.setIdNumbersShown(s.IDVisible == 0);
     parts_.refitTable();
 }
 
 void CreatorBasis::tableStyleChanged()
 {
-    if (parts_.model->columnCountAll() == 0)
+    if (session_.productModel().columnCountAll() == 0)
         return;  // nothing loaded yet: the load paints the columns
-    parts_.products->colourReadOnlyColumns();
-    parts_.products->colourBasisColumns(session_.basis(), session_.basisLock().locked());
+    session_.products().colourReadOnlyColumns();
+    session_.products().colourBasisColumns(session_.basis(), session_.basisLock().locked());
 }
 
 void CreatorBasis::ChangePriceBasisMenu()
@@ -113,7 +113,7 @@ void CreatorBasis::ChangePriceBasisMenu()
         order->applyBasisNames();
     // After a name change the price headings of both tables show the names until the next load.
     if (session_.loaded()) {
-        parts_.products->applyBasisHeadings(s);
+        session_.products().applyBasisHeadings(s);
         if (order) {
             KorTableModel *lines = order->lineModel();
             for (int b = ListBasis; b <= Retail5Basis; ++b)
@@ -142,7 +142,7 @@ void CreatorBasis::OpenPricesDisplayOptions()
         session_.basisLock().optionsApplied(basis, s);
         applyLock();
         parts_.order->setPricesHidden(orderPricesHidden(basis, s.TradePrices, s.RetailPrices));
-        parts_.status->showOrderTotal(*parts_.currentOrder);
+        parts_.status->showOrderTotal(session_.order());
         parts_.refitTable();
     });
 }

@@ -1,5 +1,6 @@
 #include "creator/ui/CreatorFavourites.h"
 
+#include "creator/CreatorSession.h"
 #include "creator/ui/CreatorParts.h"
 #include "creator/ui/CreatorWindowCommands.h"
 #include "creator/ui/ProductTableEditing.h"
@@ -120,16 +121,16 @@ void CreatorFavourites::ShowProductPicture()
     const QString name = productNamesPanel_->current().name;
     if (name.isEmpty())
         return;
-    const KorTableModel &model = *parts_.model;
+    const KorTableModel &model = session_.productModel();
     int last = -1;
     for (int vr = 0; vr < model.shownRowCount(); ++vr) {
         const int r = model.sourceRowOf(vr);
-        if (model.rawText(r, parts_.columns().productName) == name)
+        if (model.rawText(r, session_.columns().productName) == name)
             last = r;
     }
     if (last < 0)
         return;
-    parts_.table->setCurrentCell(last, parts_.columns().noReqd);
+    parts_.table->setCurrentCell(last, session_.columns().noReqd);
     parts_.table->scrollRowToTop(last);
 }
 
@@ -142,7 +143,7 @@ void CreatorFavourites::placePanels()
 void CreatorFavourites::AddToFavourites()
 {
     QWidget *window = parts_.window;
-    const KorTableModel &model = *parts_.model;
+    const KorTableModel &model = session_.productModel();
     const bool inFavouritesView = views_.currentView() == ProductView::Favourites;
     if (productNamesPanel_->isVisible()) {
         const SidePanel::Entry pick = productNamesPanel_->current();
@@ -172,10 +173,10 @@ void CreatorFavourites::AddToFavourites()
             const int r = rows[i];
             if (model.isRowHidden(r))
                 continue;
-            const qint64 itemId = parts_.products->itemIdOfRow(r);
+            const qint64 itemId = session_.products().itemIdOfRow(r);
             if (lists_.hasItem(itemId) || added.contains(itemId))
                 continue;
-            items.push_back({qint64(model.number(r, parts_.columns().productId)), itemId});
+            items.push_back({qint64(model.number(r, session_.columns().productId)), itemId});
             added.insert(itemId);
         }
         QString failure;
@@ -190,7 +191,7 @@ void CreatorFavourites::AddToFavourites()
     // Only the first selected row stays selected, scrolled to the top.
     const QVector<int> rows = parts_.table->selectedSourceRows();
     if (!rows.isEmpty() && !model.isRowHidden(rows.first())) {
-        parts_.keepCell(rows.first(), parts_.table->currentSourceColumn());
+        parts_.keepCell(rows.first(), parts_.table->currentSourceColumn(), session_.columns().noReqd);
         parts_.table->scrollRowToTop(rows.first());
     }
 }
@@ -223,8 +224,8 @@ void CreatorFavourites::DeleteFromFavourites()
         QVector<qint64> itemIds;
         for (int i = int(rows.size()) - 1; i >= 0; --i) {
             const int r = rows[i];
-            if (!parts_.model->isRowHidden(r))
-                itemIds.push_back(parts_.products->itemIdOfRow(r));
+            if (!session_.productModel().isRowHidden(r))
+                itemIds.push_back(session_.products().itemIdOfRow(r));
         }
         QString failure;
         if (!itemIds.isEmpty() && !DeleteItemsFromFavourites(itemIds, &failure))

@@ -8,6 +8,7 @@ class QWidget;
 
 namespace kor {
 
+class CreatorSession;
 class CreatorWindowCommands;
 class ProductViews;
 class SidePanel;
@@ -15,9 +16,9 @@ struct CreatorParts;
 
 class CreatorFavourites {
 public:
-    CreatorFavourites(CreatorParts &parts, ProductViews &views, CreatorWindowCommands &commands,
-                      FavouritesLists &lists)
-        : parts_(parts), views_(views), commands_(commands), lists_(lists)
+    CreatorFavourites(CreatorSession &session, CreatorParts &parts, ProductViews &views,
+                      CreatorWindowCommands &commands, FavouritesLists &lists)
+        : session_(session), parts_(parts), views_(views), commands_(commands), lists_(lists)
     {
     }
 
@@ -45,6 +46,7 @@ public:
     void ClearFavouritesList();
 
 private:
+    CreatorSession &session_;
     CreatorParts &parts_;
     ProductViews &views_;
     CreatorWindowCommands &commands_;

@@ -1,6 +1,7 @@
 #include "creator/ui/CreatorOrderLink.h"
 
 #include "creator/ProductTable.h"
+#include "creator/CreatorSession.h"
 #include "creator/ui/CreatorBasis.h"
 #include "creator/ui/CreatorParts.h"
 #include "creator/ui/ProductTableEditing.h"
@@ -16,17 +17,17 @@ namespace kor {
 
 using namespace kor::creator;
 
-CreatorOrderLink::CreatorOrderLink(CreatorParts &parts, ProductViews &views, CreatorBasis &basis,
+CreatorOrderLink::CreatorOrderLink(CreatorSession &session, CreatorParts &parts, ProductViews &views, CreatorBasis &basis,
                                    std::function<void()> exitToSystem)
-    : parts_(parts), views_(views), basis_(basis), exitToSystem_(std::move(exitToSystem))
+    : session_(session), parts_(parts), views_(views), basis_(basis), exitToSystem_(std::move(exitToSystem))
 {
 }
 
-KorTableModel *CreatorOrderLink::productModel() const { return parts_.model; }
+KorTableModel *CreatorOrderLink::productModel() const { return &session_.productModel(); }
 
 KorTableView *CreatorOrderLink::productTable() const { return parts_.table; }
 
-Order &CreatorOrderLink::order() { return *parts_.currentOrder; }
+Order &CreatorOrderLink::order() { return session_.order(); }
 
 void CreatorOrderLink::ShowProducts(ProductView view) { views_.ShowProducts(view); }
 
@@ -50,10 +51,10 @@ void CreatorOrderLink::AddToTheOrder() { AddRowToTheOrder(parts_.table->currentS
 
 void CreatorOrderLink::AddRowToTheOrder(int row)
 {
-    const KorTableModel &model = *parts_.model;
+    const KorTableModel &model = session_.productModel();
     if (row < 0 || row >= model.count())
         return;
-    const ProductColumns &k = parts_.columns();
+    const ProductColumns &k = session_.columns();
     OrderRecord rec;
     rec.IDNumber = model.rawText(row, k.idNumber);
     rec.ProductCode = model.rawText(row, k.productCode);
@@ -85,9 +86,9 @@ int CreatorOrderLink::CreateNewOrder()
     order().clear();
     if (views_.currentView() == ProductView::OrderedProducts)
         views_.ShowProducts(ProductView::OrderedProducts);
-    const int first = parts_.model->sourceRowOf(0);
+    const int first = session_.productModel().sourceRowOf(0);
     if (first >= 0) {
-        parts_.table->setCurrentCell(first, parts_.columns().noReqd);
+        parts_.table->setCurrentCell(first, session_.columns().noReqd);
         parts_.table->scrollRowToTop(first);
     }
     return 1;
@@ -95,8 +96,8 @@ int CreatorOrderLink::CreateNewOrder()
 
 int CreatorOrderLink::orderFromQuantities()
 {
-    const KorTableModel &model = *parts_.model;
-    const ProductColumns &k = parts_.columns();
+    const KorTableModel &model = session_.productModel();
+    const ProductColumns &k = session_.columns();
     for (int row = 0; row < model.count(); ++row) {
         const qint16 quantity = quantityOfNumber(model.number(row, k.noReqd)).value_or(0);
         if (quantity == 0 || order().findLine(model.rawText(row, k.productCode)) >= 0)
@@ -113,11 +114,11 @@ void CreatorOrderLink::followOrderQuantity(qint32 itemId, const QString &product
 {
     // The line's own item decides, and rows that share its product code share its line. One
     // write covers every row of a code, so the rows after the first written show it already.
-    const KorTableModel &model = *parts_.model;
-    const int cCode = parts_.columns().productCode;
-    const int cQty = parts_.columns().noReqd;
+    const KorTableModel &model = session_.productModel();
+    const int cCode = session_.columns().productCode;
+    const int cQty = session_.columns().noReqd;
     QVector<int> rows;
-    if (const int r = parts_.products->rowOfItem(itemId); r >= 0)
+    if (const int r = session_.products().rowOfItem(itemId); r >= 0)
         rows << r;
     if (!productCode.isEmpty())
         for (int r = model.findRow(cCode, productCode); r >= 0; r = model.findRow(cCode, productCode, r + 1))
@@ -129,10 +130,10 @@ void CreatorOrderLink::followOrderQuantity(qint32 itemId, const QString &product
 
 void CreatorOrderLink::gotoProduct(const QString &productCode)
 {
-    const int row = parts_.model->findRow(parts_.columns().productCode, productCode);
-    if (row < 0 || parts_.model->isRowHidden(row))
+    const int row = session_.productModel().findRow(session_.columns().productCode, productCode);
+    if (row < 0 || session_.productModel().isRowHidden(row))
         return;
-    parts_.table->setCurrentCell(row, parts_.columns().noReqd);
+    parts_.table->setCurrentCell(row, session_.columns().noReqd);
     parts_.table->scrollRowToTop(row);
 }
 
@@ -146,11 +147,11 @@ void CreatorOrderLink::deleteFromOrder()
                          QMessageBox::No) != QMessageBox::Yes)
         return;
     for (int r : rows) {
-        if (parts_.model->isRowHidden(r))
+        if (session_.productModel().isRowHidden(r))
             continue;
         if (!parts_.editing->setQuantity(r, 0))
             break;
-        parts_.table->setCurrentCell(r, parts_.columns().noReqd);
+        parts_.table->setCurrentCell(r, session_.columns().noReqd);
         AddToTheOrder();
     }
     views_.ShowProducts(ProductView::OrderedProducts);

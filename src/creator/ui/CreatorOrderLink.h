@@ -12,13 +12,15 @@
 namespace kor {
 
 class CreatorBasis;
+class CreatorSession;
 class ProductViews;
 struct CreatorParts;
 
 class CreatorOrderLink : public OrderCreatorLink, public OrderProductTable {
 public:
     // `exitToSystem` is the creator's "E&xit ...  to system".
-    CreatorOrderLink(CreatorParts &parts, ProductViews &views, CreatorBasis &basis, std::function<void()> exitToSystem);
+    CreatorOrderLink(CreatorSession &session, CreatorParts &parts, ProductViews &views, CreatorBasis &basis,
+                     std::function<void()> exitToSystem);
 
     // ---- OrderCreatorLink --------------------------------------------------------------------
     KorTableModel *productModel() const override;
@@ -53,6 +55,7 @@ public:
     [[nodiscard]] bool saveOrder();
 
 private:
+    CreatorSession &session_;
     CreatorParts &parts_;
     ProductViews &views_;
     CreatorBasis &basis_;

@@ -29,10 +29,10 @@ void CreatorParts::refitTable() const
     table->fitColumns(std::max(1000, widthTwips));
 }
 
-void CreatorParts::keepCell(int row, int col) const
+void CreatorParts::keepCell(int row, int col, int fallbackCol) const
 {
-    if (col < 0 || model->isColumnHidden(col))
-        col = columns().noReqd;
+    if (col < 0 || table->tableModel()->isColumnHidden(col))
+        col = fallbackCol;
     table->setCurrentCell(row, col);
 }
 

@@ -17,9 +17,7 @@ namespace kor {
 
 class CreatorStatusBar;
 class FilterBox;
-class KorTableModel;
 class KorTableView;
-class Order;
 class ProductTableEditing;
 class frmOrder;
 
@@ -28,27 +26,22 @@ inline constexpr const char *kCreatorCaption = "Product Sales Order Creator";
 
 struct CreatorParts {
     QMainWindow *window = nullptr;  // the creator: parent of its prompts and the windows it opens
-    KorTableModel *model = nullptr;  // the session's product model, which the table shows
-    creator::ProductTableController *products = nullptr;
     KorTableView *table = nullptr;
     ProductTableEditing *editing = nullptr;
-    Order *currentOrder = nullptr;  // the creator's order, there from the start
-    frmOrder *order = nullptr;  // the window that shows it, from open() on
+    frmOrder *order = nullptr;  // the window that shows the session's order, from open() on
     CreatorStatusBar *status = nullptr;
     FilterBox *filterBox = nullptr;
     QMap<creator::Command, QAction *> actions;
     QMap<creator::Tool, QAction *> tools;
 
-    const creator::ProductColumns &columns() const { return products->columns(); }
     QAction *action(creator::Command command) const { return actions.value(command); }
     QAction *tool(creator::Tool tool) const { return tools.value(tool); }
     // A cell being edited is written before another window reads the items.
     void commitPendingEdit() const;
     // The product table's columns fitted to its width.
     void refitTable() const;
-    // Makes `row` current in the column that was current, or in the quantity column when that
-    // one is hidden.
-    void keepCell(int row, int col) const;
+    // Makes `row` current in `col`, or in `fallbackCol` (the quantity column) when `col` is hidden.
+    void keepCell(int row, int col, int fallbackCol) const;
 };
 
 }  // namespace kor

@@ -31,11 +31,11 @@ void CreatorWindowCommands::FindProduct(FindType type)
 QString CreatorWindowCommands::revealRow(int row)
 {
     QStringList lifted;
-    if (parts_.model->isRowFilteredOut(row) && parts_.filterBox) {
+    if (session_.productModel().isRowFilteredOut(row) && parts_.filterBox) {
         parts_.filterBox->edit()->clear();
         lifted << QStringLiteral("the filter was cleared");
     }
-    if (parts_.model->isRowHidden(row)) {
+    if (session_.productModel().isRowHidden(row)) {
         views_.ShowProducts(ProductView::AllProducts);
         lifted << QStringLiteral("all products are shown");
     }
@@ -78,8 +78,8 @@ void CreatorWindowCommands::PricesUpdate()
     const int row = parts_.table->currentSourceRow();
     if (row < 0)
         return;
-    PricesUpdateFor(qint64(parts_.model->number(row, parts_.columns().productId)),
-                    parts_.model->rawText(row, parts_.columns().productName));
+    PricesUpdateFor(qint64(session_.productModel().number(row, session_.columns().productId)),
+                    session_.productModel().rawText(row, session_.columns().productName));
 }
 
 void CreatorWindowCommands::PricesUpdateFor(qint64 productId, const QString &productName)

@@ -55,10 +55,10 @@ void ProductViews::setStartSort(int sortBy)
 
 void ProductViews::LoadTable()
 {
-    KorTableModel &model = *parts_.model;
+    KorTableModel &model = session_.productModel();
     KorTableView &table = *parts_.table;
-    creator::ProductTableController &products = *parts_.products;
-    parts_.currentOrder->forgetSaved();
+    creator::ProductTableController &products = session_.products();
+    session_.order().forgetSaved();
     const qint64 keepItem = products.itemIdOfRow(table.currentSourceRow());
     model.setRedraw(false);
     try {
@@ -72,7 +72,7 @@ void ProductViews::LoadTable()
     const int current = keepItem >= 0 ? products.rowOfItem(keepItem, 0) : 0;
     model.setRedraw(true);
     if (model.count() > 0)
-        table.setCurrentCell(current, parts_.columns().noReqd);
+        table.setCurrentCell(current, session_.columns().noReqd);
     basis_.layout(basis_.current(), true);
     products.colourStockWarnings(settings().ShowStockWarnings);
     model.setRedraw(true);
@@ -101,7 +101,7 @@ void ProductViews::ShowProducts(ProductView view)
 {
     if (int(view) < 1 || int(view) > 4)
         return;
-    KorTableModel &model = *parts_.model;
+    KorTableModel &model = session_.productModel();
     KorTableView &table = *parts_.table;
     BusyPointer busy;
     parts_.window->setEnabled(false);
@@ -116,14 +116,14 @@ void ProductViews::ShowProducts(ProductView view)
         model.setAllRowsHidden(false);
         break;
     case ProductView::OrderedProducts: {
-        const int cQty = parts_.columns().noReqd;
+        const int cQty = session_.columns().noReqd;
         model.setVisibleRows([&model, cQty](int r) { return model.number(r, cQty) != 0; });
         break;
     }
     case ProductView::Favourites: {
         QSet<int> rows;
         for (qint64 itemId : favourites_.itemIds()) {
-            const int r = parts_.products->rowOfItem(itemId);
+            const int r = session_.products().rowOfItem(itemId);
             if (r >= 0)
                 rows.insert(r);
         }
@@ -140,7 +140,7 @@ void ProductViews::ShowProducts(ProductView view)
     table.setFocus();
     const int row = keepRow >= 0 && model.viewRowOf(keepRow) >= 0 ? keepRow : model.sourceRowOf(0);
     if (row >= 0) {
-        parts_.keepCell(row, table.currentSourceColumn());
+        parts_.keepCell(row, table.currentSourceColumn(), session_.columns().noReqd);
         table.scrollRowToTop(row);
     }
 }
@@ -152,10 +152,10 @@ void ProductViews::applySortChecks(int sortBy)
     parts_.action(Command::SortByCode)->setChecked(sortBy == SortByCode);
     parts_.tool(Tool::SortByCode)->setEnabled(sortBy != SortByCode);
     parts_.tool(Tool::SortByName)->setEnabled(sortBy != SortByName);
-    const ProductColumns &k = parts_.columns();
+    const ProductColumns &k = session_.columns();
     const int underlined = sortBy == SortByCategory ? k.category : sortBy == SortByCode ? k.productCode : k.productName;
-    for (int c = 0; c < parts_.model->columnCountAll(); ++c)
-        parts_.model->setHeadingUnderlined(c, c == underlined);
+    for (int c = 0; c < session_.productModel().columnCountAll(); ++c)
+        session_.productModel().setHeadingUnderlined(c, c == underlined);
 }
 
 void ProductViews::SortTable(int sortBy)
@@ -164,20 +164,20 @@ void ProductViews::SortTable(int sortBy)
         applySortChecks(sortBy);
         return;
     }
-    KorTableModel &model = *parts_.model;
+    KorTableModel &model = session_.productModel();
     KorTableView &table = *parts_.table;
     BusyPointer busy;
     session_.setReloading(true);
     currentSort_ = sortBy;
     sOrderBYStr = sortClause(sortBy);
-    const qint64 keepItem = parts_.products->itemIdOfRow(table.currentSourceRow());
+    const qint64 keepItem = session_.products().itemIdOfRow(table.currentSourceRow());
     const int keepCol = table.currentSourceColumn();
-    if (parts_.products->sortLoadedRows(sortBy)) {
+    if (session_.products().sortLoadedRows(sortBy)) {
         // What a reload does besides reading: the order counts as new and unchanged.
-        parts_.currentOrder->forgetSaved();
-        const int row = keepItem >= 0 ? parts_.products->rowOfItem(keepItem, 0) : 0;
+        session_.order().forgetSaved();
+        const int row = keepItem >= 0 ? session_.products().rowOfItem(keepItem, 0) : 0;
         if (model.count() > 0)
-            parts_.keepCell(model.isRowHidden(row) ? model.sourceRowOf(0) : row, keepCol);
+            parts_.keepCell(model.isRowHidden(row) ? model.sourceRowOf(0) : row, keepCol, session_.columns().noReqd);
         parts_.refitTable();
     } else {
         try {
@@ -204,8 +204,8 @@ void ProductViews::reapplyFilter()
 
 void ProductViews::letterJump(QChar letter)
 {
-    KorTableModel &model = *parts_.model;
-    const int textCol = currentSort_ == SortByCode ? parts_.columns().productCode : parts_.columns().productName;
+    KorTableModel &model = session_.productModel();
+    const int textCol = currentSort_ == SortByCode ? session_.columns().productCode : session_.columns().productName;
     QStringList shownTexts;
     shownTexts.reserve(model.shownRowCount());
     for (int vr = 0; vr < model.shownRowCount(); ++vr)
@@ -214,13 +214,13 @@ void ProductViews::letterJump(QChar letter)
     if (vr < 0)
         return;
     const int r = model.sourceRowOf(vr);
-    parts_.table->setCurrentCell(r, parts_.columns().noReqd);
+    parts_.table->setCurrentCell(r, session_.columns().noReqd);
     parts_.table->scrollRowToTop(r);
 }
 
 void ProductViews::CopyToClipboard()
 {
-    const KorTableModel &model = *parts_.model;
+    const KorTableModel &model = session_.productModel();
     const QVector<int> rows = parts_.table->selectedSourceRows();
     if (rows.isEmpty())
         return;

@@ -48,9 +48,6 @@ frmOrderCreator::frmOrderCreator(QWidget *launcher, std::function<void()> endPro
     : launcher_(launcher), endProgram_(std::move(endProgram)), session_(*new CreatorSession(this))
 {
     parts_.window = this;
-    parts_.model = &session_.productModel();
-    parts_.products = &session_.products();
-    parts_.currentOrder = &session_.order();
     setObjectName(QStringLiteral("frmOrderCreator"));
     setWindowTitle(QString::fromLatin1(kCreatorCaption));
     setAttribute(Qt::WA_DeleteOnClose);

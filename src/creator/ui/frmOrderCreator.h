@@ -159,9 +159,9 @@ private:
     FavouritesLists favLists_;
     CreatorBasis basis_{session_, parts_};
     ProductViews views_{session_, parts_, basis_, favLists_};
-    CreatorOrderLink link_{parts_, views_, basis_, [this] { exitToSystem(); }};
+    CreatorOrderLink link_{session_, parts_, views_, basis_, [this] { exitToSystem(); }};
     CreatorWindowCommands commands_{session_, parts_, views_, basis_, link_};
-    CreatorFavourites favourites_{parts_, views_, commands_, favLists_};
+    CreatorFavourites favourites_{session_, parts_, views_, commands_, favLists_};
     CreatorPriceChanges priceChanges_{session_, parts_, views_};
     // The order window's outputs; declared before the order window goes (in the destructor).
     CreatorOrderOutputs outputs_{link_};
