@@ -44,8 +44,8 @@ ProductTableEditing::ProductTableEditing(EditingHost &host, KorTableModel &model
     connect(pnlQuantity_, &QuantitySliderPanel::quantityChanged, this, [this](int q) {
         if (sliderRow_ < 0 || sliderRow_ >= model_.count())
             return;
-        if (setQuantity(sliderRow_, q) && table_.currentSourceRow() == sliderRow_)
-            host_.addCurrentRowToOrder();
+        // Committed as a typed quantity is.
+        (void)model_.setData(model_.viewIndex(sliderRow_, cols().noReqd), QString::number(q));
     });
     connect(pnlPercent_, &PercentSliderPanel::percentChanged, this, [this](int v) {
         if (sliderRow_ < 0 || sliderRow_ >= model_.count())
@@ -133,9 +133,12 @@ EditWrite ProductTableEditing::writeEdit(int row, int c, const QString &text)
     bool written = false;
     if (c == cols().noReqd) {
         const bool stored = setQuantity(row, quantityOfText(text).value_or(0));
-        table_.setCurrentCell(row, cols().noReqd);
+        // A quantity typed from another cell of the row leaves the quantity cell current; the
+        // slider and the steps keep the selection they act on.
+        if (table_.currentSourceRow() == row && table_.currentSourceColumn() != cols().noReqd)
+            table_.setCurrentCell(row, cols().noReqd);
         if (stored)
-            host_.addCurrentRowToOrder();
+            host_.addRowToOrder(row);
         QTimer::singleShot(0, this, [this] { placeCellButtons(); });
         written = stored;
     } else if (c == cols().idNumber) {
@@ -266,12 +269,14 @@ void ProductTableEditing::stepQuantity(int delta)
     const int q = int(std::nearbyint(model_.number(row, cols().noReqd)));
     if (delta < 0 && q <= 0)
         return;
+    // Not a table edit: "+" adds one even where the quantity cell cannot be typed into (a row
+    // whose basis price is 0), so the steps write the quantity themselves.
     if (q + delta > kMaxQuantity) {
         MessageBox::warning(table_.window(), QString::fromLatin1(kQuantityCaption), quantityTooLargeText());
         return;
     }
     if (setQuantity(row, q + delta))
-        host_.addCurrentRowToOrder();
+        host_.addRowToOrder(row);
 }
 
 // ---- Prices and percentages -------------------------------------------------------------------------
@@ -382,8 +387,9 @@ void ProductTableEditing::pastePercentage()
         const int r = rows[i];
         if (model_.isRowHidden(r) || !canEdit(r, pc))
             continue;
-        if (!percentEdited(r, numericValue(copiedPercent_), basis == CostBasis))
-            continue;  // the user was told; the other rows still take the percentage
+        // Committed as a typed percentage is; a row that refuses it told the user, and the
+        // other rows still take the percentage.
+        (void)model_.setData(model_.viewIndex(r, pc), copiedPercent_);
     }
 }
 

@@ -26,8 +26,8 @@ class QuantitySliderPanel;
 class EditingHost {
 public:
     virtual ~EditingHost() = default;
-    // The current row's quantity goes to the order window.
-    virtual void addCurrentRowToOrder() = 0;
+    // A product row's quantity goes to the order.
+    virtual void addRowToOrder(int row) = 0;
     // A price or cost discount changed: Undo and Save Price Changes become available.
     virtual void priceChangesMade() = 0;
     // A percentage was copied: Paste becomes available.

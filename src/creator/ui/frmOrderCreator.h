@@ -125,7 +125,7 @@ public:
     void exitToSystem();
 
     // ---- EditingHost -------------------------------------------------------------------------
-    void addCurrentRowToOrder() override { link_.AddToTheOrder(); }
+    void addRowToOrder(int row) override { link_.AddRowToTheOrder(row); }
     void priceChangesMade() override { session_.priceChangesMade(); }
     void percentageCopied() override { session_.setPercentCopied(); }
     int currentBasis() const override { return session_.basis(); }
