@@ -80,33 +80,23 @@ void CreatorSession::setCommandState(const creator::CommandState &state)
         emit commandStateChanged();
 }
 
-void CreatorSession::priceChangesMade()
+void CreatorSession::setCommandFlag(bool creator::CommandState::*flag, bool value)
 {
     creator::CommandState s = commands_;
-    s.priceChangesPending = true;
+    s.*flag = value;
     setCommandState(s);
 }
+
+void CreatorSession::priceChangesMade() { setCommandFlag(&creator::CommandState::priceChangesPending, true); }
 
 void CreatorSession::setPercentColumnCurrent(bool current)
 {
-    creator::CommandState s = commands_;
-    s.percentColumnCurrent = current;
-    setCommandState(s);
+    setCommandFlag(&creator::CommandState::percentColumnCurrent, current);
 }
 
-void CreatorSession::setPercentCopied()
-{
-    creator::CommandState s = commands_;
-    s.percentCopied = true;
-    setCommandState(s);
-}
+void CreatorSession::setPercentCopied() { setCommandFlag(&creator::CommandState::percentCopied, true); }
 
-void CreatorSession::setIdNumbersShown(bool shown)
-{
-    creator::CommandState s = commands_;
-    s.idNumbersShown = shown;
-    setCommandState(s);
-}
+void CreatorSession::setIdNumbersShown(bool shown) { setCommandFlag(&creator::CommandState::idNumbersShown, shown); }
 
 void CreatorSession::priceChangesEnded()
 {
@@ -116,9 +106,7 @@ void CreatorSession::priceChangesEnded()
         // The changes that follow land in the outer level and are kept by the next save or close.
         qCWarning(korCreator) << "new change level not opened:" << e.message();
     }
-    creator::CommandState s = commands_;
-    s.priceChangesPending = false;
-    setCommandState(s);
+    setCommandFlag(&creator::CommandState::priceChangesPending, false);
 }
 
 void CreatorSession::savePriceChanges()

@@ -100,6 +100,7 @@ signals:
 private:
     void priceChangesEnded();
     void setCommandState(const creator::CommandState &state);
+    void setCommandFlag(bool creator::CommandState::*flag, bool value);
 
     db::Connection conn_;
     std::unique_ptr<ChangeScope> scope_;
