@@ -589,6 +589,15 @@ bool LocateDatabase(StartupUi &ui)
     return true;
 }
 
+bool worthCompacting(db::Connection &conn, qint64 fileSize)
+{
+    if (fileSize <= kCleanUpThreshold)
+        return false;
+    const qint64 freePages = conn.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
+    const qint64 pageSize = conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    return freePages * pageSize * kCleanUpFreeShare >= fileSize;
+}
+
 bool CleanUpDatabase(const QString &pathIn, StartupUi *ui)
 {
     if (ui)
@@ -702,6 +711,7 @@ OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept)
         ui.showMessage(QString::fromLatin1(kOpenErrorCaption), text, true);
         return OpenOutcome::Failed;
     };
+    bool compact = false;
     try {
         if (!info.exists())
             throw db::DbError(14, 14, QStringLiteral("Could not find file '%1'.").arg(databasePath()));
@@ -717,6 +727,7 @@ OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept)
         const std::optional<int> version = storedSchemaVersion(conn);
         if (version && *version > kSchemaVersion)
             return refuse(newerFileText(databasePath(), *version));
+        compact = worthCompacting(conn, info.size());
     } catch (const db::DbError &e) {
         if (e.code() == 26)  // SQLITE_NOTADB: not a database, or not one with this password
             return refuse(notAPriceListText(databasePath()));
@@ -730,7 +741,7 @@ OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept)
     if (lock) {
         // Compaction replaces the file, so it runs only when no other program (the updater, a
         // second copy of ours) has it open, and on a closed file.
-        if (info.size() > kCleanUpThreshold) {
+        if (compact) {
             if (lock->isUsable() && lock->lockUseExclusive()) {
                 conn.close();
                 CleanUpDatabase(databasePath(), &ui);

@@ -79,7 +79,10 @@ QString copyFailedText(const QString &copy, const QString &reason);
 constexpr const char *kDatabaseFileName = "KorList.db";
 constexpr const char *kUpdateDatabaseFileName = "KorProducts.db";
 constexpr const char *kLocationFileName = "db_location.txt";
+// The start-up compaction runs on a file over this size whose free pages make up at least
+// 1/kCleanUpFreeShare of it (see worthCompacting).
 constexpr qint64 kCleanUpThreshold = 5242880;  // bytes
+constexpr qint64 kCleanUpFreeShare = 4;
 
 // The database password: KORLIST_DB_PASSWORD when set, otherwise the built-in one.
 QString databasePassword();
@@ -143,6 +146,12 @@ QString alreadyOpenText(const QString &path);
 // own copy of the shipped price list is made (or an earlier one found) in the writable folder,
 // recorded and used; the user is told where it is kept and may choose another file instead.
 bool LocateDatabase(StartupUi &ui);
+// Whether compacting the file on `conn` (`fileSize` bytes) at start-up is worth its cost: the file
+// is over kCleanUpThreshold and its free pages are at least a quarter of it. Compaction copies the
+// whole file, checks the copy and renames it, so its cost grows with the file; a large price list
+// that is dense (a freshly merged catalogue) has nothing to give back and would pay it at every
+// start for nothing. Free pages left unreclaimed are reused by the next writes. db::DbError passes.
+bool worthCompacting(db::Connection &conn, qint64 fileSize);
 // Compacts the file into path + ".new" and puts the copy in its place. Any failure leaves the old
 // file as it was. Returns whether the file was replaced.
 bool CleanUpDatabase(const QString &path, StartupUi *ui = nullptr);

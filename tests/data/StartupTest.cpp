@@ -441,6 +441,50 @@ TEST_F(StartupTest, ALargeFileIsCompactedAndTheThresholdItselfIsNot)
     EXPECT_EQ(QFileInfo(db).size(), kCleanUpThreshold);
 }
 
+// A large file is compacted at start-up only when that frees at least a quarter of it: a dense
+// one would be copied and checked at every start for nothing.
+TEST_F(StartupTest, ALargeFileIsCompactedOnlyWhenThatFreesAQuarterOfIt)
+{
+    struct Case {
+        const char *name;
+        qint64 kept;   // bytes of rows that stay
+        qint64 freed;  // bytes of rows deleted again (their pages become free)
+        bool compacted;
+    } cases[] = {
+        {"dense", 6 * 1024 * 1024, 0, false},
+        {"a tenth free", 6 * 1024 * 1024, 700 * 1024, false},
+        {"a third free", 4 * 1024 * 1024, 2 * 1024 * 1024, true},
+        {"small and all free", 0, 4 * 1024 * 1024, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db);
+        kortest::createDatabase(db);
+        {
+            db::Connection conn;
+            kortest::openDatabase(conn, db);
+            conn.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            conn.exec(QStringLiteral("CREATE TABLE Kept (x BLOB)"));
+            conn.exec(QStringLiteral("CREATE TABLE Freed (x BLOB)"));
+            // Rows of 64 KB, so the free pages are whole pages and not the tail of one row.
+            for (qint64 n = 0; n < c.kept; n += 65536)
+                conn.exec(QStringLiteral("INSERT INTO Kept VALUES (zeroblob(65536))"));
+            for (qint64 n = 0; n < c.freed; n += 65536)
+                conn.exec(QStringLiteral("INSERT INTO Freed VALUES (zeroblob(65536))"));
+            conn.exec(QStringLiteral("DELETE FROM Freed"));
+        }
+        const qint64 before = QFileInfo(db).size();
+        writeLocation(db.toUtf8() + "\r\n");
+        ScriptedUi ui;
+        ASSERT_EQ(OpenDatabase(ui), OpenOutcome::Opened);
+        EXPECT_EQ(ui.cleanUps, c.compacted ? 1 : 0);
+        EXPECT_EQ(QFileInfo(db).size() < before, c.compacted) << before << " -> " << QFileInfo(db).size();
+        EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM Item")).toInt(), 6);
+        EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM Kept")).toLongLong(), (c.kept + 65535) / 65536);
+        CloseDatabase();
+    }
+}
+
 TEST_F(StartupTest, AFailedCleanUpKeepsTheOldFileUsable)
 {
     growTo(db, 6 * 1024 * 1024);
