@@ -25,6 +25,7 @@
 //
 // Every timing includes the repaint of the table. The database key reaches the shell on its
 // standard input at run time; it is never stored.
+#include "BenchCounts.h"
 #include "BenchSupport.h"
 #include "creator/ItemStore.h"
 #include "creator/ProductTable.h"
@@ -58,7 +59,7 @@
 
 namespace {
 
-constexpr int kItems = 50000;
+const int kItems = korbench::itemCount(50000);
 
 QTemporaryDir &workFolder()
 {

@@ -10,6 +10,7 @@
 // The shell's figure includes its start and the key derivation; the same shell with the key and a
 // read of the schema alone is timed too, so the statement's own time in the shell can be read off.
 // The database key reaches the shell on its standard input at run time; it is never stored.
+#include "BenchCounts.h"
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/Settings.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr int kItems = 20000;
+const int kItems = korbench::itemCount(20000);
 constexpr int kOrders = 10000;
 constexpr int kLinesPerOrder = 20;
 const QDate kFirstDay(2025, 1, 1);

@@ -5,6 +5,7 @@
 // and written through the page component; the bare loop does no layout at all. Both write into
 // memory, so the disk does not count. The summary gives the limits the order form must keep: at
 // most twice the bare loop, and under one second.
+#include "BenchCounts.h"
 #include "BarePdf.h"
 #include "orderoutput/OrderDocument.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kLines = 1000;
+const int kLines = korbench::orderLineCount(1000);
 
 std::vector<double> g_form, g_bare;
 int g_formPages = 0;

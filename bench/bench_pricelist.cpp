@@ -10,6 +10,7 @@
 //
 // Both write into memory, so the disk does not count. Limit: the price list at most twice the bare
 // loop.
+#include "BenchCounts.h"
 #include "BarePdf.h"
 #include "CatalogueGenerator.h"
 #include "creator/ProductTable.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr int kItems = 50000;
+const int kItems = korbench::itemCount(50000);
 
 std::vector<double> g_list, g_bare;
 int g_pages = 0;
