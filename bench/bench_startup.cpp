@@ -2,9 +2,12 @@
 // program that opens the same encrypted price list and shows an empty window (bare_window).
 // Limit: at most 1.5x the bare program, medians.
 //
-// korlist runs from a copy in a temporary folder with the demo price list and a location file
-// beside it, so the measurement never touches the build's own files; KORLIST_QUIT_WHEN_SHOWN ends
+// korlist runs from a copy in a temporary folder with the demo price list (or, with
+// KOR_BENCH_ITEMS, a generated catalogue of that many items) and a location file beside it, so the measurement never touches the build's own files; KORLIST_QUIT_WHEN_SHOWN ends
 // it once the launcher is painted.
+#include "BenchCounts.h"
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -37,8 +40,15 @@ Setup &setup()
     s.korlist = s.dir.filePath(QStringLiteral("korlist"));
     s.database = s.dir.filePath(QStringLiteral("KorList.db"));
     s.bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bare_window");
-    s.ok = QFile::copy(bin + QStringLiteral("/korlist"), s.korlist) &&
-           QFile::copy(bin + QStringLiteral("/KorList.db"), s.database) &&
+    bool priceList = false;
+    if (const int items = korbench::itemCount(0); items > 0) {
+        korbench::createPriceList(s.database, QStringLiteral(KOR_SOURCE_DIR "/db/schema.sql"), items);
+        kor::sharedConnection().close();
+        priceList = QFile::exists(s.database);
+    } else {
+        priceList = QFile::copy(bin + QStringLiteral("/KorList.db"), s.database);
+    }
+    s.ok = QFile::copy(bin + QStringLiteral("/korlist"), s.korlist) && priceList &&
            QDir().mkpath(s.dir.filePath(QStringLiteral("pictures")));
     for (const QString &p : QDir(bin + QStringLiteral("/pictures")).entryList(QDir::Files))
         QFile::copy(bin + QStringLiteral("/pictures/") + p, s.dir.filePath(QStringLiteral("pictures/") + p));
@@ -104,7 +114,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double korlist = median(g_korlist) * 1000, bare = median(g_bare) * 1000;
-    std::printf("\nStart-up to the launcher shown (medians, demo price list)\n");
+    const int items = korbench::itemCount(0);
+    if (items > 0)
+        std::printf("\nStart-up to the launcher shown (medians, %d generated items)\n", items);
+    else
+        std::printf("\nStart-up to the launcher shown (medians, demo price list)\n");
     std::printf("  korlist %8.1f ms   bare Qt program %8.1f ms   ratio %.2f (limit 1.50)  %s\n", korlist, bare,
                 bare > 0 ? korlist / bare : 0, bare > 0 && korlist <= 1.5 * bare ? "ok" : "OVER");
     return 0;
