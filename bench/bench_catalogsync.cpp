@@ -1,14 +1,16 @@
-// The updater's full run on generated catalogues of 25,000 and 50,000 items (10 % of the prices
+// The updater's full run on generated catalogues of 25,000 and 50,000 items (or half of
+// KOR_BENCH_ITEMS and KOR_BENCH_ITEMS; 10 % of the prices
 // changed, 2 % new items, 2 % obsolete), timed against a set-based reference merge
 // (reference_merge.sql) that the sqlcipher shell runs on copies of the same files in the same run.
 //
 // Each iteration copies the generated files twice, runs the reference on one pair and the updater
 // on the other, and reports the updater's time with the reference time and their ratio. The first
 // iteration of each size also checks that both merges gave the same price list. The summary at
-// the end gives the ratios the updater must keep: at most 3x the reference, and the 50,000-item
-// run at most 2.3x the 25,000-item run.
+// the end gives the ratios the updater must keep: at most 3x the reference, and the larger run at
+// most 2.3x the run of half as many items.
 //
 // The database key reaches the shell on its standard input at run time; it is never stored.
+#include "BenchCounts.h"
 #include "catalogsync/CatalogSync.h"
 #include "CatalogueGenerator.h"
 #include "data/Database.h"
@@ -270,13 +272,19 @@ void BM_CatalogSyncFullRun(benchmark::State &state)
     state.counters["ratio_to_reference"] = median(f.merge) / median(f.reference);
 }
 
-BENCHMARK(BM_CatalogSyncFullRun)->Arg(25000)->Arg(50000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int items = korbench::itemCount(50000);
+    benchmark::RegisterBenchmark("BM_CatalogSyncFullRun", BM_CatalogSyncFullRun)
+        ->Arg(items / 2)
+        ->Arg(items)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -293,11 +301,11 @@ int main(int argc, char **argv)
         std::printf("  %6d items: updater %.3f s, reference %.3f s, ratio %.2f (limit 3.00) %s\n", it.key(), m, r,
                     m / r, within ? "ok" : "OVER");
     }
-    if (g_figures.contains(25000) && g_figures.contains(50000)) {
-        const double growth = median(g_figures[50000].merge) / median(g_figures[25000].merge);
+    if (g_figures.contains(items / 2) && g_figures.contains(items)) {
+        const double growth = median(g_figures[items].merge) / median(g_figures[items / 2].merge);
         const bool within = growth <= 2.3;
         ok = ok && within;
-        std::printf("  50,000 / 25,000 items: %.2f (limit 2.30) %s\n", growth, within ? "ok" : "OVER");
+        std::printf("  %d / %d items: %.2f (limit 2.30) %s\n", items, items / 2, growth, within ? "ok" : "OVER");
     }
     return ok ? 0 : 1;
 }
