@@ -53,10 +53,10 @@ void CreatorSession::close()
 
 void CreatorSession::setBasis(int basis)
 {
-    const int before = basis_.value();
-    basis_.set(basis);
-    if (basis_.value() != before)
-        emit basisChanged(basis_.value());
+    const int before = order_.basis();
+    order_.setBasis(isValidBasis(basis) ? basis : int(ListBasis));
+    if (order_.basis() != before)
+        emit basisChanged(order_.basis());
 }
 
 void CreatorSession::setView(ProductView view)

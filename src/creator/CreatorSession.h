@@ -58,7 +58,8 @@ public:
     const Order &order() const { return order_; }
 
     // ---- Price basis ------------------------------------------------------------------------
-    int basis() const { return basis_.value(); }
+    // The creator's price basis, which its order's totals are in (a basis out of range: the list basis).
+    int basis() const { return order_.basis(); }
     void setBasis(int basis);
     BasisLock &basisLock() { return lock_; }
     const BasisLock &basisLock() const { return lock_; }
@@ -107,7 +108,6 @@ private:
     KorTableModel *model_;  // a child of the session
     creator::ProductTableController products_;
     Order order_;
-    CurrentPriceBasis basis_;
     BasisLock lock_;
     ProductView view_ = ProductView::AllProducts;
     creator::CommandState commands_;

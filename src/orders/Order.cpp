@@ -90,7 +90,7 @@ bool Order::applyRecord(const OrderRecord &rec)
         } else {
             removeLine(index);
         }
-        return rec.NoReq != 0;
+        return true;
     }
     if (rec.NoReq == 0)
         return false;
@@ -113,10 +113,8 @@ bool Order::applyRecord(const OrderRecord &rec)
 
 void Order::addRecord(const OrderRecord &record)
 {
-    const bool hadLine = findLine(record.ProductCode) >= 0;
-    if (!hadLine && record.NoReq == 0)
+    if (!applyRecord(record))
         return;  // nothing to add, and nothing changed
-    applyRecord(record);
     updateTotal();
     setSavedState(savedOrderId_, orderNumber_, true);
 }
@@ -124,10 +122,8 @@ void Order::addRecord(const OrderRecord &record)
 void Order::addRetrievedRecords(const QVector<OrderRecord> &records)
 {
     for (const OrderRecord &rec : records) {
-        const bool hadLine = findLine(rec.ProductCode) >= 0;
-        if (!hadLine && rec.NoReq == 0)
+        if (!applyRecord(rec))
             continue;
-        applyRecord(rec);
         updateTotal();
         setSavedState(savedOrderId_, orderNumber_, true);
         emit quantityChanged(rec.ItemID, rec.ProductCode, rec.NoReq);

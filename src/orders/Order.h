@@ -135,7 +135,8 @@ signals:
     void quantityChanged(qint32 itemId, const QString &productCode, int quantity);
 
 private:
-    // Adds or updates as addRecord does; true when a line now has the record's quantity.
+    // Adds, updates or removes as addRecord does; false when the record named no line and had no
+    // quantity (nothing to do).
     bool applyRecord(const OrderRecord &record);
     void removeLine(int index);
     qint64 lineTotal(const OrderLine &line) const;

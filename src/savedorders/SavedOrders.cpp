@@ -163,13 +163,7 @@ qint32 saveOrder(Order &order, const OrderSaveDetails &details, db::Connection *
 {
     if (details.orderNo.trimmed().isEmpty())
         return 0;
-    SaveOrderRequest request;
-    request.orderId = details.orderId;
-    request.orderNo = details.orderNo;
-    request.comments = details.comments;
-    request.orderDate = details.orderDate;
-    request.lines = linesOfOrder(order);
-    const qint32 id = writeSavedOrder(request, conn);
+    const qint32 id = writeSavedOrder({details, linesOfOrder(order)}, conn);
     order.markSaved(id, details.orderNo);
     return id;
 }

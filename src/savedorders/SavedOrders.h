@@ -51,11 +51,15 @@ QVector<SavedOrder> listSavedOrders(db::Connection *conn = nullptr);
 // window shows them).
 QVector<SavedOrderLine> linesOfOrder(const Order &order);
 
-struct SaveOrderRequest {
-    qint32 orderId = 0;       // the order to overwrite; 0 (or an order no longer there) creates one
+// What a save of an order names besides its lines.
+struct OrderSaveDetails {
     QString orderNo;
     QString comments;
-    QString orderDate;        // creation date of a new order; empty: now
+    qint32 orderId = 0;  // the saved order to overwrite; 0 (or an order no longer there) creates one
+    QString orderDate;   // creation date of a new order; empty: now
+};
+
+struct SaveOrderRequest : OrderSaveDetails {
     QVector<SavedOrderLine> lines;
 };
 
@@ -64,13 +68,6 @@ struct SaveOrderRequest {
 // order's key. Throws db::DbError when anything fails; nothing is then changed.
 qint32 writeSavedOrder(const SaveOrderRequest &request, db::Connection *conn = nullptr);
 
-// What a save of the current order needs besides its lines.
-struct OrderSaveDetails {
-    QString orderNo;
-    QString comments;
-    qint32 orderId = 0;  // the saved order to overwrite; 0 (or an order no longer there) creates one
-    QString orderDate;   // creation date of a new order; empty: now
-};
 // Saves `order`: its lines stored under the details (writeSavedOrder), then the order marked saved
 // (its saved order's key and number, unchanged). Returns the key; 0 for a blank order number, when
 // nothing is written (the caller tells the user). Throws db::DbError when the write failed: nothing

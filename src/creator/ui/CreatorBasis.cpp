@@ -62,9 +62,8 @@ void CreatorBasis::layout(int basis, bool force)
     session_.basisLock().apply(basis, reason, s, given);
     applyLock();
 
-    // The order's totals follow the basis; the order window and the total panel show them with
+    // The order's totals followed the basis; the order window and the total panel show them with
     // the display options of the basis.
-    session_.order().setBasis(basis);
     if (parts_.order)
         parts_.order->applyPriceDisplay();
     parts_.status->showOrderTotal(session_.order());

@@ -385,10 +385,10 @@ void ProductTableEditing::pastePercentage()
     const QVector<int> rows = table_.selectedSourceRows();
     for (int i = int(rows.size()) - 1; i >= 0; --i) {
         const int r = rows[i];
-        if (model_.isRowHidden(r) || !canEdit(r, pc))
+        if (model_.isRowHidden(r))
             continue;
-        // Committed as a typed percentage is; a row that refuses it told the user, and the
-        // other rows still take the percentage.
+        // Committed as a typed percentage is: a row whose percentage cannot be typed is left
+        // alone, one that refuses it told the user, and the other rows still take it.
         (void)model_.setData(model_.viewIndex(r, pc), copiedPercent_);
     }
 }
