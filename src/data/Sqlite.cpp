@@ -9,8 +9,14 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -293,7 +299,112 @@ bool Connection::logLost()
     return walLost_;
 }
 
+namespace {
+
+// The engine derives a file's key from the passphrase and the salt in the file's first bytes
+// (PBKDF2-HMAC-SHA1, 64,000 rounds, 256 bits: its defaults, which every file of ours uses), at
+// every open, and that costs tens of milliseconds. The same derivation is done here once per
+// passphrase and salt for the life of the process, and the key handed to the engine in its raw
+// form. The keys stay in this process's memory: they are never written to a file or a log.
+constexpr int kSaltSize = 16;
+constexpr int kKeySize = 32;
+constexpr int kKdfRounds = 64000;
+
+class DerivedKeys {
+public:
+    // The raw key ("x'<hex>'") for a passphrase and a salt, derived at the first call.
+    QByteArray rawKey(const QByteArray &passphrase, const QByteArray &salt, const QString &path)
+    {
+        const QByteArray id = keyId(passphrase, salt);
+        QMutexLocker lock(&mutex_);
+        auto it = keys_.constFind(id);
+        if (it != keys_.cend())
+            return *it;
+        unsigned char key[kKeySize];
+        if (PKCS5_PBKDF2_HMAC(passphrase.constData(), int(passphrase.size()),
+                              reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), kKdfRounds,
+                              EVP_sha1(), kKeySize, key) != 1)
+            return {};
+        const QByteArray raw = "x'" + QByteArray(reinterpret_cast<const char *>(key), kKeySize).toHex() + '\'';
+        OPENSSL_cleanse(key, sizeof key);
+        qCDebug(korSqlite) << "key derived for" << path;
+        keys_.insert(id, raw);
+        return raw;
+    }
+    // A key the file did not open with (a file made with other settings) is not offered again.
+    void forget(const QByteArray &passphrase, const QByteArray &salt)
+    {
+        const QByteArray id = keyId(passphrase, salt);
+        QMutexLocker lock(&mutex_);
+        keys_.remove(id);
+    }
+
+private:
+    // The passphrase itself is not kept as the cache's key.
+    static QByteArray keyId(const QByteArray &passphrase, const QByteArray &salt)
+    {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        h.addData(salt);
+        h.addData(passphrase);
+        return h.result();
+    }
+
+    QMutex mutex_;
+    QHash<QByteArray, QByteArray> keys_;
+};
+
+DerivedKeys &derivedKeys()
+{
+    static DerivedKeys keys;
+    return keys;
+}
+
+// The salt the engine wrote at the start of an encrypted file; empty for a new or empty file,
+// which gets its salt when the engine first writes it.
+QByteArray fileSalt(const QString &path)
+{
+    if (path == QLatin1String(":memory:"))
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    const QByteArray salt = f.read(kSaltSize);
+    return salt.size() == kSaltSize ? salt : QByteArray();
+}
+
+}  // namespace
+
 void Connection::open(const QString &path, const QString &password, OpenMode mode)
+{
+    close();
+    // The engine would open a named pipe and wait on it for good, and a folder or a device is no
+    // database either: anything there that is not a regular file is refused before it is opened.
+    if (path != QLatin1String(":memory:") && QFile::exists(path)) {
+        const QString problem = regularFileProblem(path);
+        if (!problem.isEmpty())
+            throw DbError(SQLITE_CANTOPEN, SQLITE_CANTOPEN,
+                          QStringLiteral("%1 cannot be opened: %2").arg(path, problem));
+    }
+    const QByteArray passphrase = password.toUtf8();
+    const QByteArray salt = passphrase.isEmpty() ? QByteArray() : fileSalt(path);
+    const QByteArray raw = salt.isEmpty() ? QByteArray() : derivedKeys().rawKey(passphrase, salt, path);
+    if (raw.isEmpty()) {
+        openKeyed(path, passphrase, mode);
+        return;
+    }
+    try {
+        openKeyed(path, raw, mode);
+    } catch (const DbError &e) {
+        if (e.code() != SQLITE_NOTADB)
+            throw;
+        // Not the engine's default derivation for this file (or the wrong passphrase): the
+        // engine derives the key itself and says which.
+        derivedKeys().forget(passphrase, salt);
+        openKeyed(path, passphrase, mode);
+    }
+}
+
+void Connection::openKeyed(const QString &path, const QByteArray &key, OpenMode mode)
 {
     close();
     textLimit_ = nullptr;
@@ -310,14 +421,6 @@ void Connection::open(const QString &path, const QString &password, OpenMode mod
         break;
     }
     const QByteArray file = path.toUtf8();
-    // The engine would open a named pipe and wait on it for good, and a folder or a device is no
-    // database either: anything there that is not a regular file is refused before it is opened.
-    if (path != QLatin1String(":memory:") && QFile::exists(path)) {
-        const QString problem = regularFileProblem(path);
-        if (!problem.isEmpty())
-            throw DbError(SQLITE_CANTOPEN, SQLITE_CANTOPEN,
-                          QStringLiteral("%1 cannot be opened: %2").arg(path, problem));
-    }
     // What lies beside the file before the attempt: only what the attempt itself creates is
     // removed when it fails, never another program's log.
     const QString walPath = path + QStringLiteral("-wal");
@@ -344,7 +447,6 @@ void Connection::open(const QString &path, const QString &password, OpenMode mod
     db_ = db;
     path_ = path;
     sqlite3_extended_result_codes(db_, 1);
-    const QByteArray key = password.toUtf8();
     if (!key.isEmpty())
         sqlite3_key(db_, key.constData(), key.size());
     sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);

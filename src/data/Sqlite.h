@@ -112,6 +112,7 @@ public:
     // that is not a database fails here rather than at the first query. The write-ahead log is
     // kept small (kJournalSizeLimit). When the open fails, the "-wal" and "-shm" files that the
     // attempt created are removed again; those that were there before are left alone.
+    // The key of an existing file is derived once per process (see Sqlite.cpp).
     void open(const QString &path, const QString &password, OpenMode mode = OpenMode::ReadWrite);
     // How many characters a stored text of a table's column is read as, at most (0: whole). A
     // longer text (written by another tool, say) is cut to that length whenever a statement of
@@ -160,6 +161,9 @@ public:
 
 private:
     friend class OneBusyWait;
+    // `key`: the passphrase, or a raw key ("x'<hex>'").
+    void openKeyed(const QString &path, const QByteArray &key, OpenMode mode);
+
     sqlite3 *db_ = nullptr;
     // While a OneBusyWait is open: the first statement that found the file busy past the timeout
     // sets the timeout to 0 for the rest of the action.
