@@ -656,10 +656,29 @@ bool CleanUpDatabase(const QString &pathIn, StartupUi *ui)
     return replaced;
 }
 
-OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept)
+namespace {
+
+bool inWriteAheadMode(db::Connection &conn)
+{
+    return conn.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                                 Qt::CaseInsensitive) == 0;
+}
+
+// Whether a journal of unsaved changes is there, which the start offers to keep or undo (a write).
+bool holdsUnsavedChanges(db::Connection &conn)
+{
+    return conn.tableExists(QStringLiteral("ChangeJournal")) &&
+           conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ChangeJournal)")).toInt() != 0;
+}
+
+}  // namespace
+
+OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept, bool *checkLater)
 {
     if (orderKept)
         *orderKept = false;
+    if (checkLater)
+        *checkLater = false;
     setDatabasePath(QString());
     if (!LocateDatabase(ui))
         return OpenOutcome::Cancelled;
@@ -719,15 +738,23 @@ OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept)
         // and the clean-up or the upgrade would write to the file: check it before anything is
         // written, on the connection the program goes on with (one key derivation, not two).
         conn.open(databasePath(), databasePassword());
-        const QString damage = damageFoundOn(conn);
-        if (!damage.isEmpty())
-            return refuse(damagedFileText(databasePath(), damage));
+        const std::optional<int> version = storedSchemaVersion(conn);
+        compact = worthCompacting(conn, info.size());
+        // Reading every page costs time in proportion to the file. When the start itself writes
+        // nothing, the caller may have it done beside the launcher instead (checkLater).
+        const bool startWrites = compact || version != kSchemaVersion || !inWriteAheadMode(conn) ||
+                                 holdsUnsavedChanges(conn);
+        if (checkLater && !startWrites) {
+            *checkLater = true;
+        } else {
+            const QString damage = damageFoundOn(conn);
+            if (!damage.isEmpty())
+                return refuse(damagedFileText(databasePath(), damage));
+        }
         // A newer program may have changed what the tables mean; this one would stamp its own
         // version on the file and then misread it.
-        const std::optional<int> version = storedSchemaVersion(conn);
         if (version && *version > kSchemaVersion)
             return refuse(newerFileText(databasePath(), *version));
-        compact = worthCompacting(conn, info.size());
     } catch (const db::DbError &e) {
         if (e.code() == 26)  // SQLITE_NOTADB: not a database, or not one with this password
             return refuse(notAPriceListText(databasePath()));

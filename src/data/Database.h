@@ -125,7 +125,12 @@ enum class OpenOutcome {
 // write-ahead logging, so korlist keeps reading while catalogsync writes; a commit lands in the
 // "-wal" file and reaches the file itself at a checkpoint. `orderKept` (when given) says whether the
 // kept changes held the quantities of an order (see AbandonedChangesAnswer).
-OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept = nullptr);
+//
+// The damage check reads every page. With `checkLater` given, a start that writes nothing to the
+// file (no compaction, no upgrade, no unsaved changes to keep or undo, already in write-ahead mode)
+// skips it and sets *checkLater: the caller then has the file checked (BackgroundFileCheck) before
+// anything writes to it.
+OpenOutcome OpenDatabase(StartupUi &ui, bool *orderKept = nullptr, bool *checkLater = nullptr);
 struct AbandonedChangesAnswer {
     // The file holds no such changes any more.
     bool settled = false;

@@ -1,6 +1,7 @@
 // The files beside the price list: the write-ahead log stays small, a full disk at open is named
 // as such and leaves nothing behind, and a damaged file is refused at start-up without a write.
 #include "data/Database.h"
+#include "data/FileCheck.h"
 #include "DbFixture.h"
 #include "TestSupport.h"
 
@@ -9,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -266,26 +269,8 @@ TEST_F(DatabaseFilesTest, AFailedOpenKeepsTheLogFilesThatWereThereBefore)
 // page of an encrypted file; the file must be named and left exactly as it is.
 TEST_F(DatabaseFilesTest, ADamagedPageIsReportedAtStartUpAndNothingIsWritten)
 {
-    {
-        // Enough items for many pages, so that a page in the middle holds rows.
-        db::Connection c;
-        c.open(db, databasePassword());
-        db::Transaction t(c);
-        for (int i = 0; i < 400; ++i)
-            c.exec(QStringLiteral("INSERT INTO Item (ProductID, ProductCode, \"Article&Size\", Price) VALUES (1, ?1, ?2, 1)"),
-                   {QStringLiteral("X%1").arg(i), QString(200, QLatin1Char('a' + i % 26))});
-        t.commit();
-    }
+    kortest::damagePageInTheMiddle(db);
     ASSERT_FALSE(besideFiles());
-    const qint64 pageSize = 4096;
-    const qint64 pages = QFileInfo(db).size() / pageSize;
-    ASSERT_GT(pages, 10);
-    {
-        QFile f(db);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((pages / 2) * pageSize + 100));
-        f.write(QByteArray(16, '\x5a'));
-    }
     const QByteArray before = fileHash();
     MessageRecordingUi ui;
     EXPECT_EQ(OpenDatabase(ui), OpenOutcome::Failed);
@@ -296,6 +281,85 @@ TEST_F(DatabaseFilesTest, ADamagedPageIsReportedAtStartUpAndNothingIsWritten)
     EXPECT_FALSE(sharedConnection().isOpen());
     EXPECT_EQ(fileHash(), before);
     EXPECT_FALSE(besideFiles());
+}
+
+// The check reads every page, so a start that writes nothing leaves it to run beside the launcher;
+// a start that is about to write checks first, and a damaged file is refused unchanged.
+TEST_F(DatabaseFilesTest, ADamagedPageIsFoundBeforeTheStartWritesOrLeftToTheLaterCheck)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> prepare;
+        bool startWrites;
+    };
+    const Case cases[] = {
+        {"nothing to write", [](const QString &) {}, false},
+        {"not yet in write-ahead mode",
+         [](const QString &path) {
+             db::Connection c;
+             kortest::openDatabase(c, path);
+             c.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+         },
+         true},
+        {"schema to upgrade",
+         [](const QString &path) {
+             db::Connection c;
+             kortest::openDatabase(c, path);
+             c.exec(QStringLiteral("UPDATE DbInfo SET Version = 24"));
+         },
+         true},
+        {"unsaved changes of an ended program",
+         [](const QString &path) {
+             db::Connection c;
+             kortest::openDatabase(c, path);
+             c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ChangeJournal (Seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                   "Owner TEXT, TableName TEXT, Op TEXT, RowKey INTEGER, Changed TEXT, At INTEGER)"));
+             c.exec(QStringLiteral("INSERT INTO ChangeJournal (Owner, TableName, Op, RowKey) VALUES ('gone', 'Item', "
+                                   "'U', 1)"));
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sharedConnection().close();
+        kortest::createDatabase(db);
+        c.prepare(db);
+        kortest::damagePageInTheMiddle(db);
+        if (c.startWrites)
+            c.prepare(db);  // the damage fixture leaves the file in write-ahead mode
+        const QByteArray before = kortest::fileHash(db);
+        MessageRecordingUi ui;
+        bool checkLater = false;
+        const OpenOutcome outcome = OpenDatabase(ui, nullptr, &checkLater);
+        if (c.startWrites) {
+            EXPECT_EQ(outcome, OpenOutcome::Failed);
+            EXPECT_FALSE(checkLater);
+            ASSERT_EQ(ui.messages.size(), 1);
+            EXPECT_TRUE(ui.messages.last().contains(QStringLiteral("is damaged"))) << qPrintable(ui.messages.last());
+        } else {
+            EXPECT_EQ(outcome, OpenOutcome::Opened);
+            EXPECT_TRUE(checkLater);
+            EXPECT_TRUE(ui.messages.isEmpty());
+            sharedConnection().close();
+            BackgroundFileCheck check(db);
+            EXPECT_FALSE(check.wait().isEmpty());
+        }
+        EXPECT_EQ(kortest::fileHash(db), before);
+    }
+}
+
+TEST_F(DatabaseFilesTest, TheCheckBesideTheProgramFindsASoundFileSoundAndTellsOnce)
+{
+    BackgroundFileCheck check(db);
+    QStringList verdicts;
+    QObject::connect(&check, &BackgroundFileCheck::finished, [&](const QString &d) { verdicts << d; });
+    EXPECT_EQ(check.wait(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(verdicts.size(), 1, 120000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(verdicts, QStringList{QString()});
+    // Going away while a check runs stops it.
+    auto running = std::make_unique<BackgroundFileCheck>(db);
+    running.reset();
 }
 
 // Another program that finds none of this program's locks on the file (they went with a descriptor

@@ -2,8 +2,10 @@
 
 #include "data/Database.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -90,6 +92,34 @@ QString useNewSharedDatabase(const QString &folder)
 }
 
 void createDatabase(const QString &path) { build(path, schemaText(), 25); }
+
+void damagePageInTheMiddle(const QString &path)
+{
+    {
+        kor::db::Connection c;
+        openDatabase(c, path);
+        kor::prepareConnection(c);
+        kor::db::Transaction t(c);
+        for (int i = 0; i < 400; ++i)
+            c.exec(QStringLiteral("INSERT INTO Item (ProductID, ProductCode, \"Article&Size\", Price) VALUES (1, ?1, ?2, 1)"),
+                   {QStringLiteral("X%1").arg(i), QString(200, QLatin1Char('a' + i % 26))});
+        t.commit();
+    }
+    const qint64 pageSize = 4096;
+    const qint64 pages = QFileInfo(path).size() / pageSize;
+    QFile f(path);
+    if (pages < 10 || !f.open(QIODevice::ReadWrite) || !f.seek((pages / 2) * pageSize + 100))
+        qFatal("the test file could not be damaged");
+    f.write(QByteArray(16, '\x5a'));
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
 
 void createDatabaseAtVersion(const QString &path, int version) { build(path, schemaText(), version); }
 

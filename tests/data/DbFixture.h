@@ -13,6 +13,12 @@ void createDatabase(const QString &path);
 // Creates a database as it was at schema `version` (0 means without DbInfo): the columns that
 // later upgrade steps add are left out.
 void createDatabaseAtVersion(const QString &path, int version);
+// Fills the database at `path` with enough items for many pages, leaves it in write-ahead mode as
+// the programs do, then overwrites a few bytes of a page in the middle that holds rows, as a
+// damaged disk or a bad copy would.
+void damagePageInTheMiddle(const QString &path);
+// A hash of the file's bytes, to show that nothing was written to it.
+QByteArray fileHash(const QString &path);
 // Opens `path` with the program's database password.
 void openDatabase(kor::db::Connection &conn, const QString &path);
 // Creates the small database as "KorList.db" in `folder` and makes it the program's database:

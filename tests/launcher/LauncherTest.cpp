@@ -250,6 +250,45 @@ TEST_F(LauncherTest, UpdateAndUploadAskFirstAndStartTheirProgramsByName)
     EXPECT_TRUE(v->isEnabled());
 }
 
+// A start that writes nothing leaves the damage check to run beside the launcher: every entry that
+// writes to the file waits for it, and a damaged file ends the program unchanged.
+TEST_F(LauncherTest, ADamagedFileFoundBesideTheLauncherEndsTheProgramBeforeAnythingWritesToIt)
+{
+    struct Entry {
+        const char *name;
+        int row, column;
+    };
+    const Entry entries[] = {{"Sales Order Creator", 6, 1}, {"Update Product Data", 9, 0}, {"Clear", 12, 2}};
+    for (const Entry &e : entries) {
+        SCOPED_TRACE(e.name);
+        sharedConnection().close();
+        kortest::createDatabase(db);
+        kortest::damagePageInTheMiddle(db);
+        const QByteArray before = kortest::fileHash(db);
+        auto v = start();
+        ASSERT_TRUE(v);
+        int made = 0;
+        v->setCreatorFactory([&](bool) -> QWidget * {
+            ++made;
+            return nullptr;
+        });
+        MessageBox::clearShown();
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        clickCell(*v, e.row, e.column);
+        EXPECT_EQ(made, 0);
+        EXPECT_TRUE(started.isEmpty());
+        ASSERT_FALSE(MessageBox::shown().isEmpty());
+        EXPECT_EQ(MessageBox::lastShown().caption, QString::fromLatin1(kOpenErrorCaption));
+        EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("is damaged")))
+            << qPrintable(MessageBox::lastShown().text);
+        EXPECT_FALSE(sharedConnection().isOpen());
+        EXPECT_EQ(kortest::fileHash(db), before);
+        // Once said, the entries stay shut.
+        clickCell(*v, 6, 1);
+        EXPECT_EQ(made, 0);
+    }
+}
+
 TEST_F(LauncherTest, TheRealProgramStartReportsAMissingProgram)
 {
     Vizo::setStartProgramHook(nullptr);

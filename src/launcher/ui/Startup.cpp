@@ -58,7 +58,8 @@ std::unique_ptr<Vizo> runStartProcedure()
 
     LauncherStartupUi ui(launcher.get());
     bool orderKept = false;
-    switch (OpenDatabase(ui, &orderKept)) {
+    bool checkLater = false;
+    switch (OpenDatabase(ui, &orderKept, &checkLater)) {
     case OpenOutcome::Opened:
         break;
     case OpenOutcome::Cancelled:
@@ -70,6 +71,8 @@ std::unique_ptr<Vizo> runStartProcedure()
 
     launcher->show();
     doEvents(3);
+    if (checkLater)
+        launcher->checkFileBeside(databasePath());
     launcher->bLoading = false;
     doEvents(3);
     return launcher;

@@ -4,6 +4,7 @@
 
 #include "data/BusyPointer.h"
 #include "data/Database.h"
+#include "data/FileCheck.h"
 #include "data/Files.h"
 #include "gui/Dialogs.h"
 #include "gui/Gui.h"
@@ -323,6 +324,9 @@ void Vizo::setStartProgramHook(std::function<bool(const QString &, QString *)> h
 
 void Vizo::startProgram(const QString &program)
 {
+    // The programs started from here write to the price list.
+    if (!fileSound())
+        return;
     // Programs are started by name from the program's own folder, without waiting for them.
     const QString path = QDir(kor::programFolder()).filePath(program);
     QString error;
@@ -353,7 +357,7 @@ void Vizo::openCreator()
         bringCreatorForward();
         return;
     }
-    if (openingCreator_)
+    if (openingCreator_ || !fileSound())
         return;
     if (!creatorFactory_) {
         kor::MessageBox::information(this, kor::programTitle(), QStringLiteral("The Sales Order Creator is not available."));
@@ -377,6 +381,39 @@ void Vizo::openCreator()
         return;
     creator_->raise();
     creator_->activateWindow();
+}
+
+Vizo::~Vizo() = default;
+
+void Vizo::checkFileBeside(const QString &path)
+{
+    fileCheckPath_ = path;
+    fileCheck_ = std::make_unique<kor::BackgroundFileCheck>(path);
+    connect(fileCheck_.get(), &kor::BackgroundFileCheck::finished, this, &Vizo::fileChecked);
+}
+
+bool Vizo::fileSound()
+{
+    if (fileCheck_) {
+        kor::BusyPointer busy;
+        fileChecked(fileCheck_->wait());
+    }
+    return !fileDamaged_;
+}
+
+void Vizo::fileChecked(const QString &damage)
+{
+    if (!fileCheck_)
+        return;  // the verdict was already acted on
+    fileCheck_.reset();
+    if (damage.isEmpty())
+        return;
+    fileDamaged_ = true;
+    // Nothing has written to the file yet: it is let go unchanged, and the program ends.
+    kor::CloseDatabase();
+    kor::MessageBox::critical(this, QString::fromLatin1(kor::kOpenErrorCaption),
+                              kor::damagedFileText(fileCheckPath_, damage));
+    QCoreApplication::exit(1);
 }
 
 void Vizo::bringCreatorForward()
@@ -418,7 +455,8 @@ void Vizo::activateCell(int row, int column)
             if (kor::MessageBox::show(this, QMessageBox::Question, QStringLiteral("Clear Company Discounts?"),
                                       QStringLiteral("Do you want to clear all discounts and discounted\nprices in "
                                                      "the database (Yes/No)"),
-                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
+                fileSound()) {
                 QString failure;
                 if (!kor::ClearDiscounts(&failure))
                     kor::MessageBox::critical(this, QStringLiteral("Clear Company Discounts?"), failure);

@@ -4,6 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+namespace kor {
+class BackgroundFileCheck;
+}
 
 class QLabel;
 class QTableWidget;
@@ -13,6 +18,7 @@ class Vizo : public QWidget {
     Q_OBJECT
 public:
     explicit Vizo(QWidget *parent = nullptr);
+    ~Vizo() override;
 
     // True from the moment the launcher loads until the start procedure has finished.
     bool bLoading = false;
@@ -36,6 +42,10 @@ public:
     // The creator this launcher opened, while it is open. There is one at a time: asking for it
     // again brings it forward.
     QWidget *openCreatorWindow() const { return creator_; }
+    // The start left the damage check of the price list at `path` to run beside the launcher:
+    // every entry that may write to the file waits for its verdict, and a damaged file is named
+    // to the user and ends the program before anything is written to it.
+    void checkFileBeside(const QString &path);
     // How documents are opened and programs started (tests replace them).
     static void setOpenDocumentHook(std::function<bool(const QString &path)> hook);
     static void setStartProgramHook(std::function<bool(const QString &program, QString *error)> hook);
@@ -51,6 +61,9 @@ private:
     void startProgram(const QString &program);
     void openCreator();
     void bringCreatorForward();
+    // Waits for the check of the file; false (the user told, the program ending) when it is damaged.
+    bool fileSound();
+    void fileChecked(const QString &damage);
 
     QLabel *logo_ = nullptr;
     QLabel *picture_ = nullptr;
@@ -64,4 +77,7 @@ private:
     bool orderToBringBack_ = false;
     QPointer<QWidget> creator_;
     bool openingCreator_ = false;
+    std::unique_ptr<kor::BackgroundFileCheck> fileCheck_;
+    QString fileCheckPath_;
+    bool fileDamaged_ = false;
 };
