@@ -130,7 +130,11 @@ QString priceListRunningText(const QString &version, const QDateTime &now, const
            locale.toString(now, QStringLiteral("dd-MMM-yyyy  hh:mm"));
 }
 
-std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options)
+namespace {
+
+// Lays the list out on `page`, from StartDoc to the end of its table. False when the progress
+// callback cancelled it or the page's sink stopped taking pages.
+bool layPriceList(ReportPage &page, const std::vector<PriceListRow> &rows, const PriceListOptions &options)
 {
     const QDateTime now = options.now.isValid() ? options.now : Clock::now();
     const QString version = options.version.isEmpty() ? korlistVersion() : options.version;
@@ -138,7 +142,6 @@ std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &ro
     const QStringList heading = layout.heading.split(QLatin1Char('|'));
     const int basis = options.basis >= 0 && options.basis < 7 ? options.basis : 0;
 
-    ReportPage page;
     page.setTitle(QStringLiteral("Korvo Price List"));
     page.setPaperA4();
     page.setRunningText(priceListRunningText(version, now, options.locale));
@@ -148,8 +151,8 @@ std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &ro
     page.startTable();
     const int total = int(rows.size());
     for (int i = 0; i < total; ++i) {
-        if (options.progress && i % kProgressStep == 0 && !options.progress(i, total))
-            return std::nullopt;
+        if (i % kProgressStep == 0 && ((options.progress && !options.progress(i, total)) || page.stopped()))
+            return false;
         const int n = i + 1;
         page.setTableRowBackground(n % 2 == 1 ? priceListShade() : QColor());
         page.addTableRow(layout.format, heading, priceListCells(n, rows[size_t(i)], options.withPrices, basis,
@@ -157,7 +160,23 @@ std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &ro
     }
     page.setTableRowBackground(QColor());
     page.endTable();
-    if (options.progress && !options.progress(total, total))
+    return !options.progress || options.progress(total, total);
+}
+
+}  // namespace
+
+bool writePriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options, ReportPageSink &sink)
+{
+    ReportPage page(&sink);
+    const bool laid = layPriceList(page, rows, options);
+    page.EndDoc();
+    return laid && !page.stopped();
+}
+
+std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options)
+{
+    ReportPage page;
+    if (!layPriceList(page, rows, options))
         return std::nullopt;
     return page.EndDoc();
 }

@@ -78,7 +78,12 @@ struct PriceListOptions {
 // "Korvo Price List (vX.Y.Z)|Page %d|DD-MMM-YYYY  HH:NN".
 QString priceListRunningText(const QString &version, const QDateTime &now, const QLocale &locale);
 
-// The printed price list; nothing when the progress callback cancelled it.
+// The printed price list, each page handed to `sink` as soon as it is made (a printer or a PDF
+// writer draws it then and lets it go), so a list of any length holds one page in memory. False
+// when the progress callback cancelled it or the sink stopped taking pages.
+[[nodiscard]] bool writePriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options,
+                                  ReportPageSink &sink);
+// The printed price list with every page kept; nothing when the progress callback cancelled it.
 std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options);
 
 // ---- The discount/mark-up export -----------------------------------------------------------------
