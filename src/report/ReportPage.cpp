@@ -495,15 +495,16 @@ QStringList wrapCell(const QString &text, Measure &&measure, const QFontMetricsF
         }
         QString current;
         for (const QString &word : line.split(QLatin1Char(' '))) {
+            // Measured through `measure`, which remembers: a line of one word was measured above.
             const QString tried = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-            if (metrics.horizontalAdvance(tried) <= width) {
+            if (measure(tried) <= width) {
                 current = tried;
                 continue;
             }
             if (!current.isEmpty())
                 out << current;
             current = word;
-            while (cutWords && current.size() > 1 && metrics.horizontalAdvance(current) > width) {
+            while (cutWords && current.size() > 1 && measure(current) > width) {
                 int cut = 1;
                 while (cut < current.size() - 1 && metrics.horizontalAdvance(current.left(cut + 1)) <= width)
                     ++cut;
