@@ -2,9 +2,10 @@
 // bare QPdfWriter loop that draws the same cell texts at fixed positions in the same font on as
 // many pages.
 //
-//   PriceList  the product table's rows read from the loaded table model, the document laid out
-//              (layout, table breaks with the heading repeated, shading, running text) and each
-//              page drawn onto the PDF through the page component as soon as it is made.
+//   PriceList  the product table's rows read one by one from the loaded table model as the
+//              document is laid out (layout, table breaks with the heading repeated, shading,
+//              running text), each page drawn onto the PDF through the page component as soon as
+//              it is made.
 //   Bare       one drawText per cell on a QPdfWriter, no measuring, no layout, no rules.
 //   Layout     the rows and the pages laid out and counted, nothing drawn.
 //
@@ -120,9 +121,8 @@ void BM_PriceListPdf(benchmark::State &state)
         timer.start();
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        const std::vector<kor::PriceListRow> rows = kor::collectPriceListRows(model);
         kor::ReportPdfWriter pdf(out);
-        if (!kor::writePriceList(rows, o, pdf) || !pdf.finish()) {
+        if (!kor::writePriceList(model, o, pdf) || !pdf.finish()) {
             state.SkipWithError("the price list was not written");
             return;
         }
@@ -130,7 +130,7 @@ void BM_PriceListPdf(benchmark::State &state)
         state.SetIterationTime(s);
         g_list.push_back(s);
         g_pages = pdf.pageCount();
-        g_rows = int(rows.size());
+        g_rows = model.shownRowCount();
         g_peakMb = std::max(g_peakMb, peakResidentMb());
         state.counters["pages"] = pdf.pageCount();
         state.counters["bytes"] = double(out.data().size());
@@ -144,7 +144,7 @@ void BM_PriceListLayout(benchmark::State &state)
     const kor::PriceListOptions o = options();
     for (auto _ : state) {
         kor::ReportPageCounter pages;
-        benchmark::DoNotOptimize(kor::writePriceList(kor::collectPriceListRows(model), o, pages));
+        benchmark::DoNotOptimize(kor::writePriceList(model, o, pages));
         benchmark::DoNotOptimize(pages.pageCount());
     }
 }
@@ -176,6 +176,8 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     table();  // the catalogue is generated and loaded before anything is timed
+    resetPeakResident();
+    const double loadedMb = peakResidentMb();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -186,7 +188,8 @@ int main(int argc, char **argv)
     std::printf("\nSummary (medians, %d rows, %d pages):\n", g_rows, g_pages);
     std::printf("  price list %.3f s, bare QPdfWriter loop %.3f s, ratio %.2f (limit 2.00) %s\n", list, bare,
                 list / bare, ratioOk ? "ok" : "OVER");
-    std::printf("  peak resident while the price list is written %.0f MB (limit 300) %s\n", g_peakMb,
-                memoryOk ? "ok" : "OVER");
+    std::printf("  peak resident while the price list is written %.0f MB (limit 300) %s; %.0f MB with the table "
+                "loaded before\n",
+                g_peakMb, memoryOk ? "ok" : "OVER", loadedMb);
     return ratioOk && memoryOk ? 0 : 1;
 }

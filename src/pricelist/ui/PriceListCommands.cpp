@@ -7,6 +7,7 @@
 #include "pricing/ui/frmGetPassword.h"
 #include "report/ReportWriter.h"
 #include "report/ui/ReportPrinting.h"
+#include "table/KorTableModel.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -35,11 +36,11 @@ void PrintPriceList(const KorTableModel &productModel, int basis, QWidget *paren
         return;
 
     BusyPointer busy;
-    const std::vector<PriceListRow> rows = collectPriceListRows(productModel);
-    // Each page goes to the printer as soon as it is made, so a list of any length holds one page
-    // in memory. A long list keeps the window system answering and can be stopped.
+    // Each row is read as it is laid out and each page goes to the printer as soon as it is made,
+    // so a list of any length holds one page in memory. A long list keeps the window system
+    // answering and can be stopped.
     QProgressDialog progress(QStringLiteral("Printing the price list..."), QStringLiteral("&Cancel"), 0,
-                             int(rows.size()), parent);
+                             productModel.shownRowCount(), parent);
     progress.setObjectName(QStringLiteral("prgPriceList"));
     progress.setWindowTitle(QStringLiteral("Print List"));
     progress.setWindowModality(Qt::ApplicationModal);
@@ -56,7 +57,7 @@ void PrintPriceList(const KorTableModel &productModel, int basis, QWidget *paren
         return !cancelled;
     };
     ReportPrinterWriter printing(printer);
-    const bool laid = writePriceList(rows, options, printing);
+    const bool laid = writePriceList(productModel, options, printing);
     progress.reset();
     if (!laid && cancelled) {
         printing.abandon();
