@@ -10,7 +10,11 @@
 #include "orderoutput/OrderFiles.h"
 #include "table/KorTableModel.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace kor {
 
@@ -123,15 +127,79 @@ PriceListLayout priceListLayout(bool withPrices)
             QStringLiteral("^+10mm|<+35mm|>+35mm|^+25mm|<+55mm")};
 }
 
-QStringList priceListCells(int n, const PriceListRow &row, bool withPrices, int basis, const QLocale &locale)
+namespace {
+
+// The price cell of a row: the price of `basis` to the cent, or "POA".
+QString priceCellText(const PriceListRow &row, int basis, const QLocale &locale)
+{
+    return row.showPrice ? currencyText(row.prices.at(size_t(basis)), locale) : QStringLiteral("POA");
+}
+
+// The cells of printed row `n` from its packed text and its price text (none without prices).
+QStringList rowCells(int n, const PriceListRow &row, const QString &packed, const QString *price)
 {
     QStringList cells;
     cells.reserve(6);
-    cells << QString::number(n) << row.ProductCode << packedText(row.PackedNumber, row.PackedForm);
-    if (withPrices)
-        cells << (row.showPrice ? currencyText(row.prices.at(size_t(basis)), locale) : QStringLiteral("POA"));
+    cells << QString::number(n) << row.ProductCode << packed;
+    if (price)
+        cells << *price;
     cells << QString() << QString();
     return cells;
+}
+
+// The cells of the rows of one list. A long list repeats a few dozen packs and a few thousand
+// prices: each of their texts is made once.
+class ListCells {
+public:
+    ListCells(bool withPrices, int basis, const QLocale &locale)
+        : withPrices_(withPrices), basis_(basis), locale_(locale)
+    {
+    }
+
+    QStringList cells(int n, const PriceListRow &row)
+    {
+        const QString &packed = remembered(packs_, std::make_pair(row.PackedNumber, row.PackedForm),
+                                           [&row] { return packedText(row.PackedNumber, row.PackedForm); });
+        if (!withPrices_)
+            return rowCells(n, row, packed, nullptr);
+        const double price = row.prices.at(size_t(basis_));
+        if (!row.showPrice || std::isnan(price)) {
+            const QString text = priceCellText(row, basis_, locale_);
+            return rowCells(n, row, packed, &text);
+        }
+        const QString &text = remembered(prices_, price, [&] { return priceCellText(row, basis_, locale_); });
+        return rowCells(n, row, packed, &text);
+    }
+
+private:
+    // The text kept under `key`, made by `make` the first time; a store that grows past a bound
+    // starts again.
+    template <class Key, class Make>
+    static const QString &remembered(QHash<Key, QString> &store, const Key &key, Make &&make)
+    {
+        if (const auto it = store.constFind(key); it != store.cend())
+            return *it;
+        if (store.size() >= 50000)
+            store.clear();
+        return *store.insert(key, make());
+    }
+
+    bool withPrices_;
+    int basis_;
+    QLocale locale_;
+    QHash<std::pair<QString, QString>, QString> packs_;
+    QHash<double, QString> prices_;
+};
+
+}  // namespace
+
+QStringList priceListCells(int n, const PriceListRow &row, bool withPrices, int basis, const QLocale &locale)
+{
+    const QString packed = packedText(row.PackedNumber, row.PackedForm);
+    if (!withPrices)
+        return rowCells(n, row, packed, nullptr);
+    const QString price = priceCellText(row, basis, locale);
+    return rowCells(n, row, packed, &price);
 }
 
 QString priceListRunningText(const QString &version, const QDateTime &now, const QLocale &locale)
@@ -161,12 +229,13 @@ bool layPriceList(ReportPage &page, int total, RowAt &&rowAt, const PriceListOpt
     page.StartDoc();
     page.setFont(kFont, 10, true);
     page.startTable();
+    ListCells cells(options.withPrices, basis, options.locale);
     for (int i = 0; i < total; ++i) {
         if (i % kProgressStep == 0 && ((options.progress && !options.progress(i, total)) || page.stopped()))
             return false;
         const int n = i + 1;
         page.setTableRowBackground(n % 2 == 1 ? priceListShade() : QColor());
-        page.addTableRow(layout.format, heading, priceListCells(n, rowAt(i), options.withPrices, basis, options.locale));
+        page.addTableRow(layout.format, heading, cells.cells(n, rowAt(i)));
     }
     page.setTableRowBackground(QColor());
     page.endTable();
