@@ -95,7 +95,7 @@ QStringList ReportDocument::pageTexts(const Page &page)
 
 void ReportDocument::drawPage(QPainter &painter, int page) const { drawPage(painter, pages_.at(size_t(page))); }
 
-void ReportDocument::drawPage(QPainter &painter, const Page &page) const
+void ReportDocument::drawPage(QPainter &painter, const Page &page, ReportTextRuns *texts) const
 {
     painter.save();
     const double sx = painter.device()->logicalDpiX() / kTwipsPerInch;
@@ -113,7 +113,10 @@ void ReportDocument::drawPage(QPainter &painter, const Page &page) const
                 font = t->font;
                 painter.setFont(fonts_[size_t(font)]);
             }
-            painter.drawText(QPointF(t->x, t->baseline), t->text);
+            if (texts)
+                texts->draw(painter, fonts_[size_t(font)], font, QPointF(t->x, t->baseline), t->text);
+            else
+                painter.drawText(QPointF(t->x, t->baseline), t->text);
         } else if (const auto *l = std::get_if<Line>(&op)) {
             if (pen.widthF() != l->width) {
                 pen.setWidthF(l->width);

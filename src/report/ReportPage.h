@@ -31,6 +31,7 @@ class QPrinter;
 namespace kor {
 
 class ReportPageSink;
+class ReportTextRuns;
 
 // Twips of a measure: a number with a unit ("1cm", "1.5cm", "30mm", "1in", "12pt") or bare twips
 // ("567", "567tw"). No value for a text that is not a measure.
@@ -103,8 +104,9 @@ public:
     // top left corner.
     void drawPage(QPainter &painter, int page) const;
     // The same for a page whose operations name this document's fonts and pictures (a page
-    // handed to a sink while the document is made).
-    void drawPage(QPainter &painter, const Page &page) const;
+    // handed to a sink while the document is made); `texts`, when given, draws the texts (a
+    // writer's texts drawn again and again).
+    void drawPage(QPainter &painter, const Page &page, ReportTextRuns *texts = nullptr) const;
     // Sends the pages (the range the printer was given, else all) to `printer`: A4, full page.
     // `pageDone` hears of each page sent (a long document keeps its window answering).
     bool print(QPrinter &printer, ReportError *error = nullptr,

@@ -7,8 +7,10 @@
 #include <QFileDevice>
 #include <QLoggingCategory>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -21,6 +23,47 @@ namespace {
 ReportError painterError(const QString &what) { return {-1, what}; }
 
 }  // namespace
+
+// ---- Texts drawn again and again ----------------------------------------------------------------
+
+void ReportTextRuns::draw(QPainter &painter, const QFont &font, int fontIndex, const QPointF &baseline,
+                          const QString &text)
+{
+    // Only a PDF (a PDF writer, or a printer, which prints through one) is known to draw the glyphs
+    // exactly as it draws the text; a line break or a tab is the text drawing's own business.
+    if (text.isEmpty() || fontIndex < 0 || painter.paintEngine() == nullptr || painter.paintEngine()->type() != QPaintEngine::Pdf ||
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    if (fonts_.size() <= size_t(fontIndex))
+        fonts_.resize(size_t(fontIndex) + 1);
+    FontTexts &texts = fonts_[size_t(fontIndex)];
+    // Bounded: a document of many different texts starts again rather than keeping them all.
+    constexpr qsizetype kKept = 20000;
+    auto found = texts.shaped.constFind(text);
+    if (found == texts.shaped.cend()) {
+        if (!texts.drawnOnce.contains(text)) {
+            if (texts.drawnOnce.size() >= kKept)
+                texts.drawnOnce.clear();
+            texts.drawnOnce.insert(text);
+            painter.drawText(baseline, text);
+            return;
+        }
+        texts.drawnOnce.remove(text);
+        QTextLayout layout(text, font);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (texts.shaped.size() >= kKept)
+            texts.shaped.clear();
+        found = texts.shaped.insert(text, {layout.glyphRuns(), line.ascent()});
+    }
+    const QPointF origin = baseline - QPointF(0, found->ascent);
+    for (const QGlyphRun &run : found->runs)
+        painter.drawGlyphRun(origin, run);
+}
 
 // ---- Counter -----------------------------------------------------------------------------------
 
@@ -67,7 +110,7 @@ bool ReportPdfWriter::takePage(const ReportDocument &document, int, const Report
     } else {
         writer_->newPage();
     }
-    document.drawPage(painter_, page);
+    document.drawPage(painter_, page, &texts_);
     ++pages_;
     return true;
 }
@@ -132,7 +175,7 @@ bool ReportPrinterWriter::takePage(const ReportDocument &document, int number, c
         error_ = painterError(QStringLiteral("The printer did not take page %1.").arg(number));
         return false;
     }
-    document.drawPage(painter_, page);
+    document.drawPage(painter_, page, &texts_);
     ++sent_;
     if (pageSent_)
         pageSent_(sent_);

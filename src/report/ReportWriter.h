@@ -6,16 +6,42 @@
 // the page range before anything is printed.
 #include "report/ReportPage.h"
 
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
 #include <QPainter>
+#include <QSet>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class QPdfWriter;
 class QPrinter;
 
 namespace kor {
+
+// The texts a long document draws again and again (packs, prices, headings), shaped once and then
+// drawn as glyphs: on a PDF this draws exactly what drawing the text draws, without shaping it
+// again. A text is kept from its second drawing on, so texts drawn once (numbers, codes) cost no
+// more than before. A writer keeps one for the document it draws.
+class ReportTextRuns {
+public:
+    // Draws `text` in `font` (the document's font `fontIndex`) with its baseline at `baseline`.
+    void draw(QPainter &painter, const QFont &font, int fontIndex, const QPointF &baseline, const QString &text);
+
+private:
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double ascent = 0;  // of the line the runs were laid out on, whose top is at 0
+    };
+    struct FontTexts {
+        QSet<QString> drawnOnce;
+        QHash<QString, Shaped> shaped;
+    };
+    std::vector<FontTexts> fonts_;
+};
 
 class ReportPageSink {
 public:
@@ -59,6 +85,7 @@ private:
     QIODevice &device_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
+    ReportTextRuns texts_;
     int pages_ = 0;
     bool failed_ = false;
     ReportError error_;
@@ -88,6 +115,7 @@ private:
     QPrinter &printer_;
     std::function<void(int)> pageSent_;
     QPainter painter_;
+    ReportTextRuns texts_;
     int first_ = 1;
     int last_ = 0;  // 0: to the document's end
     int sent_ = 0;
