@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
@@ -512,6 +515,48 @@ TEST(ReportSink, TheWritersDrawThePagesAsTheDocumentDoes)
     ASSERT_TRUE(writer.finish());
     EXPECT_EQ(sent, (std::vector<int>{1, 2}));
     EXPECT_EQ(kortest::pdfPages(printed), keptPages.mid(1, 2));
+}
+
+// A writer draws a text met before as the glyphs it shaped then: the PDF reads as one with every
+// text drawn afresh, word for word and box for box - kerned pairs, ligatures, bold, a word set
+// smaller, each alignment.
+TEST(ReportSink, TextsDrawnAgainReadAsWhenTheyWereDrawnAfresh)
+{
+    kortest::TempFolder dir;
+    ReportPage page;
+    page.setRunningText(QStringLiteral("Left|Page %d|Right"));
+    page.StartDoc();
+    page.setFont(QStringLiteral("Arial"), 10, true);
+    page.paragraph(QStringLiteral("AVAWAY Heading"));
+    page.setFont(QStringLiteral("Arial"), 10, false);
+    for (int r = 0; r < 30; ++r)
+        page.addTableRow(QStringLiteral("^+15mm|<+25mm|>+30mm|>+20mm"), QStringLiteral("No|Code|Pack|Price").split(QLatin1Char('|')),
+                         QStringList{QString::number(r % 3), r % 2 ? QStringLiteral("AV Wa To") : QStringLiteral("office ffi"),
+                          QStringLiteral("25 boxes"), r % 4 ? QStringLiteral("$1,234.50") : QStringLiteral("WAVEWAVEWAVEWAVE")});
+    page.endTable();
+    const ReportDocument doc = page.EndDoc();
+    ASSERT_EQ(doc.pageCount(), 1);
+
+    const QString shapedOnce = dir.file(QStringLiteral("once.pdf"));
+    ASSERT_TRUE(doc.writePdf(shapedOnce));
+    const QString afresh = dir.file(QStringLiteral("afresh.pdf"));
+    {
+        QFile file(afresh);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1200);
+        QPainter painter(&writer);
+        doc.drawPage(painter, doc.pages()[0]);  // every text drawn as text
+    }
+    const std::vector<kortest::PdfWord> expected = kortest::pdfWords(afresh), got = kortest::pdfWords(shapedOnce);
+    ASSERT_GT(expected.size(), 100u);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].text, expected[i].text) << i;
+        EXPECT_EQ(got[i].box, expected[i].box) << got[i].text.toStdString();
+    }
 }
 
 // A print stopped half way leaves nothing: a file it was printing into is gone.
