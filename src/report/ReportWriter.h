@@ -3,7 +3,8 @@
 // soon as the next one begins (the last one at EndDoc), its running text included, and forgets
 // it: a document of any length holds one page in memory. The writers here draw each page on a PDF
 // or a printer the moment it arrives; the counter only counts them, for a print dialog that wants
-// the page range before anything is printed.
+// the page range before anything is printed (the document is then laid out twice: once to count,
+// once to print).
 #include "report/ReportPage.h"
 
 #include <QGlyphRun>
@@ -22,10 +23,19 @@ class QPrinter;
 
 namespace kor {
 
+class ReportPageSink {
+public:
+    virtual ~ReportPageSink() = default;
+    // Page `number` (counting from 1) is finished. Its operations name fonts and pictures of
+    // `document`, which holds no pages of its own while they are handed over. False stops the
+    // document: the writer failed, and no further page is handed over.
+    virtual bool takePage(const ReportDocument &document, int number, const ReportDocument::Page &page) = 0;
+};
+
 // The texts a long document draws again and again (packs, prices, headings), shaped once and then
 // drawn as glyphs: on a PDF this draws exactly what drawing the text draws, without shaping it
-// again. A text is kept from its second drawing on, so texts drawn once (numbers, codes) cost no
-// more than before. A writer keeps one for the document it draws.
+// again. A text is kept from its second drawing on; a text drawn once (a row number, a code) is
+// simply drawn as text. A writer keeps one for the document it draws.
 class ReportTextRuns {
 public:
     // Draws `text` in `font` (the document's font `fontIndex`) with its baseline at `baseline`.
@@ -41,15 +51,6 @@ private:
         QHash<QString, Shaped> shaped;
     };
     std::vector<FontTexts> fonts_;
-};
-
-class ReportPageSink {
-public:
-    virtual ~ReportPageSink() = default;
-    // Page `number` (counting from 1) is finished. Its operations name fonts and pictures of
-    // `document`, which holds no pages of its own while they are handed over. False stops the
-    // document: the writer failed, and no further page is handed over.
-    virtual bool takePage(const ReportDocument &document, int number, const ReportDocument::Page &page) = 0;
 };
 
 // Counts the pages and draws nothing.
@@ -104,8 +105,8 @@ public:
     bool takePage(const ReportDocument &document, int number, const ReportDocument::Page &page) override;
     // Ends the print job. Whether every page was printed; when not, `error` says why.
     [[nodiscard]] bool finish(ReportError *error = nullptr);
-    // Drops a print job that was stopped half way: the printer is told to drop it, and a file it
-    // was printing into is removed, so nothing of it remains.
+    // Stops a print job half way: the printer is asked to drop it (one that cannot, prints the
+    // pages sent so far) and a file it was printing into is removed.
     void abandon();
     int pagesSent() const { return sent_; }
 
