@@ -1,13 +1,15 @@
 // The order form of a 1,000-line order written as PDF, beside a bare QPdfWriter loop that draws
 // the same cell texts at fixed positions in the same font on as many pages.
 //
-// The order form is built whole (layout, table breaks with the heading repeated, the running text)
-// and written through the page component; the bare loop does no layout at all. Both write into
+// The order form is laid out (layout, table breaks with the heading repeated, the running text)
+// with each page drawn onto the PDF through the page component as soon as it is made; the bare
+// loop does no layout at all. Both write into
 // memory, so the disk does not count. The summary gives the limits the order form must keep: at
 // most twice the bare loop, and under one second.
 #include "BenchCounts.h"
 #include "BarePdf.h"
 #include "orderoutput/OrderDocument.h"
+#include "report/ReportWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,21 +90,21 @@ void BM_OrderFormPdf(benchmark::State &state)
         timer.start();
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        const kor::ReportDocument doc = kor::buildOrderForm(in, c, lines, o);
-        if (!doc.writePdf(out)) {
+        kor::ReportPdfWriter pdf(out);
+        if (!kor::writeOrderForm(pdf, in, c, lines, o) || !pdf.finish()) {
             state.SkipWithError("the order form was not written");
             return;
         }
         const double s = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(s);
         g_form.push_back(s);
-        g_formPages = doc.pageCount();
-        state.counters["pages"] = doc.pageCount();
+        g_formPages = pdf.pageCount();
+        state.counters["pages"] = pdf.pageCount();
         state.counters["bytes"] = double(out.data().size());
     }
 }
 
-// The layout alone: the document built, nothing written.
+// The layout alone: the pages laid out and counted, nothing drawn.
 void BM_OrderFormLayout(benchmark::State &state)
 {
     const auto lines = orderLines();
@@ -110,8 +112,9 @@ void BM_OrderFormLayout(benchmark::State &state)
     const auto c = company();
     const auto o = options();
     for (auto _ : state) {
-        const kor::ReportDocument doc = kor::buildOrderForm(in, c, lines, o);
-        benchmark::DoNotOptimize(doc.pageCount());
+        kor::ReportPageCounter pages;
+        benchmark::DoNotOptimize(kor::writeOrderForm(pages, in, c, lines, o));
+        benchmark::DoNotOptimize(pages.pageCount());
     }
 }
 

@@ -2,14 +2,16 @@
 // bare QPdfWriter loop that draws the same cell texts at fixed positions in the same font on as
 // many pages.
 //
-//   PriceList  the product table's rows read from the loaded table model, the document built
-//              (layout, table breaks with the heading repeated, shading, running text) and
-//              written as PDF through the page component.
+//   PriceList  the product table's rows read one by one from the loaded table model as the
+//              document is laid out (layout, table breaks with the heading repeated, shading,
+//              running text), each page drawn onto the PDF through the page component as soon as
+//              it is made.
 //   Bare       one drawText per cell on a QPdfWriter, no measuring, no layout, no rules.
-//   Build      the rows and the document alone, nothing written.
+//   Layout     the rows and the pages laid out and counted, nothing drawn.
 //
-// Both write into memory, so the disk does not count. Limit: the price list at most twice the bare
-// loop.
+// Both write into memory, so the disk does not count. Limits: the price list at most twice the
+// bare loop, and the memory the process takes while the price list is written (its peak resident
+// size, counted from the start of the write) at most 300 MB.
 #include "BenchCounts.h"
 #include "BarePdf.h"
 #include "CatalogueGenerator.h"
@@ -18,6 +20,7 @@
 #include "data/Database.h"
 #include "data/Sqlite.h"
 #include "pricelist/PriceList.h"
+#include "report/ReportWriter.h"
 #include "table/KorTableModel.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +34,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -41,6 +46,25 @@ const int kItems = korbench::itemCount(50000);
 std::vector<double> g_list, g_bare;
 int g_pages = 0;
 int g_rows = 0;
+double g_peakMb = 0;  // the largest peak resident size of a price list write
+
+// Linux: the process's peak resident size starts again from its present size.
+void resetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The process's peak resident size (VmHWM) in megabytes; 0 where it cannot be read.
+double peakResidentMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
 
 using korbench::median;
 
@@ -92,33 +116,36 @@ void BM_PriceListPdf(benchmark::State &state)
     const kor::KorTableModel &model = table().model;
     const kor::PriceListOptions o = options();
     for (auto _ : state) {
+        resetPeakResident();
         QElapsedTimer timer;
         timer.start();
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        const std::vector<kor::PriceListRow> rows = kor::collectPriceListRows(model);
-        const std::optional<kor::ReportDocument> doc = kor::buildPriceList(rows, o);
-        if (!doc || !doc->writePdf(out)) {
+        kor::ReportPdfWriter pdf(out);
+        if (!kor::writePriceList(model, o, pdf) || !pdf.finish()) {
             state.SkipWithError("the price list was not written");
             return;
         }
         const double s = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(s);
         g_list.push_back(s);
-        g_pages = doc->pageCount();
-        g_rows = int(rows.size());
-        state.counters["pages"] = doc->pageCount();
+        g_pages = pdf.pageCount();
+        g_rows = model.shownRowCount();
+        g_peakMb = std::max(g_peakMb, peakResidentMb());
+        state.counters["pages"] = pdf.pageCount();
         state.counters["bytes"] = double(out.data().size());
+        state.counters["peak_MB"] = peakResidentMb();
     }
 }
 
-void BM_PriceListBuild(benchmark::State &state)
+void BM_PriceListLayout(benchmark::State &state)
 {
     const kor::KorTableModel &model = table().model;
     const kor::PriceListOptions o = options();
     for (auto _ : state) {
-        const std::optional<kor::ReportDocument> doc = kor::buildPriceList(kor::collectPriceListRows(model), o);
-        benchmark::DoNotOptimize(doc->pageCount());
+        kor::ReportPageCounter pages;
+        benchmark::DoNotOptimize(kor::writePriceList(model, o, pages));
+        benchmark::DoNotOptimize(pages.pageCount());
     }
 }
 
@@ -136,7 +163,7 @@ void BM_BareQPdfWriter(benchmark::State &state)
 
 BENCHMARK(BM_PriceListPdf)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQPdfWriter)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PriceListBuild)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceListLayout)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -149,15 +176,20 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     table();  // the catalogue is generated and loaded before anything is timed
+    resetPeakResident();
+    const double loadedMb = peakResidentMb();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const double list = median(g_list), bare = median(g_bare);
     if (list <= 0 || bare <= 0)
         return 1;
-    const bool ratioOk = list <= 2.0 * bare;
+    const bool ratioOk = list <= 2.0 * bare, memoryOk = g_peakMb <= 300;
     std::printf("\nSummary (medians, %d rows, %d pages):\n", g_rows, g_pages);
     std::printf("  price list %.3f s, bare QPdfWriter loop %.3f s, ratio %.2f (limit 2.00) %s\n", list, bare,
                 list / bare, ratioOk ? "ok" : "OVER");
-    return ratioOk ? 0 : 1;
+    std::printf("  peak resident while the price list is written %.0f MB (limit 300) %s; %.0f MB with the table "
+                "loaded before\n",
+                g_peakMb, memoryOk ? "ok" : "OVER", loadedMb);
+    return ratioOk && memoryOk ? 0 : 1;
 }

@@ -156,10 +156,13 @@ QByteArray csvText(const KorTableModel &model, const QVector<int> &rows, const Q
     return out;
 }
 
-ReportDocument historyDocument(const KorTableModel &model, const QVector<int> &rows, const QVector<int> &columns,
-                               const Range &range, const QLocale &locale)
+namespace {
+
+// Lays the printed table out on `page`, from StartDoc to the end of its table; stops early when
+// the page's sink stops taking pages.
+void layHistoryDocument(ReportPage &page, const KorTableModel &model, const QVector<int> &rows,
+                        const QVector<int> &columns, const Range &range, const QLocale &locale)
 {
-    ReportPage page;
     page.setPaperA4();
     page.setTitle(documentName(range, locale));
     page.setMargins(QStringLiteral("1.5cm"), QStringLiteral("1.5cm"), QStringLiteral("1.5cm"), QStringLiteral("1.5cm"));
@@ -178,13 +181,33 @@ ReportDocument historyDocument(const KorTableModel &model, const QVector<int> &r
     if (rows.isEmpty())
         page.addTableRow(formatText, heading, QStringList());
     for (int row : rows) {
+        if (page.stopped())
+            return;
         QStringList cells;
         for (int col : columns)
             cells << model.cellText(row, col);
         page.addTableRow(formatText, heading, cells);
     }
     page.endTable();
+}
+
+}  // namespace
+
+ReportDocument historyDocument(const KorTableModel &model, const QVector<int> &rows, const QVector<int> &columns,
+                               const Range &range, const QLocale &locale)
+{
+    ReportPage page;
+    layHistoryDocument(page, model, rows, columns, range, locale);
     return page.EndDoc();
+}
+
+bool writeHistoryDocument(ReportPageSink &sink, const KorTableModel &model, const QVector<int> &rows,
+                          const QVector<int> &columns, const Range &range, const QLocale &locale)
+{
+    ReportPage page(&sink);
+    layHistoryDocument(page, model, rows, columns, range, locale);
+    page.EndDoc();
+    return !page.stopped();
 }
 
 }  // namespace kor::history

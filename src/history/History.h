@@ -78,6 +78,10 @@ QByteArray csvText(const KorTableModel &model, const QVector<int> &rows, const Q
 // indices, in that order) with the table's headings and alignments; named documentName.
 ReportDocument historyDocument(const KorTableModel &model, const QVector<int> &rows, const QVector<int> &columns,
                                const Range &range, const QLocale &locale = QLocale());
+// The same printed table with each page handed to `sink` as soon as it is made, so a table of any
+// length holds one page in memory. False when the sink stopped taking pages.
+bool writeHistoryDocument(ReportPageSink &sink, const KorTableModel &model, const QVector<int> &rows,
+                          const QVector<int> &columns, const Range &range, const QLocale &locale = QLocale());
 
 }  // namespace history
 }  // namespace kor

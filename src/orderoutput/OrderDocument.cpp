@@ -355,12 +355,14 @@ void formBlock(ReportPage &page, const OrderDetailsInputs &inputs)
 
 }  // namespace
 
-ReportDocument buildOrderForm(const OrderDetailsInputs &inputs, const CompanyRecord &company,
-                              const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options)
+namespace {
+
+// Lays the order form out on `page`, from StartDoc to the order's total.
+void layOrderForm(ReportPage &page, const OrderDetailsInputs &inputs, const CompanyRecord &company,
+                  const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options)
 {
     const QDateTime now = nowOr(options.now);
     const QLocale &locale = options.locale;
-    ReportPage page;
     page.setTitle(QStringLiteral("Customer Order Form"));
     OrderDocumentOptions timed = options;
     timed.now = now;
@@ -435,7 +437,25 @@ ReportDocument buildOrderForm(const OrderDetailsInputs &inputs, const CompanyRec
         page.setCurrentX(R - page.textWidth(total));
         page.text(total);
     }
+}
+
+}  // namespace
+
+ReportDocument buildOrderForm(const OrderDetailsInputs &inputs, const CompanyRecord &company,
+                              const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options)
+{
+    ReportPage page;
+    layOrderForm(page, inputs, company, lines, options);
     return page.EndDoc();
+}
+
+bool writeOrderForm(ReportPageSink &sink, const OrderDetailsInputs &inputs, const CompanyRecord &company,
+                    const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options)
+{
+    ReportPage page(&sink);
+    layOrderForm(page, inputs, company, lines, options);
+    page.EndDoc();
+    return !page.stopped();
 }
 
 ReportDocument buildOrderListing(const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options)

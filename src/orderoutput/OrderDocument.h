@@ -105,6 +105,10 @@ QString orderFormRunningText(const OrderDocumentOptions &options);
 // when no office is chosen).
 ReportDocument buildOrderForm(const OrderDetailsInputs &inputs, const CompanyRecord &company,
                               const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options);
+// The same form with each page handed to `sink` as soon as it is made, so an order of any length
+// holds one page in memory. False when the sink stopped taking pages.
+bool writeOrderForm(ReportPageSink &sink, const OrderDetailsInputs &inputs, const CompanyRecord &company,
+                    const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options);
 // The order listing of the print preview window.
 ReportDocument buildOrderListing(const std::vector<OrderOutputLine> &lines, const OrderDocumentOptions &options);
 

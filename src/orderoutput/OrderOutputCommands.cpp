@@ -94,9 +94,11 @@ bool checkOfficeChosen(const OrderDetailsInputs &inputs, OrderOutputUi &ui)
     return false;
 }
 
-ReportDocument buildOrderFormOf(const OrderOutputData &data)
+ReportLayout orderFormLayoutOf(const OrderOutputData &data)
 {
-    return buildOrderForm(data.inputs, data.company, data.lines, data.options);
+    return [&data](ReportPageSink &sink) {
+        return writeOrderForm(sink, data.inputs, data.company, data.lines, data.options);
+    };
 }
 
 bool writeOrderFormPdf(const OrderOutputData &data, const QString &path, ReportError *error)
@@ -106,7 +108,7 @@ bool writeOrderFormPdf(const OrderOutputData &data, const QString &path, ReportE
             error->description = emptyOrderText();
         return false;
     }
-    return buildOrderFormOf(data).writePdf(path, error);
+    return writeReportPdf(orderFormLayoutOf(data), path, error);
 }
 
 QString writeOrderFile(const OrderOutputData &data, const QString &path, QString *error)
@@ -133,19 +135,27 @@ PrintOrderResult PrintOrder(const OrderOutputData &data, OrderOutputUi &ui)
     }
     if (!checkOfficeChosen(data.inputs, ui))
         return {OutputOutcome::NoOffice, 0};
-    ReportDocument document;
+    // The print dialog offers the form's pages: they are counted by laying it out once without
+    // drawing; printed, each page goes to the printer as soon as it is made.
+    const ReportLayout form = orderFormLayoutOf(data);
+    ReportPageCounter counter;
     {
         BusyWindow busy(ui);
-        document = buildOrderFormOf(data);
+        form(counter);
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(document.title());
+    printer.setDocName(counter.title());
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setFromTo(1, document.pageCount());
+    printer.setFromTo(1, counter.pageCount());
     if (!ui.askPrinter(printer))
         return {OutputOutcome::Cancelled, 0};
     ReportError error;
-    const bool printed = document.print(printer, &error);
+    ReportPrinterWriter printing(printer);
+    {
+        BusyWindow busy(ui);
+        form(printing);
+    }
+    const bool printed = printing.finish(&error);
     if (!printed)
         ui.showMessage(OrderOutputUi::Icon::Critical, QStringLiteral("Print failed"),
                        QStringLiteral("The order form was not printed.\n%1").arg(error.description));

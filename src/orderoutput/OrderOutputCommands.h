@@ -7,6 +7,7 @@
 #include "orderdetails/OrderDetailsInputs.h"
 #include "orderoutput/OrderDocument.h"
 #include "report/ReportPage.h"
+#include "report/ReportWriter.h"
 
 #include <QString>
 #include <vector>
@@ -69,10 +70,10 @@ bool checkOrderHasLines(const OrderOutputData &data, OrderOutputUi &ui);
 // Whether an office is chosen; when not, the user is told ("Select the nearest Korvo office").
 bool checkOfficeChosen(const OrderDetailsInputs &inputs, OrderOutputUi &ui);
 
-// The order form of the data, ready to print or write.
-ReportDocument buildOrderFormOf(const OrderOutputData &data);
-// Builds the order form and writes it as PDF to `path`; the file appears only when complete. An
-// order without lines writes nothing (false, `error` says why).
+// The order form of the data, laid out afresh each time it is printed or written.
+ReportLayout orderFormLayoutOf(const OrderOutputData &data);
+// Writes the order form as PDF to `path`, each page drawn as soon as it is made; the file appears
+// only when complete. An order without lines writes nothing (false, `error` says why).
 [[nodiscard]] bool writeOrderFormPdf(const OrderOutputData &data, const QString &path, ReportError *error = nullptr);
 // Writes the order file for the data (an empty `path`: the writable folder under the order's file
 // name). The written path, or empty (then `error` says why; an order without lines writes nothing).

@@ -10,7 +10,11 @@
 #include "orderoutput/OrderFiles.h"
 #include "table/KorTableModel.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace kor {
 
@@ -29,45 +33,55 @@ QString currencyText(double value, const QLocale &locale) { return centsCurrency
 
 }  // namespace
 
-std::vector<PriceListRow> collectPriceListRows(const KorTableModel &model)
+PriceListRowReader::PriceListRowReader(const KorTableModel &model) : model_(model)
 {
-    std::vector<PriceListRow> rows;
     auto col = [&model](const QString &key) { return model.colIndex(key); };
-    const int cId = col(QStringLiteral("IDNumber")), cCode = col(QStringLiteral("ProductCode")),
-              cName = col(QStringLiteral("ProductName")), cNumber = col(QStringLiteral("PackedNumber")),
-              cForm = col(QStringLiteral("PackedForm"));
+    id_ = col(QStringLiteral("IDNumber"));
+    code_ = col(QStringLiteral("ProductCode"));
+    name_ = col(QStringLiteral("ProductName"));
+    number_ = col(QStringLiteral("PackedNumber"));
+    form_ = col(QStringLiteral("PackedForm"));
     // A table without the column has no item priced on application.
-    const int cShowPrice = model.findColumn(QStringLiteral("ShowPrice"));
+    showPrice_ = model.findColumn(QStringLiteral("ShowPrice"));
     static const char *const priceKeys[] = {"Price",        "CostPrice",    "Retail1Price", "Retail2Price",
                                             "Retail3Price", "Retail4Price", "Retail5Price"};
     static const char *const percentKeys[] = {"CostPercent",    "Retail1Percent", "Retail2Percent",
                                               "Retail3Percent", "Retail4Percent", "Retail5Percent"};
-    std::array<int, 7> cPrice{};
-    std::array<int, 6> cPercent{};
-    for (size_t i = 0; i < cPrice.size(); ++i)
-        cPrice[i] = col(QString::fromLatin1(priceKeys[i]));
-    for (size_t i = 0; i < cPercent.size(); ++i)
-        cPercent[i] = col(QString::fromLatin1(percentKeys[i]));
-    auto text = [&model](int row, int c) { return c < 0 ? QString() : model.rawText(row, c); };
-    auto number = [&model](int row, int c) { return c < 0 ? 0.0 : model.number(row, c); };
+    for (size_t i = 0; i < price_.size(); ++i)
+        price_[i] = col(QString::fromLatin1(priceKeys[i]));
+    for (size_t i = 0; i < percent_.size(); ++i)
+        percent_[i] = col(QString::fromLatin1(percentKeys[i]));
+}
 
-    const int shown = model.shownRowCount();
+int PriceListRowReader::rowCount() const { return model_.shownRowCount(); }
+
+PriceListRow PriceListRowReader::row(int shown) const
+{
+    const int r = model_.sourceRowOf(shown);
+    auto text = [this, r](int c) { return c < 0 ? QString() : model_.rawText(r, c); };
+    auto number = [this, r](int c) { return c < 0 ? 0.0 : model_.number(r, c); };
+    PriceListRow row;
+    row.IDNumber = text(id_);
+    row.ProductCode = text(code_);
+    row.ProductName = text(name_);
+    row.PackedNumber = text(number_);
+    row.PackedForm = text(form_);
+    for (size_t i = 0; i < price_.size(); ++i)
+        row.prices[i] = number(price_[i]);
+    for (size_t i = 0; i < percent_.size(); ++i)
+        row.percents[i] = number(percent_[i]);
+    row.showPrice = showPrice_ < 0 || model_.number(r, showPrice_) != 0;
+    return row;
+}
+
+std::vector<PriceListRow> collectPriceListRows(const KorTableModel &model)
+{
+    const PriceListRowReader reader(model);
+    std::vector<PriceListRow> rows;
+    const int shown = reader.rowCount();
     rows.reserve(size_t(shown));
-    for (int v = 0; v < shown; ++v) {
-        const int r = model.sourceRowOf(v);
-        PriceListRow row;
-        row.IDNumber = text(r, cId);
-        row.ProductCode = text(r, cCode);
-        row.ProductName = text(r, cName);
-        row.PackedNumber = text(r, cNumber);
-        row.PackedForm = text(r, cForm);
-        for (size_t i = 0; i < cPrice.size(); ++i)
-            row.prices[i] = number(r, cPrice[i]);
-        for (size_t i = 0; i < cPercent.size(); ++i)
-            row.percents[i] = number(r, cPercent[i]);
-        row.showPrice = cShowPrice < 0 || model.number(r, cShowPrice) != 0;
-        rows.push_back(std::move(row));
-    }
+    for (int v = 0; v < shown; ++v)
+        rows.push_back(reader.row(v));
     return rows;
 }
 
@@ -113,15 +127,79 @@ PriceListLayout priceListLayout(bool withPrices)
             QStringLiteral("^+10mm|<+35mm|>+35mm|^+25mm|<+55mm")};
 }
 
-QStringList priceListCells(int n, const PriceListRow &row, bool withPrices, int basis, const QLocale &locale)
+namespace {
+
+// The price cell of a row: the price of `basis` to the cent, or "POA".
+QString priceCellText(const PriceListRow &row, int basis, const QLocale &locale)
+{
+    return row.showPrice ? currencyText(row.prices.at(size_t(basis)), locale) : QStringLiteral("POA");
+}
+
+// The cells of printed row `n` from its packed text and its price text (none without prices).
+QStringList rowCells(int n, const PriceListRow &row, const QString &packed, const QString *price)
 {
     QStringList cells;
     cells.reserve(6);
-    cells << QString::number(n) << row.ProductCode << packedText(row.PackedNumber, row.PackedForm);
-    if (withPrices)
-        cells << (row.showPrice ? currencyText(row.prices.at(size_t(basis)), locale) : QStringLiteral("POA"));
+    cells << QString::number(n) << row.ProductCode << packed;
+    if (price)
+        cells << *price;
     cells << QString() << QString();
     return cells;
+}
+
+// The cells of the rows of one list. A long list repeats a few dozen packs and a few thousand
+// prices: each of their texts is made once.
+class ListCells {
+public:
+    ListCells(bool withPrices, int basis, const QLocale &locale)
+        : withPrices_(withPrices), basis_(basis), locale_(locale)
+    {
+    }
+
+    QStringList cells(int n, const PriceListRow &row)
+    {
+        const QString &packed = remembered(packs_, std::make_pair(row.PackedNumber, row.PackedForm),
+                                           [&row] { return packedText(row.PackedNumber, row.PackedForm); });
+        if (!withPrices_)
+            return rowCells(n, row, packed, nullptr);
+        const double price = row.prices.at(size_t(basis_));
+        if (!row.showPrice || std::isnan(price)) {
+            const QString text = priceCellText(row, basis_, locale_);
+            return rowCells(n, row, packed, &text);
+        }
+        const QString &text = remembered(prices_, price, [&] { return priceCellText(row, basis_, locale_); });
+        return rowCells(n, row, packed, &text);
+    }
+
+private:
+    // The text kept under `key`, made by `make` the first time; a store that grows past a bound
+    // starts again.
+    template <class Key, class Make>
+    static const QString &remembered(QHash<Key, QString> &store, const Key &key, Make &&make)
+    {
+        if (const auto it = store.constFind(key); it != store.cend())
+            return *it;
+        if (store.size() >= 50000)
+            store.clear();
+        return *store.insert(key, make());
+    }
+
+    bool withPrices_;
+    int basis_;
+    QLocale locale_;
+    QHash<std::pair<QString, QString>, QString> packs_;
+    QHash<double, QString> prices_;
+};
+
+}  // namespace
+
+QStringList priceListCells(int n, const PriceListRow &row, bool withPrices, int basis, const QLocale &locale)
+{
+    const QString packed = packedText(row.PackedNumber, row.PackedForm);
+    if (!withPrices)
+        return rowCells(n, row, packed, nullptr);
+    const QString price = priceCellText(row, basis, locale);
+    return rowCells(n, row, packed, &price);
 }
 
 QString priceListRunningText(const QString &version, const QDateTime &now, const QLocale &locale)
@@ -130,7 +208,13 @@ QString priceListRunningText(const QString &version, const QDateTime &now, const
            locale.toString(now, QStringLiteral("dd-MMM-yyyy  hh:mm"));
 }
 
-std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options)
+namespace {
+
+// Lays the list of `total` rows out on `page`, from StartDoc to the end of its table; `rowAt(i)`
+// gives row i. False when the progress callback cancelled it or the page's sink stopped taking
+// pages.
+template <class RowAt>
+bool layPriceList(ReportPage &page, int total, RowAt &&rowAt, const PriceListOptions &options)
 {
     const QDateTime now = options.now.isValid() ? options.now : Clock::now();
     const QString version = options.version.isEmpty() ? korlistVersion() : options.version;
@@ -138,7 +222,6 @@ std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &ro
     const QStringList heading = layout.heading.split(QLatin1Char('|'));
     const int basis = options.basis >= 0 && options.basis < 7 ? options.basis : 0;
 
-    ReportPage page;
     page.setTitle(QStringLiteral("Korvo Price List"));
     page.setPaperA4();
     page.setRunningText(priceListRunningText(version, now, options.locale));
@@ -146,18 +229,44 @@ std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &ro
     page.StartDoc();
     page.setFont(kFont, 10, true);
     page.startTable();
-    const int total = int(rows.size());
+    ListCells cells(options.withPrices, basis, options.locale);
     for (int i = 0; i < total; ++i) {
-        if (options.progress && i % kProgressStep == 0 && !options.progress(i, total))
-            return std::nullopt;
+        if (i % kProgressStep == 0 && ((options.progress && !options.progress(i, total)) || page.stopped()))
+            return false;
         const int n = i + 1;
         page.setTableRowBackground(n % 2 == 1 ? priceListShade() : QColor());
-        page.addTableRow(layout.format, heading, priceListCells(n, rows[size_t(i)], options.withPrices, basis,
-                                                                options.locale));
+        page.addTableRow(layout.format, heading, cells.cells(n, rowAt(i)));
     }
     page.setTableRowBackground(QColor());
     page.endTable();
-    if (options.progress && !options.progress(total, total))
+    return !options.progress || options.progress(total, total);
+}
+
+}  // namespace
+
+bool writePriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options, ReportPageSink &sink)
+{
+    ReportPage page(&sink);
+    const bool laid =
+        layPriceList(page, int(rows.size()), [&rows](int i) -> const PriceListRow & { return rows[size_t(i)]; }, options);
+    page.EndDoc();
+    return laid && !page.stopped();
+}
+
+bool writePriceList(const KorTableModel &productModel, const PriceListOptions &options, ReportPageSink &sink)
+{
+    const PriceListRowReader reader(productModel);
+    ReportPage page(&sink);
+    const bool laid = layPriceList(page, reader.rowCount(), [&reader](int i) { return reader.row(i); }, options);
+    page.EndDoc();
+    return laid && !page.stopped();
+}
+
+std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options)
+{
+    ReportPage page;
+    if (!layPriceList(page, int(rows.size()), [&rows](int i) -> const PriceListRow & { return rows[size_t(i)]; },
+                      options))
         return std::nullopt;
     return page.EndDoc();
 }

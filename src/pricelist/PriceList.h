@@ -32,7 +32,23 @@ struct PriceListRow {
     bool showPrice = true;             // false: price on application
 };
 
-// The rows the product table shows (neither hidden by its view nor filtered out), in table order.
+// Reads the rows the product table shows (neither hidden by its view nor filtered out), in table
+// order, one at a time: a long table is read without a copy of it.
+class PriceListRowReader {
+public:
+    explicit PriceListRowReader(const KorTableModel &productModel);
+    int rowCount() const;
+    // Shown row `shown`, counting from 0.
+    PriceListRow row(int shown) const;
+
+private:
+    const KorTableModel &model_;
+    int id_, code_, name_, number_, form_, showPrice_;
+    std::array<int, 7> price_{};
+    std::array<int, 6> percent_{};
+};
+
+// Every shown row at once.
 std::vector<PriceListRow> collectPriceListRows(const KorTableModel &productModel);
 
 // ---- Padding -------------------------------------------------------------------------------------
@@ -78,7 +94,15 @@ struct PriceListOptions {
 // "Korvo Price List (vX.Y.Z)|Page %d|DD-MMM-YYYY  HH:NN".
 QString priceListRunningText(const QString &version, const QDateTime &now, const QLocale &locale);
 
-// The printed price list; nothing when the progress callback cancelled it.
+// The printed price list, each page handed to `sink` as soon as it is made (a printer or a PDF
+// writer draws it then and lets it go), so a list of any length holds one page in memory. False
+// when the progress callback cancelled it or the sink stopped taking pages.
+[[nodiscard]] bool writePriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options,
+                                  ReportPageSink &sink);
+// The same for the rows the product table shows, each read as it is laid out.
+[[nodiscard]] bool writePriceList(const KorTableModel &productModel, const PriceListOptions &options,
+                                  ReportPageSink &sink);
+// The printed price list with every page kept; nothing when the progress callback cancelled it.
 std::optional<ReportDocument> buildPriceList(const std::vector<PriceListRow> &rows, const PriceListOptions &options);
 
 // ---- The discount/mark-up export -----------------------------------------------------------------

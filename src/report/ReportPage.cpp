@@ -1,15 +1,12 @@
 #include "report/ReportPage.h"
 
-#include "data/Database.h"
+#include "report/ReportWriter.h"
 
-#include <QBuffer>
-#include <QFileDevice>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -41,11 +38,6 @@ QString normalisedBreaks(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-ReportError painterError(const QString &what)
-{
-    return {-1, what};
 }
 
 }  // namespace
@@ -84,10 +76,12 @@ Measure::Measure(const char *text) : Measure(QString::fromUtf8(text)) {}
 
 // ---- The document ------------------------------------------------------------------------------
 
-QStringList ReportDocument::pageTexts(int page) const
+QStringList ReportDocument::pageTexts(int page) const { return pageTexts(pages_.at(size_t(page))); }
+
+QStringList ReportDocument::pageTexts(const Page &page)
 {
     std::vector<const Text *> texts;
-    for (const Operation &op : pages_.at(size_t(page)).operations)
+    for (const Operation &op : page.operations)
         if (const auto *t = std::get_if<Text>(&op))
             texts.push_back(t);
     std::stable_sort(texts.begin(), texts.end(), [](const Text *a, const Text *b) {
@@ -99,7 +93,9 @@ QStringList ReportDocument::pageTexts(int page) const
     return out;
 }
 
-void ReportDocument::drawPage(QPainter &painter, int page) const
+void ReportDocument::drawPage(QPainter &painter, int page) const { drawPage(painter, pages_.at(size_t(page))); }
+
+void ReportDocument::drawPage(QPainter &painter, const Page &page, ReportTextRuns *texts) const
 {
     painter.save();
     const double sx = painter.device()->logicalDpiX() / kTwipsPerInch;
@@ -111,13 +107,16 @@ void ReportDocument::drawPage(QPainter &painter, int page) const
     QPen pen(Qt::black);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
-    for (const Operation &op : pages_.at(size_t(page)).operations) {
+    for (const Operation &op : page.operations) {
         if (const auto *t = std::get_if<Text>(&op)) {
             if (t->font != font) {
                 font = t->font;
                 painter.setFont(fonts_[size_t(font)]);
             }
-            painter.drawText(QPointF(t->x, t->baseline), t->text);
+            if (texts)
+                texts->draw(painter, fonts_[size_t(font)], font, QPointF(t->x, t->baseline), t->text);
+            else
+                painter.drawText(QPointF(t->x, t->baseline), t->text);
         } else if (const auto *l = std::get_if<Line>(&op)) {
             if (pen.widthF() != l->width) {
                 pen.setWidthF(l->width);
@@ -136,10 +135,6 @@ void ReportDocument::drawPage(QPainter &painter, int page) const
 bool ReportDocument::print(QPrinter &printer, ReportError *error,
                            const std::function<void(int done, int total)> &pageDone) const
 {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     if (printer.docName().isEmpty())
         printer.setDocName(title_);
     int first = 1, last = pageCount();
@@ -147,76 +142,30 @@ bool ReportDocument::print(QPrinter &printer, ReportError *error,
         first = std::max(1, printer.fromPage());
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
     }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = painterError(QStringLiteral("The printer could not be started."));
-        qCWarning(korReport) << "printer did not start:" << printer.printerName() << printer.outputFileName();
-        return false;
-    }
-    for (int p = first; p <= last; ++p) {
-        if (p > first && !printer.newPage()) {
-            painter.end();
-            if (error)
-                *error = painterError(QStringLiteral("The printer did not take page %1.").arg(p));
-            return false;
-        }
-        drawPage(painter, p - 1);
+    ReportPrinterWriter writer(printer, [&pageDone, first, last](int sent) {
         if (pageDone)
-            pageDone(p - first + 1, last - first + 1);
-    }
-    if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        if (error)
-            *error = painterError(QStringLiteral("The printer reported an error."));
-        return false;
-    }
+            pageDone(sent, last - first + 1);
+    });
+    sendPages(writer);
+    return writer.finish(error);
+}
+
+bool ReportDocument::sendPages(ReportPageSink &sink) const
+{
+    for (int p = 0; p < pageCount(); ++p)
+        if (!sink.takePage(*this, p + 1, pages_[size_t(p)]))
+            return false;
     return true;
 }
 
 bool ReportDocument::writePdf(QIODevice &device, ReportError *error) const
 {
-    QPdfWriter writer(&device);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1200);
-    writer.setTitle(title_);
-    writer.setCreator(QStringLiteral("korlist"));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = painterError(QStringLiteral("The PDF writer could not be started."));
-        return false;
-    }
-    for (int p = 0; p < pageCount(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        drawPage(painter, p);
-    }
-    painter.end();
-    return true;
+    return writeReportPdf([this](ReportPageSink &sink) { return sendPages(sink); }, device, error);
 }
 
 bool ReportDocument::writePdf(const QString &path, ReportError *error) const
 {
-    // Made in memory, then written whole by the one file writer: a failed write leaves no partial
-    // file and no temporary behind, and an earlier file as it was.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    ReportError writeError;
-    if (!writePdf(buffer, &writeError)) {
-        qCWarning(korReport) << "PDF not made:" << path << writeError.description;
-        if (error)
-            *error = writeError;
-        return false;
-    }
-    QString why;
-    if (!writeWholeFile(path, buffer.data(), &why)) {
-        qCWarning(korReport) << "PDF not written:" << path << why;
-        if (error)
-            *error = {int(QFileDevice::WriteError), why};
-        return false;
-    }
-    return true;
+    return writeReportPdf([this](ReportPageSink &sink) { return sendPages(sink); }, path, error);
 }
 
 QImage ReportDocument::pageImage(int page, double dotsPerInch) const
@@ -259,7 +208,7 @@ struct ReportPage::FontEntry {
     }
 };
 
-ReportPage::ReportPage() : paper_(a4Twips()) {}
+ReportPage::ReportPage(ReportPageSink *sink) : sink_(sink), paper_(a4Twips()) {}
 ReportPage::~ReportPage() = default;
 
 void ReportPage::setPaperA4() { paper_ = a4Twips(); }
@@ -272,15 +221,24 @@ void ReportPage::setMargins(Measure left, Measure right, Measure top, Measure bo
     bottom_ = bottom.twips();
 }
 
+void ReportPage::setTitle(const QString &title)
+{
+    title_ = title;
+    doc_.title_ = title;
+}
+
 void ReportPage::StartDoc()
 {
     doc_ = ReportDocument();
     doc_.pageSize_ = paper_;
+    doc_.title_ = title_;
     fontEntries_.clear();
     font_ = -1;
     inDoc_ = true;
     inTable_ = false;
-    doc_.pages_.emplace_back();
+    page_ = {};
+    pageNumber_ = 1;
+    stopped_ = false;
     x_ = left_;
     y_ = top_;
     lineHeight_ = 0;
@@ -291,7 +249,7 @@ ReportDocument ReportPage::EndDoc()
 {
     if (inTable_)
         endTable();
-    addRunningText();
+    finishPage();
     doc_.title_ = title_;
     inDoc_ = false;
     ReportDocument done = std::move(doc_);
@@ -382,9 +340,24 @@ void ReportPage::newLine()
     lineStarted_ = false;
 }
 
+void ReportPage::finishPage()
+{
+    addRunningText(page_, pageNumber_);
+    if (!sink_) {
+        doc_.pages_.push_back(std::move(page_));
+        page_ = {};
+        return;
+    }
+    if (!stopped_ && !sink_->takePage(doc_, pageNumber_, page_))
+        stopped_ = true;
+    // The page's room is kept for the next one.
+    page_.operations.clear();
+}
+
 void ReportPage::newPage()
 {
-    doc_.pages_.emplace_back();
+    finishPage();
+    ++pageNumber_;
     y_ = top_;
     lineHeight_ = 0;
     lineStarted_ = false;
@@ -525,15 +498,16 @@ QStringList wrapCell(const QString &text, Measure &&measure, const QFontMetricsF
         }
         QString current;
         for (const QString &word : line.split(QLatin1Char(' '))) {
+            // Measured through `measure`, which remembers: a line of one word was measured above.
             const QString tried = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-            if (metrics.horizontalAdvance(tried) <= width) {
+            if (measure(tried) <= width) {
                 current = tried;
                 continue;
             }
             if (!current.isEmpty())
                 out << current;
             current = word;
-            while (cutWords && current.size() > 1 && metrics.horizontalAdvance(current) > width) {
+            while (cutWords && current.size() > 1 && measure(current) > width) {
                 int cut = 1;
                 while (cut < current.size() - 1 && metrics.horizontalAdvance(current.left(cut + 1)) <= width)
                     ++cut;
@@ -803,7 +777,7 @@ void ReportPage::addTableRows(const QString &format, const QStringList &heading,
     heading_ = heading;
     headingFont_ = -1;
     fitColumns(rows, true);
-    for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t r = 0; r < rows.size() && !stopped_; ++r)
         placeRow(rows[r], r == 0);
 }
 
@@ -853,13 +827,14 @@ void ReportPage::endTable()
 
 // ---- Running text ------------------------------------------------------------------------------
 
-void ReportPage::addRunningText()
+void ReportPage::addRunningText(ReportDocument::Page &page, int number)
 {
     if (running_.isEmpty())
         return;
     const QString name = fontName_;
     const double points = fontPoints_;
     const bool bold = fontBold_;
+    const int current = font_;
     setFont(name, kRunningPoints, false);
     const FontEntry &f = currentFont();
     const QStringList parts = running_.split(QLatin1Char('|'));
@@ -868,22 +843,21 @@ void ReportPage::addRunningText()
         lineCount = std::max(lineCount, normalisedBreaks(part).split(QLatin1Char('\n')).size());
     const double blockTop = std::max(0.0, top_ - kRunningGap - double(lineCount) * f.spacing);
     const double rightEdge = paper_.width() - right_;
-    for (size_t p = 0; p < doc_.pages_.size(); ++p) {
-        const QString number = QString::number(p + 1);
-        for (qsizetype i = 0; i < parts.size() && i < 3; ++i) {
-            QString part = parts[i];
-            part.replace(QStringLiteral("%d"), number);
-            double y = blockTop;
-            for (const QString &line : normalisedBreaks(part).split(QLatin1Char('\n'))) {
-                const double w = f.metrics.horizontalAdvance(line);
-                const double x = i == 0 ? left_ : i == 1 ? left_ + (rightEdge - left_ - w) / 2 : rightEdge - w;
-                if (!line.isEmpty())
-                    doc_.pages_[p].operations.emplace_back(ReportDocument::Text{x, y + f.ascent, f.index, line});
-                y += f.spacing;
-            }
+    const QString numberText = QString::number(number);
+    for (qsizetype i = 0; i < parts.size() && i < 3; ++i) {
+        QString part = parts[i];
+        part.replace(QStringLiteral("%d"), numberText);
+        double y = blockTop;
+        for (const QString &line : normalisedBreaks(part).split(QLatin1Char('\n'))) {
+            const double w = f.metrics.horizontalAdvance(line);
+            const double x = i == 0 ? left_ : i == 1 ? left_ + (rightEdge - left_ - w) / 2 : rightEdge - w;
+            if (!line.isEmpty())
+                page.operations.emplace_back(ReportDocument::Text{x, y + f.ascent, f.index, line});
+            y += f.spacing;
         }
     }
     setFont(name, points, bold);
+    font_ = current;  // the same entry as before, found again at once
 }
 
 }  // namespace kor

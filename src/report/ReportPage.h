@@ -5,8 +5,10 @@
 // A ReportPage lays the document out while it is being built, in twips (1/1440 inch) from the
 // paper's top left corner: text flows from a current position, lines and pictures go where the
 // caller puts them, and tables break across pages with their heading repeated on each page. Every
-// page is recorded as a list of drawing operations, so the finished ReportDocument is paginated
-// once and then drawn on any paint device: a printer, a PDF file, a preview.
+// page is recorded as a list of drawing operations. A page is finished when the next one begins:
+// it is then kept in the ReportDocument that EndDoc hands over, to be drawn on any paint device (a
+// printer, a PDF file, a preview), or handed at once to a page sink (report/ReportWriter.h) that
+// draws it and lets it go, so a long document never holds more than its current page.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -27,6 +29,9 @@ class QPainter;
 class QPrinter;
 
 namespace kor {
+
+class ReportPageSink;
+class ReportTextRuns;
 
 // Twips of a measure: a number with a unit ("1cm", "1.5cm", "30mm", "1in", "12pt") or bare twips
 // ("567", "567tw"). No value for a text that is not a measure.
@@ -93,10 +98,15 @@ public:
     // The texts of a page, top to bottom and left to right, one line per text run (tests and
     // diagnostics read a page this way).
     QStringList pageTexts(int page) const;
+    static QStringList pageTexts(const Page &page);
 
     // Draws one page with `painter`, whose device shows the whole paper with its origin at the
     // top left corner.
     void drawPage(QPainter &painter, int page) const;
+    // The same for a page whose operations name this document's fonts and pictures (a page
+    // handed to a sink while the document is made); `texts`, when given, draws the texts (a
+    // writer's texts drawn again and again).
+    void drawPage(QPainter &painter, const Page &page, ReportTextRuns *texts = nullptr) const;
     // Sends the pages (the range the printer was given, else all) to `printer`: A4, full page.
     // `pageDone` hears of each page sent (a long document keeps its window answering).
     bool print(QPrinter &printer, ReportError *error = nullptr,
@@ -106,6 +116,8 @@ public:
     [[nodiscard]] bool writePdf(const QString &path, ReportError *error = nullptr) const;
     // The PDF as bytes (the same as writePdf writes).
     bool writePdf(QIODevice &device, ReportError *error = nullptr) const;
+    // Hands every page to `sink` in turn; false when the sink refused one.
+    bool sendPages(ReportPageSink &sink) const;
     // One page as a picture, `dotsPerInch` resolution, on white.
     QImage pageImage(int page, double dotsPerInch) const;
 
@@ -128,7 +140,10 @@ public:
         double width = 0;  // twips
     };
 
-    ReportPage();
+    // Without a sink the pages are kept in the document EndDoc hands over; with one, each page goes
+    // to `sink` as soon as it is finished (the next page begun, or EndDoc) and is forgotten. The
+    // sink outlives the page component.
+    explicit ReportPage(ReportPageSink *sink = nullptr);
     ~ReportPage();
     ReportPage(const ReportPage &) = delete;
     ReportPage &operator=(const ReportPage &) = delete;
@@ -137,8 +152,12 @@ public:
     // Starts a new, empty document on page 1 (paper size and margins set before it apply).
     void StartDoc();
     // Ends the document (and a table left open) and hands it over; the page is empty afterwards.
+    // With a sink the last page goes to the sink and the document holds no pages.
     ReportDocument EndDoc();
     bool inDocument() const { return inDoc_; }
+    // Whether the sink refused a page (its writer failed): no further page is handed over, and
+    // whoever lays the document out may stop.
+    bool stopped() const { return stopped_; }
 
     void setPaperA4();
     void setMargins(Measure left, Measure right, Measure top, Measure bottom);
@@ -152,7 +171,7 @@ public:
     // Printed on every page, at its head: left, centre and right parts separated by "|"; "%d"
     // becomes the page number and "\n" breaks a line inside a part.
     void setRunningText(const QString &text) { running_ = text; }
-    void setTitle(const QString &title) { title_ = title; }
+    void setTitle(const QString &title);
 
     // ---- Font --------------------------------------------------------------------------------
     void setFont(const QString &name, double points, bool bold);
@@ -174,7 +193,7 @@ public:
     double currentY() const { return y_; }
     // Width of a text in the current font (the widest line of a text with line breaks).
     double textWidth(const QString &text);
-    int currentPage() const { return int(doc_.pages_.size()); }
+    int currentPage() const { return pageNumber_; }
 
     // ---- Drawing -----------------------------------------------------------------------------
     void drawLine(double x1, double y1, double x2, double y2);
@@ -242,10 +261,16 @@ private:
     std::vector<Cell> layHeading();
     double rowHeight(const std::vector<Cell> &cells) const;
     void drawRow(const std::vector<Cell> &cells, double top, double height, bool centred);
-    void addRunningText();
-    ReportDocument::Page &page() { return doc_.pages_.back(); }
+    // Ends the current page: its running text, then to the sink or into the document.
+    void finishPage();
+    void addRunningText(ReportDocument::Page &page, int number);
+    ReportDocument::Page &page() { return page_; }
 
+    ReportPageSink *sink_ = nullptr;
     ReportDocument doc_;
+    ReportDocument::Page page_;  // the page being made
+    int pageNumber_ = 0;
+    bool stopped_ = false;
     std::deque<FontEntry> fontEntries_;  // a deque: entries stay where they are as fonts are added
     QSizeF paper_;
     double left_ = 1440, right_ = 1440, top_ = 1440, bottom_ = 1440;

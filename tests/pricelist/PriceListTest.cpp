@@ -1,8 +1,10 @@
 // The printed price list and the discount/mark-up export, built from plain rows without windows.
 #include "OutputTestSupport.h"
 #include "pricelist/PriceList.h"
+#include "report/ReportWriter.h"
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -197,6 +199,97 @@ TEST(PriceListDocument, ProgressHearsOfTheRowsAndCanStopTheBuild)
     EXPECT_GE(calls, 4);
     o.progress = [](int done, int) { return done < 500; };
     EXPECT_FALSE(buildPriceList(rows, o));
+}
+
+std::vector<PriceListRow> numberedRows(int count)
+{
+    std::vector<PriceListRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(row(QString::number(2000 + i), QStringLiteral("C%1").arg(i), QStringLiteral("5"),
+                           QStringLiteral("box")));
+    return rows;
+}
+
+// Keeps each page's texts and what the progress had heard of when the page arrived.
+struct PageRecorder : ReportPageSink {
+    const int *progressDone = nullptr;
+    struct Taken {
+        int number;
+        QStringList texts;
+        int rowsDone;
+    };
+    std::vector<Taken> taken;
+
+    bool takePage(const ReportDocument &, int number, const ReportDocument::Page &page) override
+    {
+        taken.push_back({number, ReportDocument::pageTexts(page), *progressDone});
+        return true;
+    }
+};
+
+// Written page by page, the list has the pages the kept list has - as many, each with its number,
+// its rows and its texts - whether its rows end before, on or after a page's end; and every page
+// but the last reaches the writer while rows are still to be laid out.
+TEST(PriceListDocument, EachPageReachesTheWriterAsItIsMadeAndIsThePageOfTheList)
+{
+    const std::optional<ReportDocument> sample = buildPriceList(numberedRows(200), fixedOptions(true));
+    ASSERT_TRUE(sample);
+    ASSERT_GE(sample->pageCount(), 3);
+    auto rowsOn = [](const QStringList &texts) {
+        return int(std::count_if(texts.begin(), texts.end(), [](const QString &t) {
+            return t.size() > 1 && t.startsWith(QLatin1Char('C')) && t.at(1).isDigit();
+        }));
+    };
+    const int first = rowsOn(sample->pageTexts(0)), full = rowsOn(sample->pageTexts(1));
+    for (const int count : {first - 1, first, first + 1, first + full, first + full + 1, 1000}) {
+        SCOPED_TRACE(count);
+        const std::vector<PriceListRow> rows = numberedRows(count);
+        const std::optional<ReportDocument> kept = buildPriceList(rows, fixedOptions(true));
+        ASSERT_TRUE(kept);
+        PriceListOptions o = fixedOptions(true);
+        int done = 0;
+        o.progress = [&done](int rowsDone, int) {
+            done = rowsDone;
+            return true;
+        };
+        PageRecorder sink;
+        sink.progressDone = &done;
+        ASSERT_TRUE(writePriceList(rows, o, sink));
+        ASSERT_EQ(int(sink.taken.size()), kept->pageCount());
+        int rowsSoFar = 0;
+        for (int p = 0; p < kept->pageCount(); ++p) {
+            const PageRecorder::Taken &taken = sink.taken[size_t(p)];
+            EXPECT_EQ(taken.number, p + 1);
+            EXPECT_EQ(taken.texts, kept->pageTexts(p)) << "page " << p + 1;
+            EXPECT_TRUE(taken.texts.contains(QStringLiteral("Page %1").arg(p + 1))) << "page " << p + 1;
+            EXPECT_TRUE(taken.texts.contains(QStringLiteral("Product Code"))) << "page " << p + 1;
+            rowsSoFar += rowsOn(taken.texts);
+            // The progress hears of the rows every few hundred: a page reaches the writer no later
+            // than a few hundred rows after its own last row.
+            if (p + 1 < kept->pageCount()) {
+                EXPECT_LT(taken.rowsDone, count) << "page " << p + 1;
+                EXPECT_LE(taken.rowsDone, rowsSoFar) << "page " << p + 1;
+            }
+        }
+        EXPECT_EQ(rowsSoFar, count);
+    }
+}
+
+// Written as PDF page by page, the list reads as the kept list's PDF does, page for page.
+TEST(PriceListDocument, ThePdfWrittenPageByPageIsTheListsPdf)
+{
+    kortest::TempFolder dir;
+    const std::vector<PriceListRow> rows = numberedRows(300);
+    const std::optional<ReportDocument> kept = buildPriceList(rows, fixedOptions(true));
+    ASSERT_TRUE(kept);
+    const QString keptPdf = dir.file(QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(kept->writePdf(keptPdf));
+    const QString streamedPdf = dir.file(QStringLiteral("streamed.pdf"));
+    ASSERT_TRUE(writeReportPdf([&rows](ReportPageSink &sink) { return writePriceList(rows, fixedOptions(true), sink); },
+                               streamedPdf));
+    const QStringList pages = kortest::pdfPages(keptPdf);
+    ASSERT_EQ(pages.size(), kept->pageCount());
+    EXPECT_EQ(kortest::pdfPages(streamedPdf), pages);
 }
 
 // ---- The export -----------------------------------------------------------------------------------

@@ -4,14 +4,19 @@
 #include "gui/Dialogs.h"
 #include "OutputTestSupport.h"
 #include "report/ReportPage.h"
+#include "report/ReportWriter.h"
 #include "report/ui/ReportPrinting.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
@@ -344,6 +349,235 @@ TEST(ReportOutput, PreviewOpensAtOneHundredPercent)
     EXPECT_DOUBLE_EQ(zoom, 1.0);
     EXPECT_EQ(mode, QPrintPreviewWidget::CustomZoom);
     EXPECT_EQ(pages, 1);
+}
+
+// ---- Pages handed over as they are made ------------------------------------------------------------
+
+// Keeps what it is handed: each page's number, its texts, and how many rows the layout had added
+// when the page arrived. Refuses the pages from `refuseFrom` on (0: none).
+struct RecordingSink : ReportPageSink {
+    const int *rowsAdded = nullptr;
+    int refuseFrom = 0;
+    int offered = 0;
+    struct Taken {
+        int number;
+        QStringList texts;
+        int rowsAdded;
+    };
+    std::vector<Taken> taken;
+
+    bool takePage(const ReportDocument &, int number, const ReportDocument::Page &page) override
+    {
+        ++offered;
+        if (refuseFrom > 0 && number >= refuseFrom)
+            return false;
+        taken.push_back({number, ReportDocument::pageTexts(page), rowsAdded ? *rowsAdded : -1});
+        return true;
+    }
+};
+
+// A paragraph, a table of `rows` rows and a paragraph under a running text; `added` counts the
+// rows as they are added.
+void layTable(ReportPage &page, int rows, int &added)
+{
+    page.setMargins(850, 567, "1cm", "1.5cm");
+    page.setRunningText(QStringLiteral("Table|Page %d|Right"));
+    page.StartDoc();
+    page.paragraph(QStringLiteral("Before"));
+    page.startTable();
+    for (int r = 0; r < rows; ++r) {
+        page.addTableRow(QStringLiteral("^+10mm|<+30mm|>+30mm"), QStringLiteral("No|Code|Amount"),
+                         QStringLiteral("%1|C%1|%2.00").arg(r).arg(r * 3));
+        ++added;
+    }
+    page.endTable();
+    page.paragraph(QStringLiteral("After"));
+}
+
+ReportDocument keptTable(int rows)
+{
+    ReportPage page;
+    int added = 0;
+    layTable(page, rows, added);
+    return page.EndDoc();
+}
+
+int tableRowsOn(const QStringList &texts)
+{
+    int n = 0;
+    for (const QString &t : texts)
+        n += t.size() > 1 && t.startsWith(QLatin1Char('C')) && t.at(1).isDigit() ? 1 : 0;
+    return n;
+}
+
+// Each page reaches the sink as soon as the next one begins, not when the document ends, and the
+// pages handed over are the pages the kept document has: as many, the same texts, each with its
+// own number, whether the table ends just before, on or just after a page's end.
+TEST(ReportSink, EachPageReachesTheSinkWhenTheNextBeginsAndTheyAreThePagesOfTheDocument)
+{
+    const ReportDocument sample = keptTable(300);
+    ASSERT_GE(sample.pageCount(), 3);
+    const int first = tableRowsOn(sample.pageTexts(0)), full = tableRowsOn(sample.pageTexts(1));
+    ASSERT_GT(first, 5);
+    for (const int rows : {1, first - 1, first, first + 1, first + full - 1, first + full, first + full + 1, 300}) {
+        SCOPED_TRACE(rows);
+        const ReportDocument kept = keptTable(rows);
+        RecordingSink sink;
+        int added = 0;
+        sink.rowsAdded = &added;
+        ReportPage page(&sink);
+        layTable(page, rows, added);
+        EXPECT_EQ(page.currentPage(), kept.pageCount());
+        const ReportDocument handed = page.EndDoc();
+        EXPECT_EQ(handed.pageCount(), 0);  // nothing kept
+        ASSERT_EQ(int(sink.taken.size()), kept.pageCount());
+        int rowsSoFar = 0;
+        for (int p = 0; p < kept.pageCount(); ++p) {
+            const RecordingSink::Taken &taken = sink.taken[size_t(p)];
+            EXPECT_EQ(taken.number, p + 1);
+            EXPECT_EQ(taken.texts, kept.pageTexts(p)) << "page " << p + 1;
+            EXPECT_TRUE(taken.texts.contains(QStringLiteral("Page %1").arg(p + 1))) << "page " << p + 1;
+            // Handed over when the row that did not fit (or the closing paragraph) began the next
+            // page: with exactly the rows printed so far added.
+            rowsSoFar += tableRowsOn(kept.pageTexts(p));
+            EXPECT_EQ(taken.rowsAdded, rowsSoFar) << "page " << p + 1;
+        }
+        EXPECT_EQ(rowsSoFar, rows);
+    }
+}
+
+TEST(ReportSink, ASinkThatRefusesAPageStopsTheDocument)
+{
+    RecordingSink sink;
+    sink.refuseFrom = 2;
+    ReportPage page(&sink);
+    int added = 0;
+    layTable(page, 300, added);
+    EXPECT_TRUE(page.stopped());
+    page.EndDoc();
+    ASSERT_EQ(sink.taken.size(), 1u);
+    EXPECT_EQ(sink.offered, 2);  // nothing offered after the refusal
+
+    // The next document starts afresh.
+    RecordingSink again;
+    ReportPage next(&again);
+    layTable(next, 3, added);
+    EXPECT_FALSE(next.stopped());
+    next.EndDoc();
+    EXPECT_EQ(again.taken.size(), 1u);
+}
+
+// The writers draw what they are handed as the kept document draws it: the same PDF pages, and
+// on a printer the pages of the range it was given.
+TEST(ReportSink, TheWritersDrawThePagesAsTheDocumentDoes)
+{
+    kortest::TempFolder dir;
+    const ReportDocument kept = keptTable(300);
+    const QString keptPdf = dir.file(QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(kept.writePdf(keptPdf));
+
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    ReportPdfWriter pdf(bytes);
+    {
+        ReportPage page(&pdf);
+        int added = 0;
+        layTable(page, 300, added);
+        page.EndDoc();
+    }
+    ASSERT_TRUE(pdf.finish());
+    EXPECT_EQ(pdf.pageCount(), kept.pageCount());
+    const QString streamedPdf = dir.file(QStringLiteral("streamed.pdf"));
+    {
+        QFile f(streamedPdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data());
+    }
+    const QStringList keptPages = kortest::pdfPages(keptPdf);
+    ASSERT_EQ(keptPages.size(), kept.pageCount());
+    EXPECT_EQ(kortest::pdfPages(streamedPdf), keptPages);
+
+    // Pages 2 and 3 of the range, printed into a file.
+    const QString printed = dir.file(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    std::vector<int> sent;
+    ReportPrinterWriter writer(printer, [&sent](int n) { sent.push_back(n); });
+    {
+        ReportPage page(&writer);
+        int added = 0;
+        layTable(page, 300, added);
+        page.EndDoc();
+    }
+    ASSERT_TRUE(writer.finish());
+    EXPECT_EQ(sent, (std::vector<int>{1, 2}));
+    EXPECT_EQ(kortest::pdfPages(printed), keptPages.mid(1, 2));
+}
+
+// A writer draws a text met before as the glyphs it shaped then: the PDF reads as one with every
+// text drawn afresh, word for word and box for box - kerned pairs, ligatures, bold, a word set
+// smaller, each alignment.
+TEST(ReportSink, TextsDrawnAgainReadAsWhenTheyWereDrawnAfresh)
+{
+    kortest::TempFolder dir;
+    ReportPage page;
+    page.setRunningText(QStringLiteral("Left|Page %d|Right"));
+    page.StartDoc();
+    page.setFont(QStringLiteral("Arial"), 10, true);
+    page.paragraph(QStringLiteral("AVAWAY Heading"));
+    page.setFont(QStringLiteral("Arial"), 10, false);
+    for (int r = 0; r < 30; ++r)
+        page.addTableRow(QStringLiteral("^+15mm|<+25mm|>+30mm|>+20mm"), QStringLiteral("No|Code|Pack|Price").split(QLatin1Char('|')),
+                         QStringList{QString::number(r % 3), r % 2 ? QStringLiteral("AV Wa To") : QStringLiteral("office ffi"),
+                          QStringLiteral("25 boxes"), r % 4 ? QStringLiteral("$1,234.50") : QStringLiteral("WAVEWAVEWAVEWAVE")});
+    page.endTable();
+    const ReportDocument doc = page.EndDoc();
+    ASSERT_EQ(doc.pageCount(), 1);
+
+    const QString shapedOnce = dir.file(QStringLiteral("once.pdf"));
+    ASSERT_TRUE(doc.writePdf(shapedOnce));
+    const QString afresh = dir.file(QStringLiteral("afresh.pdf"));
+    {
+        QFile file(afresh);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1200);
+        QPainter painter(&writer);
+        doc.drawPage(painter, doc.pages()[0]);  // every text drawn as text
+    }
+    const std::vector<kortest::PdfWord> expected = kortest::pdfWords(afresh), got = kortest::pdfWords(shapedOnce);
+    ASSERT_GT(expected.size(), 100u);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].text, expected[i].text) << i;
+        EXPECT_EQ(got[i].box, expected[i].box) << got[i].text.toStdString();
+    }
+}
+
+// A print stopped half way leaves nothing: a file it was printing into is gone.
+TEST(ReportSink, AnAbandonedPrintLeavesNoFile)
+{
+    kortest::TempFolder dir;
+    const QString printed = dir.file(QStringLiteral("stopped.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    ReportPrinterWriter writer(printer);
+    ReportPage page(&writer);
+    int added = 0;
+    layTable(page, 300, added);
+    EXPECT_GE(writer.pagesSent(), 2);
+    writer.abandon();
+    page.EndDoc();
+    ReportError error;
+    EXPECT_FALSE(writer.finish(&error));
+    EXPECT_FALSE(error.description.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 }  // namespace

@@ -274,7 +274,10 @@ void frmHistory::ExportTable()
 
 void frmHistory::PrintTable()
 {
-    printReport(history::historyDocument(*model_, rowsInOrder(), columnsInOrder(), range()), this);
+    const QVector<int> rows = rowsInOrder(), columns = columnsInOrder();
+    const history::Range shown = range();
+    printReport([&](ReportPageSink &sink) { return history::writeHistoryDocument(sink, *model_, rows, columns, shown); },
+                this);
 }
 
 void ShowHistory(QWidget *parent)

@@ -5,7 +5,9 @@
 #include "gui/Dialogs.h"
 #include "pricelist/ui/frmColumns.h"
 #include "pricing/ui/frmGetPassword.h"
+#include "report/ReportWriter.h"
 #include "report/ui/ReportPrinting.h"
+#include "table/KorTableModel.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -33,35 +35,38 @@ void PrintPriceList(const KorTableModel &productModel, int basis, QWidget *paren
     if (!PrintDialog::exec(printer, parent))
         return;
 
-    std::optional<ReportDocument> document;
-    {
-        BusyPointer busy;
-        const std::vector<PriceListRow> rows = collectPriceListRows(productModel);
-        // A long list keeps the window system answering and can be stopped.
-        QProgressDialog progress(QStringLiteral("Preparing the price list..."), QStringLiteral("&Cancel"), 0,
-                                 int(rows.size()), parent);
-        progress.setObjectName(QStringLiteral("prgPriceList"));
-        progress.setWindowTitle(QStringLiteral("Print List"));
-        progress.setWindowModality(Qt::ApplicationModal);
-        progress.setMinimumDuration(500);
-        progress.setValue(0);
-        PriceListOptions options;
-        options.withPrices = withPrices;
-        options.basis = basis;
-        options.locale = QLocale();
-        options.progress = [&progress](int done, int) {
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        };
-        document = buildPriceList(rows, options);
-        progress.reset();
-    }
-    if (!document) {
-        qCInfo(korPriceListCommands) << "price list cancelled while it was prepared";
+    BusyPointer busy;
+    // Each row is read as it is laid out and each page goes to the printer as soon as it is made,
+    // so a list of any length holds one page in memory. A long list keeps the window system
+    // answering and can be stopped.
+    QProgressDialog progress(QStringLiteral("Printing the price list..."), QStringLiteral("&Cancel"), 0,
+                             productModel.shownRowCount(), parent);
+    progress.setObjectName(QStringLiteral("prgPriceList"));
+    progress.setWindowTitle(QStringLiteral("Print List"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    progress.setValue(0);
+    bool cancelled = false;
+    PriceListOptions options;
+    options.withPrices = withPrices;
+    options.basis = basis;
+    options.locale = QLocale();
+    options.progress = [&progress, &cancelled](int done, int) {
+        progress.setValue(done);
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    };
+    ReportPrinterWriter printing(printer);
+    const bool laid = writePriceList(productModel, options, printing);
+    progress.reset();
+    if (!laid && cancelled) {
+        printing.abandon();
+        qCInfo(korPriceListCommands) << "price list print stopped by the user";
         return;
     }
-    BusyPointer busy;
-    printReportOn(*document, printer, parent);
+    ReportError error;
+    if (!printing.finish(&error))
+        showPrintFailure(error, parent);
 }
 
 void ExportDiscountsMarkups(const KorTableModel &productModel, QWidget *parent)

@@ -13,7 +13,8 @@ namespace kor {
 class KorTableModel;
 
 // "&Print List...": asks whether to print prices (the password decides a Yes), shows the print
-// dialog, then builds the list of the shown rows with its progress and prints it.
+// dialog, then prints the list of the shown rows with its progress, each page sent as it is made.
+// Stopped from the progress, the print job is dropped (a file it was printing into is removed).
 void PrintPriceList(const KorTableModel &productModel, int basis, QWidget *parent);
 
 // "Export &Discounts/Markups": the columns-to-display dialog over the shown rows.

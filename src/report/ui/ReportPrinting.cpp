@@ -1,6 +1,7 @@
 #include "report/ui/ReportPrinting.h"
 
 #include "gui/Dialogs.h"
+#include "report/ReportWriter.h"
 
 #include <QComboBox>
 #include <QPageSize>
@@ -8,6 +9,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+
+#include <algorithm>
 
 namespace kor {
 
@@ -28,9 +31,51 @@ bool printReportOn(const ReportDocument &document, QPrinter &printer, QWidget *p
     progress.reset();
     if (printed)
         return true;
+    showPrintFailure(error, parent);
+    return false;
+}
+
+void showPrintFailure(const ReportError &error, QWidget *parent)
+{
     MessageBox::critical(parent, QString::fromLatin1(kPrintFailedCaption),
                          QStringLiteral("The document was not printed.\n%1").arg(error.description));
+}
+
+bool printReportOn(const ReportLayout &layout, QPrinter &printer, QWidget *parent, int pageCount)
+{
+    // The pages' progress keeps the window system answering while a long document is sent.
+    // The pages of the range the printer was given, else all (0: not known).
+    int pages = std::max(0, pageCount);
+    if (pages > 0 && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        pages = std::max(0, std::min(pages, printer.toPage() > 0 ? printer.toPage() : pages) - printer.fromPage() + 1);
+    QProgressDialog progress(QStringLiteral("Printing..."), QString(), 0, pages, parent);
+    progress.setObjectName(QStringLiteral("prgPrinting"));
+    progress.setWindowTitle(printer.docName());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(500);
+    ReportPrinterWriter writer(printer, [&progress](int sent) { progress.setValue(std::min(sent, progress.maximum())); });
+    layout(writer);
+    ReportError error;
+    const bool printed = writer.finish(&error);
+    progress.reset();
+    if (printed)
+        return true;
+    showPrintFailure(error, parent);
     return false;
+}
+
+bool printReport(const ReportLayout &layout, QWidget *parent)
+{
+    ReportPageCounter counter;
+    layout(counter);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(counter.title());
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFromTo(1, counter.pageCount());
+    if (!PrintDialog::exec(printer, parent))
+        return false;
+    return printReportOn(layout, printer, parent, counter.pageCount());
 }
 
 bool printReport(const ReportDocument &document, QWidget *parent)
