@@ -265,6 +265,9 @@ TEST_F(LauncherTest, ADamagedFileFoundBesideTheLauncherEndsTheProgramBeforeAnyth
         kortest::createDatabase(db);
         kortest::damagePageInTheMiddle(db);
         const QByteArray before = kortest::fileHash(db);
+        // The verdict may arrive while the launcher is still being shown, or only when an entry
+        // asks for it: either way it is told once.
+        MessageBox::clearShown();
         auto v = start();
         ASSERT_TRUE(v);
         int made = 0;
@@ -272,15 +275,16 @@ TEST_F(LauncherTest, ADamagedFileFoundBesideTheLauncherEndsTheProgramBeforeAnyth
             ++made;
             return nullptr;
         });
-        MessageBox::clearShown();
         MessageBox::setNextAnswer(QMessageBox::Yes);
         clickCell(*v, e.row, e.column);
         EXPECT_EQ(made, 0);
         EXPECT_TRUE(started.isEmpty());
-        ASSERT_FALSE(MessageBox::shown().isEmpty());
-        EXPECT_EQ(MessageBox::lastShown().caption, QString::fromLatin1(kOpenErrorCaption));
-        EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("is damaged")))
-            << qPrintable(MessageBox::lastShown().text);
+        QStringList damaged;
+        for (const ShownMessage &m : MessageBox::shown())
+            if (m.caption == QString::fromLatin1(kOpenErrorCaption))
+                damaged << m.text;
+        ASSERT_EQ(damaged.size(), 1);
+        EXPECT_TRUE(damaged[0].contains(QStringLiteral("is damaged"))) << qPrintable(damaged[0]);
         EXPECT_FALSE(sharedConnection().isOpen());
         EXPECT_EQ(kortest::fileHash(db), before);
         // Once said, the entries stay shut.

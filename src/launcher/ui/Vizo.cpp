@@ -413,7 +413,9 @@ void Vizo::fileChecked(const QString &damage)
     kor::CloseDatabase();
     kor::MessageBox::critical(this, QString::fromLatin1(kor::kOpenErrorCaption),
                               kor::damagedFileText(fileCheckPath_, damage));
-    QCoreApplication::exit(1);
+    hide();
+    // Queued: the verdict may come before the program's event loop has started.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
 void Vizo::bringCreatorForward()
