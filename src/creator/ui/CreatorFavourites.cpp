@@ -121,6 +121,8 @@ void CreatorFavourites::ShowProductPicture()
     const QString name = productNamesPanel_->current().name;
     if (name.isEmpty())
         return;
+    // The last row of the name is looked for among every row.
+    session_.finishLoading();
     const KorTableModel &model = session_.productModel();
     int last = -1;
     for (int vr = 0; vr < model.shownRowCount(); ++vr) {
