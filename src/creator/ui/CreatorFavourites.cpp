@@ -100,7 +100,15 @@ void CreatorFavourites::reread()
     favouritesPanel_->setEntries(entries, keep);
 }
 
-void CreatorFavourites::ShowProductNamesList() { productNamesPanel_->showOver(parts_.table->geometry()); }
+void CreatorFavourites::ShowProductNamesList()
+{
+    if (!namesRead_) {
+        BusyPointer busy;
+        readProductNames();
+        namesRead_ = true;
+    }
+    productNamesPanel_->showOver(parts_.table->geometry());
+}
 
 void CreatorFavourites::ShowFavouritesList()
 {

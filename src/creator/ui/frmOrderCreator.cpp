@@ -382,9 +382,8 @@ bool frmOrderCreator::open(bool bringBackOrder)
     }
     views_.applySortChecks(views_.currentSort());
 
-    // 6. Product names list, status bar, favourites view. Both are shown as they read; a list
-    // that cannot be read stays empty.
-    favourites_.readProductNames();
+    // 6. Status bar, favourites view. Both are shown as they read; a list that cannot be read
+    // stays empty.
     QString asAt = QStringLiteral("????");
     try {
         const db::ResultSet st = OpenRecordset(QStringLiteral("SELECT PricesUpdatedOn FROM Settings"));
