@@ -72,14 +72,14 @@ void CreatorSession::loadProducts(const QString &orderBy)
         emit loadEnded();
 }
 
-void CreatorSession::loadNextStep() { readRows([this] { products_.loadStep(); }); }
+void CreatorSession::loadNextStep() { readOn([this] { products_.loadStep(); }); }
 
 void CreatorSession::finishLoading()
 {
     if (!loading())
         return;
     BusyPointer busy;
-    readRows([this] { products_.finishLoad(); });
+    readOn([this] { products_.finishLoad(); });
 }
 
 void CreatorSession::loadThrough(qint64 itemId)
@@ -87,10 +87,10 @@ void CreatorSession::loadThrough(qint64 itemId)
     if (!loading() || products_.rowOfItem(itemId) >= 0)
         return;
     BusyPointer busy;
-    readRows([this, itemId] { products_.loadThrough(itemId); });
+    readOn([this, itemId] { products_.loadThrough(itemId); });
 }
 
-void CreatorSession::readRows(const std::function<void()> &read)
+void CreatorSession::readOn(const std::function<void()> &read)
 {
     try {
         read();

@@ -126,7 +126,7 @@ signals:
 private:
     void loadNextStep();
     // Runs `read` (a read of rows still to come) and says what became of the load.
-    void readRows(const std::function<void()> &read);
+    void readOn(const std::function<void()> &read);
     void priceChangesEnded();
     void setCommandState(const creator::CommandState &state);
     void setCommandFlag(bool creator::CommandState::*flag, bool value);

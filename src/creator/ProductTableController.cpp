@@ -52,7 +52,7 @@ ProductTableController::~ProductTableController() = default;
 
 void ProductTableController::startLoad(const QString &orderBy)
 {
-    endLoad();
+    endRead();
     writtenItems_.clear();
     writtenCodes_.clear();
     quantitiesCleared_ = false;
@@ -66,10 +66,9 @@ void ProductTableController::startLoad(const QString &orderBy)
         model_.bindColumns(*read_, numberFields);
         resolveColumns();
         formatColumns();
-        loadStep();
+        readStep();
         // Asked inside the load's read, which the rows still to come belong to.
         loadedVersion_ = dataVersion();
-        expected_ = loading() ? conn_.scalar(productCountQuery()).toInt() : rowsRead();
     } catch (const db::DbError &) {
         endRead();
         model_.unbind();
@@ -84,6 +83,23 @@ bool ProductTableController::loadStep()
 {
     if (!loading())
         return false;
+    // How many rows the query gives, counted inside the load's read once the first rows are
+    // shown: a pass over the items of its own, a step of its own.
+    if (read_ && expected_ < 0) {
+        try {
+            expected_ = conn_.scalar(productCountQuery()).toInt();
+        } catch (const db::DbError &) {
+            loadFailed();
+            throw;
+        }
+        model_.reserveRows(expected_);
+        return true;
+    }
+    return readStep();
+}
+
+bool ProductTableController::readStep()
+{
     if (read_ && model_.waitingRows() < rowsPerStep_) {
         bool more = false;
         try {
@@ -98,6 +114,8 @@ bool ProductTableController::loadStep()
             endRead();
     }
     showRows(std::min(model_.waitingRows(), rowsPerStep_));
+    if (!loading())
+        expected_ = rowsRead();
     return loading();
 }
 
@@ -113,6 +131,7 @@ void ProductTableController::finishLoad()
         endRead();
     }
     showRows(model_.waitingRows());
+    expected_ = rowsRead();
 }
 
 void ProductTableController::loadThrough(qint64 itemId)

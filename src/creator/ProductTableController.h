@@ -124,6 +124,8 @@ private:
     qint64 dataVersion();
     // The first `rows` rows read join the table: noted ones read again, indexed, coloured.
     void showRows(int rows);
+    // Reads and shows one step's rows; false once every row is in.
+    bool readStep();
     void refreshWrittenRows(int from, int to);
     void colourStockWarningRows(int from, int to);
     void endRead();

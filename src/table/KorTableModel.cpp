@@ -232,6 +232,16 @@ void KorTableModel::showWaitingRows(int rows, const std::function<bool(int)> &ke
         endInsertRows();
 }
 
+void KorTableModel::reserveRows(int rows)
+{
+    for (Column &c : columns_) {
+        if (c.kind == CellKind::Number)
+            c.numbers.reserve(rows);
+        else
+            c.texts.reserve(rows);
+    }
+}
+
 int KorTableModel::storedRows() const
 {
     if (columns_.isEmpty())

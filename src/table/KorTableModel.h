@@ -108,6 +108,8 @@ public:
     // has no more rows. db::DbError passes to the caller; the rows read before it stay waiting.
     bool readRows(db::Statement &stmt, int maxRows);
     int waitingRows() const { return storedRows() - count(); }
+    // Room for `rows` stored rows in every column, so that reading them moves no cell.
+    void reserveRows(int rows);
     // The first `rows` waiting rows join the table at the end of its views, in one insertion.
     // While a row filter is on, `keep` says which of them it keeps (rows it leaves out are not
     // shown); without `keep` they are shown until the filter is applied again.

@@ -101,15 +101,18 @@ TEST_F(ProductLoadTest, TheFirstRowsShowAtOnceAndTheRestComeStepByStepWithTheirP
     EXPECT_EQ(table->model()->rowCount(), 2);
     EXPECT_EQ(table->currentSourceRow(), rowOfItem(4));
     ASSERT_NE(progress(), nullptr);
+    // The rows the query gives are counted once the first rows are shown.
     EXPECT_TRUE(progress()->isVisible());
-    EXPECT_EQ(progress()->text(), QStringLiteral("Loading products: 2 of 6"));
+    EXPECT_EQ(progress()->text(), QStringLiteral("Loading products: 2"));
     EXPECT_EQ(progress()->accessibleDescription(), progress()->text());
 
-    QSignalSpy steps(&creator->session(), &CreatorSession::loadProgress);
+    QStringList texts;
+    QObject::connect(&creator->session(), &CreatorSession::loadProgress, progress(),
+                     [this, &texts] { texts << progress()->text(); });
     readTheRest();
-    ASSERT_EQ(steps.count(), 2);
-    EXPECT_EQ(steps.at(0).at(0).toInt(), 4);
-    EXPECT_EQ(steps.at(1).at(0).toInt(), 6);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), QStringLiteral("Loading products: 2 of 6"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Loading products: 4 of 6")));
     EXPECT_EQ(itemsInOrder(), (QVector<int>{4, 5, 6, 1, 2, 3}));
     EXPECT_EQ(shownItems(), itemsInOrder());
     EXPECT_FALSE(progress()->isVisible());
