@@ -1,9 +1,11 @@
 // The sales order creator on a generated catalogue of 50,000 items.
 //
-//   Open      opening the creator: its connection and change scope, the product query, the model
-//             fill and the first layout and paint of the table; timed side by side, in the same
+//   Open      opening the creator: its connection and change scope, the product query and the
+//             table's first rows, until the first screen of rows is painted ("first rows"); then
+//             on until every row is read and painted ("all rows"). Timed side by side, in the same
 //             run, with the sqlcipher shell running the same query (key, query, rows written to
-//             /dev/null). Limit: at most 2x the shell.
+//             /dev/null): its first 50 rows against the first rows (limit: at most 2x the shell),
+//             all its rows against all rows (limit: at most 1.5x the shell).
 //   Basis     a Price Basis switch (List <-> Retail 1, both shown and locked). Limit: 50 ms median.
 //   View      a view switch (all products <-> ordered products, 200 rows ordered). Limit: 50 ms.
 //   Sort      a sort command (name <-> code), which reloads the table. Limit: 50 ms median.
@@ -85,6 +87,14 @@ double shellQuerySeconds()
                                   kor::creator::productQuery(kor::creator::sortClause(kor::creator::SortByName)));
 }
 
+// The same, printing the query's first 50 rows.
+double shellFirstRowsSeconds()
+{
+    QString query = kor::creator::productQuery(kor::creator::sortClause(kor::creator::SortByName));
+    query.chop(1);  // the sort clause's ";"
+    return korbench::shellSeconds(databaseFile(), query + QStringLiteral(" LIMIT 50"));
+}
+
 void settle(kor::frmOrderCreator *c)
 {
     c->productTable()->viewport()->repaint();
@@ -94,7 +104,7 @@ void settle(kor::frmOrderCreator *c)
 using korbench::median;
 
 struct Figures {
-    std::vector<double> open, shell, basis, view, sort, scroll, edit, save, undo;
+    std::vector<double> firstRows, shellFirstRows, longestTurn, open, shell, basis, view, sort, scroll, edit, save, undo;
     std::vector<double> stockOpen, stockView, warnings, keystrokes;
     double filterEnter = 0;
     double rssMb = 0;
@@ -111,8 +121,25 @@ double residentMb()
     return 0;
 }
 
-kor::frmOrderCreator *openCreator()
+// The rest of the product table read, as the event loop reads it while the user waits. The
+// longest turn of the event loop meanwhile, in seconds, goes to `longestTurn` (when given): how
+// long a keystroke may wait while the rows come.
+void readTheRest(kor::frmOrderCreator *c, std::vector<double> *turns = nullptr)
 {
+    while (c->session().loading()) {
+        QElapsedTimer t;
+        t.start();
+        QCoreApplication::processEvents();
+        if (turns)
+            turns->push_back(t.nsecsElapsed() / 1e9);
+    }
+}
+
+// The creator open with its first rows painted; `firstRows` gets the seconds that took.
+kor::frmOrderCreator *openCreatorFirstRows(double *firstRows)
+{
+    QElapsedTimer t;
+    t.start();
     auto *c = new kor::frmOrderCreator(nullptr);
     if (!c->open()) {
         delete c;
@@ -120,6 +147,19 @@ kor::frmOrderCreator *openCreator()
     }
     c->resize(1600, 900);
     c->show();
+    c->productTable()->viewport()->repaint();
+    *firstRows = t.nsecsElapsed() / 1e9;
+    return c;
+}
+
+// The creator open with every row read and painted.
+kor::frmOrderCreator *openCreator()
+{
+    double firstRows = 0;
+    kor::frmOrderCreator *c = openCreatorFirstRows(&firstRows);
+    if (!c)
+        return nullptr;
+    readTheRest(c);
     settle(c);
     return c;
 }
@@ -136,20 +176,35 @@ void BM_OpenCreator(benchmark::State &state)
     createDatabase();
     for (auto _ : state) {
         // Side by side: the shell, then the creator, in each iteration.
+        const double shellFirst = shellFirstRowsSeconds();
         const double shell = shellQuerySeconds();
         QElapsedTimer t;
         t.start();
-        kor::frmOrderCreator *c = openCreator();
-        const double open = t.nsecsElapsed() / 1e9;
+        double firstRows = 0;
+        kor::frmOrderCreator *c = openCreatorFirstRows(&firstRows);
         if (!c) {
             state.SkipWithError("the creator did not open");
             return;
         }
+        const int rowsFirst = c->productModel()->count();
+        std::vector<double> turns;
+        readTheRest(c, &turns);
+        const double longestTurn = turns.empty() ? 0 : *std::max_element(turns.begin(), turns.end());
+        settle(c);
+        const double open = t.nsecsElapsed() / 1e9;
         g_figures.rssMb = std::max(g_figures.rssMb, residentMb());
+        g_figures.firstRows.push_back(firstRows);
+        g_figures.longestTurn.push_back(longestTurn);
+        g_figures.shellFirstRows.push_back(shellFirst);
         g_figures.open.push_back(open);
         g_figures.shell.push_back(shell);
         state.SetIterationTime(open);
+        state.counters["first_rows_ms"] = firstRows * 1000;
+        state.counters["longest_turn_ms"] = longestTurn * 1000;
+        state.counters["median_turn_ms"] = median(turns) * 1000;
+        state.counters["shell_first_ms"] = shellFirst * 1000;
         state.counters["shell_ms"] = shell * 1000;
+        state.counters["rows_first"] = rowsFirst;
         state.counters["rows"] = c->productModel()->count();
         closeCreator(c);
     }
@@ -166,6 +221,7 @@ void timeSteps(benchmark::State &state, kor::frmOrderCreator *c, std::vector<dou
         QElapsedTimer t;
         t.start();
         step(i++);
+        readTheRest(c);  // a command that reads the table again counts until every row is in
         settle(c);
         const double s = t.nsecsElapsed() / 1e9;
         figures.push_back(s);
@@ -295,11 +351,13 @@ void BM_SaveAndUndo(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         c->priceChanges().SavePriceChanges();
+        readTheRest(c);
         settle(c);
         const double save = t.nsecsElapsed() / 1e9;
         makePendingEdits(c);
         t.restart();
         c->priceChanges().UndoPriceChanges();
+        readTheRest(c);
         settle(c);
         const double undo = t.nsecsElapsed() / 1e9;
         g_figures.save.push_back(save);
@@ -453,12 +511,19 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    const double firstRows = median(g_figures.firstRows) * 1000,
+                 shellFirstRows = median(g_figures.shellFirstRows) * 1000;
     const double open = median(g_figures.open) * 1000, shell = median(g_figures.shell) * 1000;
     const double basis = median(g_figures.basis) * 1000, view = median(g_figures.view) * 1000,
                  sort = median(g_figures.sort) * 1000, scroll = median(g_figures.scroll) * 1000;
     std::printf("\nSales order creator, %d items (medians)\n", kItems);
-    std::printf("  open   %8.1f ms   shell %8.1f ms   ratio %.2f (limit 2.00)  %s\n", open, shell,
-                shell > 0 ? open / shell : 0, shell > 0 && open <= 2 * shell ? "ok" : "OVER");
+    std::printf("  first rows %8.1f ms   shell, 50 rows %8.1f ms   ratio %.2f (limit 2.00)  %s\n", firstRows,
+                shellFirstRows, shellFirstRows > 0 ? firstRows / shellFirstRows : 0,
+                shellFirstRows > 0 && firstRows <= 2 * shellFirstRows ? "ok" : "OVER");
+    std::printf("  while the rest is read, the longest turn of the event loop %.1f ms (median of runs)\n",
+                median(g_figures.longestTurn) * 1000);
+    std::printf("  all rows   %8.1f ms   shell, all rows %7.1f ms   ratio %.2f (limit 1.50)  %s\n", open, shell,
+                shell > 0 ? open / shell : 0, shell > 0 && open <= 1.5 * shell ? "ok" : "OVER");
     std::printf("  basis  %8.1f ms   (limit 50)  %s\n", basis, basis < 50 ? "ok" : "OVER");
     std::printf("  view   %8.1f ms   (limit 50)  %s\n", view, view < 50 ? "ok" : "OVER");
     std::printf("  sort   %8.1f ms   (limit 50)  %s\n", sort, sort < 50 ? "ok" : "OVER");
@@ -467,9 +532,9 @@ int main(int argc, char **argv)
                  undo = median(g_figures.undo) * 1000;
     std::printf("  edit   %8.1f ms   typed discount to repainted row (limit 16.7)  %s\n", edit,
                 edit < 16.7 ? "ok" : "OVER");
-    std::printf("  save   %8.1f ms   1,000 pending edits, reload included (limit 1.5x open = %.1f)  %s\n", save,
+    std::printf("  save   %8.1f ms   1,000 pending edits, reload included (limit 1.5x all rows = %.1f)  %s\n", save,
                 1.5 * open, save <= 1.5 * open ? "ok" : "OVER");
-    std::printf("  undo   %8.1f ms   1,000 pending edits, reload included (limit 1.5x open = %.1f)  %s\n", undo,
+    std::printf("  undo   %8.1f ms   1,000 pending edits, reload included (limit 1.5x all rows = %.1f)  %s\n", undo,
                 1.5 * open, undo <= 1.5 * open ? "ok" : "OVER");
     std::printf("  memory %8.1f MB resident with the table loaded (limit 200)  %s\n", g_figures.rssMb,
                 g_figures.rssMb < 200 ? "ok" : "OVER");
@@ -479,9 +544,9 @@ int main(int argc, char **argv)
         g_figures.stockView.empty() ? 0 : *std::max_element(g_figures.stockView.begin(), g_figures.stockView.end()) * 1000;
     const double keyMax =
         g_figures.keystrokes.empty() ? 0 : *std::max_element(g_figures.keystrokes.begin(), g_figures.keystrokes.end()) * 1000;
-    std::printf("  stock open %8.1f ms   (limit 1.5x open = %.1f)  %s\n", stockOpen, 1.5 * open,
+    std::printf("  stock open %8.1f ms   (limit 1.5x all rows = %.1f)  %s\n", stockOpen, 1.5 * open,
                 stockOpen <= 1.5 * open ? "ok" : "OVER");
-    std::printf("  stock view %8.1f ms   slowest %.1f ms (limit 1.5x open = %.1f)  %s\n", stockView, stockViewMax,
+    std::printf("  stock view %8.1f ms   slowest %.1f ms (limit 1.5x all rows = %.1f)  %s\n", stockView, stockViewMax,
                 1.5 * open, stockViewMax <= 1.5 * open ? "ok" : "OVER");
     std::printf("  warnings   %8.1f ms   pass over every row with its repaint (limit 50)  %s\n", warnings,
                 warnings < 50 ? "ok" : "OVER");

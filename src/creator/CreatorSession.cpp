@@ -1,24 +1,31 @@
 #include "creator/CreatorSession.h"
 
 #include "creator/ItemStore.h"
+#include "data/BusyPointer.h"
 #include "data/Database.h"
 
 #include <QLocale>
+#include <QTimer>
 
 namespace kor {
 
 Q_LOGGING_CATEGORY(korCreator, "kor.creator")
 
 CreatorSession::CreatorSession(QObject *parent)
-    : QObject(parent), model_(new KorTableModel(this)), products_(*model_, conn_)
+    : QObject(parent), model_(new KorTableModel(this)), products_(*model_, conn_), steps_(new QTimer(this))
 {
     model_->setLocale(QLocale());
+    // A step whenever the event loop has nothing else to do.
+    steps_->setInterval(0);
+    connect(steps_, &QTimer::timeout, this, &CreatorSession::loadNextStep);
 }
 
 CreatorSession::~CreatorSession()
 {
     // Rolls back every level still open: a creator that goes away without closing (a failed open)
-    // keeps nothing it did.
+    // keeps nothing it did. The load's read ends first, or the rollback could not write.
+    steps_->stop();
+    products_.endLoad();
     scope_.reset();
     conn_.close();
 }
@@ -43,12 +50,62 @@ bool CreatorSession::open(bool keepQuantities, std::function<void()> logLost)
 
 void CreatorSession::close()
 {
+    // The load's read ends before the scope writes; the rows read stay until the window goes.
+    steps_->stop();
+    products_.endLoad();
     if (scope_) {
         while (scope_->depth() > 0)
             scope_->commit();
         scope_.reset();
     }
     conn_.close();
+}
+
+void CreatorSession::loadProducts(const QString &orderBy)
+{
+    steps_->stop();
+    products_.startLoad(orderBy);
+    emit loadProgress(products_.rowsRead(), products_.rowsExpected());
+    if (products_.loading())
+        steps_->start();
+    else
+        emit loadEnded();
+}
+
+void CreatorSession::loadNextStep() { readOn([this] { products_.loadStep(); }); }
+
+void CreatorSession::finishLoading()
+{
+    if (!loading())
+        return;
+    BusyPointer busy;
+    readOn([this] { products_.finishLoad(); });
+}
+
+void CreatorSession::loadThrough(qint64 itemId)
+{
+    if (!loading() || products_.rowOfItem(itemId) >= 0)
+        return;
+    BusyPointer busy;
+    readOn([this, itemId] { products_.loadThrough(itemId); });
+}
+
+void CreatorSession::readOn(const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const db::DbError &e) {
+        qCWarning(korCreator) << "product table not read to its end:" << e.message();
+        steps_->stop();
+        emit loadFailed(openErrorText(e));
+        emit loadEnded();
+        return;
+    }
+    emit loadProgress(products_.rowsRead(), products_.rowsExpected());
+    if (!products_.loading()) {
+        steps_->stop();
+        emit loadEnded();
+    }
 }
 
 void CreatorSession::setBasis(int basis)
@@ -113,6 +170,7 @@ void CreatorSession::savePriceChanges()
 {
     if (!scope_)
         return;
+    finishLoading();
     scope_->commit();
     priceChangesEnded();
 }
@@ -121,6 +179,7 @@ void CreatorSession::undoPriceChanges()
 {
     if (!scope_)
         return;
+    finishLoading();
     scope_->rollback();
     priceChangesEnded();
 }

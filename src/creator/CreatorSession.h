@@ -9,6 +9,11 @@
 // ID-number edits are written inside it, "Save Price Changes" keeps them (savePriceChanges),
 // "Undo Price Changes" discards them (undoPriceChanges), and closing keeps every level (close).
 // A session that goes away without close() keeps nothing it did.
+//
+// The product table is read in steps (loadProducts): the first rows at once, the rest a step at a
+// time on the event loop, so the window shows and takes input while they come. A command that
+// works on every row reads the rest first (finishLoading); saving, undoing and closing the change
+// scope end the load's read of the file before they write.
 #include "creator/BasisLock.h"
 #include "creator/CreatorCommands.h"
 #include "creator/ProductTableController.h"
@@ -21,6 +26,8 @@
 
 #include <QLoggingCategory>
 #include <QObject>
+
+class QTimer;
 
 #include <functional>
 #include <memory>
@@ -69,6 +76,18 @@ public:
     ProductView view() const { return view_; }
     void setView(ProductView view);
 
+    // ---- Reading the product table -------------------------------------------------------------
+    // Reads the product query in `orderBy`'s order: the first rows now, the rest in steps on the
+    // event loop (loadProgress after each step, loadEnded after the last). db::DbError from the
+    // first rows passes to the caller, with an empty table.
+    void loadProducts(const QString &orderBy);
+    // Reads every row still to come now, under the busy pointer, for a command that works on
+    // every row. A step that fails ends the load (loadFailed) with the rows read before it.
+    void finishLoading();
+    // Reads on until the item's row is in (a command about that item), as finishLoading.
+    void loadThrough(qint64 itemId);
+    bool loading() const { return products_.loading(); }
+
     // The first load is done; until then the table's layout is not the user's yet.
     bool loaded() const { return loaded_; }
     void setLoaded() { loaded_ = true; }
@@ -97,8 +116,17 @@ signals:
     void priceChangesPendingChanged(bool pending);
     // Any input of the commands' enable rules changed.
     void commandStateChanged();
+    // After each step of a load: rows read so far of the rows the query gives (-1: not known).
+    void loadProgress(int rowsRead, int rowsExpected);
+    // No more rows come: every row is in, or a step failed (loadFailed came first).
+    void loadEnded();
+    // A step could not read the file; the rows read before it stay. `reason` is for the user.
+    void loadFailed(const QString &reason);
 
 private:
+    void loadNextStep();
+    // Runs `read` (a read of rows still to come) and says what became of the load.
+    void readOn(const std::function<void()> &read);
     void priceChangesEnded();
     void setCommandState(const creator::CommandState &state);
     void setCommandFlag(bool creator::CommandState::*flag, bool value);
@@ -111,6 +139,7 @@ private:
     BasisLock lock_;
     ProductView view_ = ProductView::AllProducts;
     creator::CommandState commands_;
+    QTimer *steps_;  // a child of the session: the load's next step
     bool loaded_ = false;
     bool reloading_ = false;
 };

@@ -81,11 +81,14 @@ void ItemStore::writeQuantity(qint64 itemId, int quantity)
     conn_.exec(QStringLiteral("UPDATE Item SET NoReqd = ?1 WHERE ItemID = ?2"), {quantity, itemId});
 }
 
-void ItemStore::writeQuantity(const QVector<qint64> &itemIds, int quantity)
+void ItemStore::writeQuantity(const QVector<qint64> &itemIds, int quantity, const QString &sharedCode)
 {
     db::Transaction tx(conn_);
     for (qint64 itemId : itemIds)
         writeQuantity(itemId, quantity);
+    if (!sharedCode.isEmpty())
+        conn_.exec(QStringLiteral("UPDATE Item SET NoReqd = ?1 WHERE ProductCode = ?2 AND NoReqd IS NOT ?1"),
+                   {quantity, sharedCode});
     tx.commit();
 }
 

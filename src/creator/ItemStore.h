@@ -45,8 +45,10 @@ public:
     std::optional<PriceEdit> applyTypedPercent(qint64 itemId, int basis, double value);
 
     void writeQuantity(qint64 itemId, int quantity);
-    // The same quantity for several items in one transaction: all of them or none.
-    void writeQuantity(const QVector<qint64> &itemIds, int quantity);
+    // The same quantity for several items in one transaction: all of them or none. With
+    // `sharedCode`, every item of that product code takes it too (those whose rows a table still
+    // being read has not shown yet).
+    void writeQuantity(const QVector<qint64> &itemIds, int quantity, const QString &sharedCode = QString());
     // Every quantity back to 0 (a new order).
     void clearQuantities();
     void writeIdNumber(qint64 itemId, const QString &idNumber);

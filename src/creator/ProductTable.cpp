@@ -33,19 +33,39 @@ int sortByOfClause(const QString &clause)
     return -1;
 }
 
-QString productQuery(const QString &sOrderBYStr)
+namespace {
+
+const QString &productSelectList()
 {
-    return QStringLiteral("SELECT Category.Category, Product.ProductName, Item.[Article&Size], Item.ProductCode, ") +
-           QStringLiteral("Item.PackedNumber, Item.PackedForm, Item.Price, Item.IDNumber, Item.ItemID, Product.ProductID, ") +
-           QStringLiteral("Item.CostPrice, Item.Retail1Price, Item.Retail2Price, Item.Retail3Price, Item.Retail4Price, "
-                          "Item.Retail5Price, ") +
-           QStringLiteral("Item.CostPercent, Item.Retail1Percent, Item.Retail2Percent, Item.Retail3Percent, "
-                          "Item.Retail4Percent, Item.Retail5Percent, Item.NoReqd, Item.Repeated, Item.StockOnHand, "
-                          "Item.MinimumStock, ('') As StockDiff, Item.ShowPrice ") +
-           QStringLiteral("FROM (Category INNER JOIN Product ON Category.CategoryID = Product.CategoryID) INNER JOIN "
-                          "Item ON Product.ProductID = Item.ProductID ") +
-           sOrderBYStr;
+    static const QString fields =
+        QStringLiteral("SELECT Category.Category, Product.ProductName, Item.[Article&Size], Item.ProductCode, ") +
+        QStringLiteral("Item.PackedNumber, Item.PackedForm, Item.Price, Item.IDNumber, Item.ItemID, Product.ProductID, ") +
+        QStringLiteral("Item.CostPrice, Item.Retail1Price, Item.Retail2Price, Item.Retail3Price, Item.Retail4Price, "
+                       "Item.Retail5Price, ") +
+        QStringLiteral("Item.CostPercent, Item.Retail1Percent, Item.Retail2Percent, Item.Retail3Percent, "
+                       "Item.Retail4Percent, Item.Retail5Percent, Item.NoReqd, Item.Repeated, Item.StockOnHand, "
+                       "Item.MinimumStock, ('') As StockDiff, Item.ShowPrice");
+    return fields;
 }
+
+const QString &productSource()
+{
+    static const QString from =
+        QStringLiteral(" FROM (Category INNER JOIN Product ON Category.CategoryID = Product.CategoryID) INNER JOIN "
+                       "Item ON Product.ProductID = Item.ProductID ");
+    return from;
+}
+
+}  // namespace
+
+QString productQuery(const QString &sOrderBYStr) { return productSelectList() + productSource() + sOrderBYStr; }
+
+QString productLoadQuery(const QString &sOrderBYStr)
+{
+    return productSelectList() + QStringLiteral(", Item.SortOrder") + productSource() + sOrderBYStr;
+}
+
+QString productCountQuery() { return QStringLiteral("SELECT count(*)") + productSource(); }
 
 const QStringList &productFields()
 {

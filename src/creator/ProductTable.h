@@ -19,6 +19,11 @@ QString sortClause(int sortBy);
 int sortByOfClause(const QString &clause);
 // The product query with a sort clause.
 QString productQuery(const QString &sOrderBYStr);
+// The product query as the creator reads it: its fields, then each item's SortOrder (by which a
+// later sort command orders the rows read), with a sort clause.
+QString productLoadQuery(const QString &sOrderBYStr);
+// How many rows the product query gives.
+QString productCountQuery();
 // The query's fields in their order, as the table keys them.
 const QStringList &productFields();
 // Fields the table keeps as numbers.

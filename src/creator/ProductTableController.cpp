@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 Q_LOGGING_CATEGORY(korProductTable, "kor.producttable")
 
@@ -42,25 +44,194 @@ CellFormat cellFormat(ColumnFormat f)
 
 }  // namespace
 
-void ProductTableController::load(const QString &orderBy)
+ProductTableController::ProductTableController(KorTableModel &model, db::Connection &conn) : model_(model), conn_(conn)
 {
-    model_.unbind();
-    {
-        db::Statement stmt(conn_, productQuery(orderBy));
-        model_.bind(stmt, productNumberFields());
+}
+
+ProductTableController::~ProductTableController() = default;
+
+void ProductTableController::startLoad(const QString &orderBy)
+{
+    endRead();
+    writtenItems_.clear();
+    writtenCodes_.clear();
+    quantitiesCleared_ = false;
+    rowOfItem_.clear();
+    expected_ = -1;
+    // Each row's place among the items of its product name comes with it, so that a later sort
+    // command can order the loaded rows as its sort clause would.
+    static const QStringList numberFields = productNumberFields() + QStringList{QStringLiteral("SortOrder")};
+    try {
+        read_ = std::make_unique<db::Statement>(conn_, productLoadQuery(orderBy));
+        model_.bindColumns(*read_, numberFields);
+        resolveColumns();
+        formatColumns();
+        readStep();
+        // Asked inside the load's read, which the rows still to come belong to.
+        loadedVersion_ = dataVersion();
+    } catch (const db::DbError &) {
+        endRead();
+        model_.unbind();
+        rowOfItem_.clear();
+        throw;
     }
-    loadedVersion_ = dataVersion();
-    resolveColumns();
-    formatColumns();
-    reindexRows();
-    // Each row's place among the items of its product name, so that a later sort command can
-    // order the loaded rows as its sort clause would.
-    cols_.sortOrder = model_.addColumn(QStringLiteral("SortOrder"), CellKind::Number);
-    db::Statement st(conn_, QStringLiteral("SELECT ItemID, SortOrder FROM Item"));
-    while (st.step()) {
-        auto it = rowOfItem_.constFind(st.integer(0));
-        if (it != rowOfItem_.cend())
-            model_.setNumber(*it, cols_.sortOrder, st.isNull(1) ? 0.0 : st.real(1));
+}
+
+bool ProductTableController::loading() const { return read_ != nullptr || model_.waitingRows() > 0; }
+
+bool ProductTableController::loadStep()
+{
+    if (!loading())
+        return false;
+    // How many rows the query gives, counted inside the load's read once the first rows are
+    // shown: a pass over the items of its own, a step of its own.
+    if (read_ && expected_ < 0) {
+        try {
+            expected_ = conn_.scalar(productCountQuery()).toInt();
+        } catch (const db::DbError &) {
+            loadFailed();
+            throw;
+        }
+        model_.reserveRows(expected_);
+        return true;
+    }
+    return readStep();
+}
+
+bool ProductTableController::readStep()
+{
+    if (read_ && model_.waitingRows() < rowsPerStep_) {
+        bool more = false;
+        try {
+            more = model_.readRows(*read_, rowsPerStep_ - model_.waitingRows());
+        } catch (const db::DbError &) {
+            loadFailed();
+            throw;
+        }
+        // The count was taken inside the same read: once that many rows are in, the statement
+        // has no more.
+        if (!more || (expected_ >= 0 && model_.count() + model_.waitingRows() >= expected_))
+            endRead();
+    }
+    showRows(std::min(model_.waitingRows(), rowsPerStep_));
+    if (!loading())
+        expected_ = rowsRead();
+    return loading();
+}
+
+void ProductTableController::finishLoad()
+{
+    if (read_) {
+        try {
+            model_.readRows(*read_, std::numeric_limits<int>::max());
+        } catch (const db::DbError &) {
+            loadFailed();
+            throw;
+        }
+        endRead();
+    }
+    showRows(model_.waitingRows());
+    expected_ = rowsRead();
+}
+
+void ProductTableController::loadThrough(qint64 itemId)
+{
+    while (rowOfItem(itemId) < 0 && loadStep()) {
+    }
+}
+
+void ProductTableController::endLoad()
+{
+    endRead();
+    showRows(model_.waitingRows());
+}
+
+void ProductTableController::endRead()
+{
+    // Finalizing the statement ends its read of the file.
+    read_.reset();
+}
+
+bool ProductTableController::releaseRead()
+{
+    if (!read_)
+        return false;
+    try {
+        model_.readRows(*read_, std::numeric_limits<int>::max());
+    } catch (const db::DbError &) {
+        loadFailed();
+        throw;
+    }
+    endRead();
+    return true;
+}
+
+void ProductTableController::loadFailed()
+{
+    // The rows read before the failure stay; no more come, and the table counts as not read
+    // (a sort reads it again).
+    endRead();
+    showRows(model_.waitingRows());
+    loadedVersion_ = -1;
+}
+
+void ProductTableController::noteWritten(qint64 itemId, const QString &sharedCode)
+{
+    if (!loading())
+        return;
+    writtenItems_.insert(itemId);
+    if (!sharedCode.isEmpty())
+        writtenCodes_.insert(sharedCode);
+}
+
+void ProductTableController::noteQuantitiesCleared()
+{
+    if (loading())
+        quantitiesCleared_ = true;
+}
+
+void ProductTableController::showRows(int rows)
+{
+    if (rows <= 0)
+        return;
+    const int first = model_.count();
+    const int end = first + rows;
+    refreshWrittenRows(first, end);
+    model_.showWaitingRows(rows, newRowTest_ ? newRowTest_() : RowTest());
+    rowOfItem_.reserve(end);
+    for (int r = first; r < end; ++r) {
+        const qint64 itemId = qint64(model_.number(r, cols_.itemId));
+        if (!rowOfItem_.contains(itemId))
+            rowOfItem_.insert(itemId, r);
+    }
+    if (stockWarnings_)
+        colourStockWarningRows(first, end);
+    if (!loading()) {
+        writtenItems_.clear();
+        writtenCodes_.clear();
+        quantitiesCleared_ = false;
+    }
+}
+
+void ProductTableController::refreshWrittenRows(int from, int to)
+{
+    if (writtenItems_.isEmpty() && writtenCodes_.isEmpty() && !quantitiesCleared_)
+        return;
+    ItemStore store(conn_);
+    for (int r = from; r < to; ++r) {
+        const qint64 itemId = qint64(model_.number(r, cols_.itemId));
+        const QString &code = model_.textColumn(cols_.productCode)[r];
+        if (writtenItems_.contains(itemId) || (!code.isEmpty() && writtenCodes_.contains(code))) {
+            try {
+                if (const std::optional<StoredItem> stored = store.read(itemId))
+                    putStoredItem(r, *stored);
+            } catch (const db::DbError &e) {
+                // The row shows what the load read; the edit that wrote it said whether it failed.
+                qCWarning(korProductTable) << "written row not read again:" << e.message();
+            }
+        } else if (quantitiesCleared_ && model_.number(r, cols_.noReqd) != 0) {
+            model_.setNumber(r, cols_.noReqd, 0);
+        }
     }
 }
 
@@ -82,6 +253,7 @@ void ProductTableController::resolveColumns()
     cols_.stockDiff = c("StockDiff");
     cols_.packedNumber = c("PackedNumber");
     cols_.packedForm = c("PackedForm");
+    cols_.sortOrder = c("SortOrder");
     for (int b = ListBasis; b <= Retail5Basis; ++b) {
         cols_.price[size_t(b)] = model_.colIndex(priceColumn(b));
         cols_.percent[size_t(b)] = b == ListBasis ? -1 : model_.colIndex(percentColumn(b));
@@ -147,6 +319,8 @@ qint64 ProductTableController::dataVersion()
 
 bool ProductTableController::sortLoadedRows(int sortBy)
 {
+    // Every row is sorted: the rows still to come are read first.
+    finishLoad();
     if (cols_.sortOrder < 0 || loadedVersion_ < 0 || dataVersion() != loadedVersion_)
         return false;
     const int n = model_.count();
@@ -225,15 +399,22 @@ void ProductTableController::colourBasisColumns(int basis, bool locked)
 
 void ProductTableController::colourStockWarnings(bool show)
 {
+    stockWarnings_ = show;
     if (cols_.stockOnHand < 0 || cols_.minimumStock < 0 || cols_.stockDiff < 0)
         return;
     model_.clearCellColours(cols_.stockOnHand);
     model_.clearCellColours(cols_.minimumStock);
     model_.clearCellColours(cols_.stockDiff);
-    if (!show)
+    if (show)
+        colourStockWarningRows(0, model_.count());
+}
+
+void ProductTableController::colourStockWarningRows(int from, int to)
+{
+    if (cols_.stockOnHand < 0 || cols_.minimumStock < 0 || cols_.stockDiff < 0)
         return;
     const QColor red(255, 0, 0);
-    for (int r = 0; r < model_.count(); ++r) {
+    for (int r = from; r < to; ++r) {
         const double minimum = model_.number(r, cols_.minimumStock);
         if (minimum <= 0)
             continue;

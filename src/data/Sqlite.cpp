@@ -43,6 +43,8 @@ DbError::DbError(int code, int extendedCode, const QString &message, int systemE
 
 bool DbError::isBusy() const { return code_ == SQLITE_BUSY || code_ == SQLITE_LOCKED; }
 
+bool DbError::isStaleRead() const { return extendedCode_ == SQLITE_BUSY_SNAPSHOT; }
+
 bool DbError::isDiskFull() const
 {
     // The engine says SQLITE_FULL when a write finds no room; when the shared-memory index or the

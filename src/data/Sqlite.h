@@ -25,6 +25,9 @@ public:
     int systemError() const { return systemError_; }
     // The file is locked by another connection or program (after the busy timeout ran out).
     bool isBusy() const;
+    // A write on a connection whose open read began before another connection changed the file:
+    // refused at once, whatever the busy timeout; once the read ends, the write can run.
+    bool isStaleRead() const;
     // The disk (or the user's quota on it) has no room for what the engine had to write.
     bool isDiskFull() const;
     // The file's pages do not read back as they were written (damaged, or the key is wrong).

@@ -93,4 +93,34 @@ void RowFilter::filter(bool narrowing)
     appliedRevision_ = model_.revision();
 }
 
+std::function<bool(int)> RowFilter::testForNewRows() const
+{
+    if (text_.isEmpty())
+        return {};
+    // The same test filter() applies, each row's texts folded as foldRows folds them.
+    QVector<int> columns;
+    for (const QString &key : searchedKeys())
+        if (const int c = model_.findColumn(key); c >= 0)
+            columns.push_back(c);
+    QSet<QString> namedByAlternative;
+    const QStringMatcher ignoringCase(text_, Qt::CaseInsensitive);
+    for (const AlternativeNameRow &a : std::as_const(alternatives_))
+        if (ignoringCase.indexIn(a.alternativeName) >= 0)
+            namedByAlternative.insert(a.productName);
+    const int nameColumn = model_.findColumn(QStringLiteral("ProductName"));
+    const KorTableModel *model = &model_;
+    const QString needle = text_.toCaseFolded();
+    return [model, columns, needle, namedByAlternative, nameColumn](int r) {
+        const QChar separator(0x1f);
+        QString joined;
+        for (int c : columns) {
+            joined += model->columnKind(c) == CellKind::Text ? model->textColumn(c)[r] : model->rawText(r, c);
+            joined += separator;
+        }
+        if (joined.toCaseFolded().contains(needle))
+            return true;
+        return nameColumn >= 0 && !namedByAlternative.isEmpty() && namedByAlternative.contains(model->rawText(r, nameColumn));
+    };
+}
+
 }  // namespace kor

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace kor {
 
@@ -33,6 +34,9 @@ public:
     void prepare() { foldRows(); }
     const QString &text() const { return text_; }
     bool active() const { return !text_.isEmpty(); }
+    // Whether rows added to the model after the text was applied (a table still being read) contain
+    // it, as apply would decide for them; none while no text is set.
+    std::function<bool(int row)> testForNewRows() const;
 
 private:
     void filter(bool narrowing);

@@ -32,7 +32,7 @@ int findProductByEntry(const KorTableModel &products, int column, const QString 
         return -1;
     if (products.columnKind(column) == CellKind::Text) {
         const QVector<QString> &texts = products.textColumn(column);
-        for (int r = 0; r < texts.size(); ++r)
+        for (int r = 0; r < products.count(); ++r)
             if (texts[r].toUpper() == wanted)
                 return r;
         return -1;

@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace kor {
@@ -144,26 +145,9 @@ void KorTableModel::bind(db::Statement &stmt, const QStringList &numberFields)
     beginStructureEdit();
     const bool was = redraw_;
     redraw_ = false;
-    unbind();
-    const int n = stmt.columnCount();
-    QVector<bool> numeric(n);
-    for (int c = 0; c < n; ++c) {
-        const QString name = stmt.columnName(c);
-        numeric[c] = numberFields.contains(name, Qt::CaseInsensitive);
-        addColumn(name, numeric[c] ? CellKind::Number : CellKind::Text);
-    }
-    int rows = 0;
+    bindColumns(stmt, numberFields);
     try {
-        while (stmt.step()) {
-            for (int c = 0; c < n; ++c) {
-                Column &col = columns_[c];
-                if (numeric[c])
-                    col.numbers.push_back(stmt.isNull(c) ? 0.0 : stmt.real(c));
-                else
-                    col.texts.push_back(stmt.isNull(c) ? QString() : stmt.text(c));
-            }
-            ++rows;
-        }
+        readRows(stmt, std::numeric_limits<int>::max());
     } catch (const db::DbError &) {
         // A read that fails part way leaves an empty table, not part of one; the caller reports it.
         columns_.clear();
@@ -178,9 +162,105 @@ void KorTableModel::bind(db::Statement &stmt, const QStringList &numberFields)
         col.numbers.squeeze();
         col.texts.squeeze();
     }
-    rows_.reset(rows);
+    rows_.reset(storedRows());
     redraw_ = was;
     endStructureEdit();
+}
+
+void KorTableModel::bindColumns(const db::Statement &stmt, const QStringList &numberFields)
+{
+    ++revision_;
+    beginStructureEdit();
+    const bool was = redraw_;
+    redraw_ = false;
+    unbind();
+    for (int c = 0, n = stmt.columnCount(); c < n; ++c) {
+        const QString name = stmt.columnName(c);
+        addColumn(name, numberFields.contains(name, Qt::CaseInsensitive) ? CellKind::Number : CellKind::Text);
+    }
+    redraw_ = was;
+    endStructureEdit();
+}
+
+bool KorTableModel::readRows(db::Statement &stmt, int maxRows)
+{
+    ++revision_;
+    // Columns added after binding (past the statement's fields) start empty in every row.
+    const int fields = std::min(stmt.columnCount(), int(columns_.size()));
+    for (int i = 0; i < maxRows; ++i) {
+        if (!stmt.step())
+            return false;
+        for (int c = 0; c < columns_.size(); ++c) {
+            Column &col = columns_[c];
+            const bool value = c < fields && !stmt.isNull(c);
+            if (col.kind == CellKind::Number)
+                col.numbers.push_back(value ? stmt.real(c) : 0.0);
+            else
+                col.texts.push_back(value ? stmt.text(c) : QString());
+        }
+    }
+    return true;
+}
+
+void KorTableModel::showWaitingRows(int rows, const std::function<bool(int)> &keep)
+{
+    rows = std::clamp(rows, 0, waitingRows());
+    if (rows == 0)
+        return;
+    ++revision_;
+    const int first = count();
+    const bool filtering = keep && rows_.hasFilter();
+    QVector<char> leftOut(filtering ? rows : 0, 0);
+    int shown = rows;
+    if (filtering) {
+        for (int i = 0; i < rows; ++i) {
+            if (!keep(first + i)) {
+                leftOut[i] = 1;
+                --shown;
+            }
+        }
+    }
+    // The new rows come after every stored row, so the ones shown come after every shown row.
+    const int viewRow = rows_.shownCount();
+    if (redraw_ && shown > 0)
+        beginInsertRows({}, viewRow, viewRow + shown - 1);
+    for (int i = 0; i < rows; ++i)
+        rows_.append(filtering && leftOut[i]);
+    if (!redraw_)
+        pendingReset_ = true;
+    else if (shown > 0)
+        endInsertRows();
+}
+
+void KorTableModel::reserveRows(int rows)
+{
+    for (Column &c : columns_) {
+        if (c.kind == CellKind::Number)
+            c.numbers.reserve(rows);
+        else
+            c.texts.reserve(rows);
+    }
+}
+
+int KorTableModel::storedRows() const
+{
+    if (columns_.isEmpty())
+        return count();
+    const Column &c = columns_.first();
+    return int(c.kind == CellKind::Number ? c.numbers.size() : c.texts.size());
+}
+
+void KorTableModel::dropWaitingRows()
+{
+    const int rows = count();
+    if (storedRows() == rows)
+        return;
+    for (Column &c : columns_) {
+        if (c.kind == CellKind::Number)
+            c.numbers.resize(rows);
+        else
+            c.texts.resize(rows);
+    }
 }
 
 void KorTableModel::unbind()
@@ -213,9 +293,9 @@ int KorTableModel::addColumn(const QString &key, CellKind kind)
     c.key = key;
     c.kind = kind;
     if (kind == CellKind::Number)
-        c.numbers.fill(0.0, count());
+        c.numbers.fill(0.0, storedRows());
     else
-        c.texts.resize(count());
+        c.texts.resize(storedRows());
     columns_.push_back(std::move(c));
     const int index = int(columns_.size()) - 1;
     keyIndex_.insert(key.toLower(), index);
@@ -301,6 +381,7 @@ int KorTableModel::viewColumnOf(int col) const { return col >= 0 && col < shownC
 int KorTableModel::appendRow()
 {
     ++revision_;
+    dropWaitingRows();
     const int viewRow = rows_.shownCount();
     if (redraw_)
         beginInsertRows({}, viewRow, viewRow);
@@ -324,6 +405,7 @@ void KorTableModel::removeSourceRow(int row)
     ++revision_;
     if (row < 0 || row >= count())
         return;
+    dropWaitingRows();
     // A shown row leaves the view; a hidden one changes no shown row, but the source rows behind
     // the view rows move up, so the view reloads.
     const int vr = viewRowOf(row);
@@ -417,6 +499,7 @@ void KorTableModel::reorderRows(const QVector<int> &order)
     const int rowCount = count();
     if (order.size() != rowCount)
         return;
+    dropWaitingRows();
     beginStructureEdit();
     for (Column &c : columns_) {
         if (c.kind == CellKind::Number) {

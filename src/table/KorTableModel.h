@@ -94,6 +94,27 @@ public:
     // Removes every row and column.
     void unbind();
 
+    // ---- Reading rows in steps ---------------------------------------------------------------
+    // A table read a few rows at a time (a long query the window shows while it reads on): the
+    // columns first, then each step's rows, which are read into the table and then join its
+    // views at their end. Rows read but not joined yet are "waiting": no view sees them and
+    // count() leaves them out, but their cells can be read and set by source row (count() and
+    // up). Any other change of the rows (append, remove, reorder, bind) drops them.
+    //
+    // Detaches the current rows and columns and takes the statement's fields as columns, as bind
+    // does, without reading a row. The statement need not have been stepped.
+    void bindColumns(const db::Statement &stmt, const QStringList &numberFields);
+    // Reads up to `maxRows` rows of the statement into the waiting rows. False once the statement
+    // has no more rows. db::DbError passes to the caller; the rows read before it stay waiting.
+    bool readRows(db::Statement &stmt, int maxRows);
+    int waitingRows() const { return storedRows() - count(); }
+    // Room for `rows` stored rows in every column, so that reading them moves no cell.
+    void reserveRows(int rows);
+    // The first `rows` waiting rows join the table at the end of its views, in one insertion.
+    // While a row filter is on, `keep` says which of them it keeps (rows it leaves out are not
+    // shown); without `keep` they are shown until the filter is applied again.
+    void showWaitingRows(int rows, const std::function<bool(int row)> &keep = {});
+
     // ---- Columns -------------------------------------------------------------------------
     // Adds a column at the end of the display order; returns its index.
     int addColumn(const QString &key, CellKind kind = CellKind::Text);
@@ -166,7 +187,8 @@ public:
     // colours or formats), so a caller can keep what it worked out from the cells until then.
     quint64 revision() const { return revision_; }
     QString rawText(int row, int col) const;
-    // The stored texts of a text column, for callers that walk many rows (empty for numbers).
+    // The stored texts of a text column, for callers that walk many rows (empty for numbers). The
+    // table's rows are the first count(); waiting rows may follow them.
     const QVector<QString> &textColumn(int col) const { return columns_[col].texts; }
     double number(int row, int col) const;
     // The text the cell shows: owner-drawn text, else the value through the column format.
@@ -250,6 +272,9 @@ private:
         QColor back, fore;
     };
     static quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    // Rows held in the columns, waiting ones included.
+    int storedRows() const;
+    void dropWaitingRows();
     QString formatted(const Column &c, int row) const;
     void rebuildShownColumns();
     // A change of the rows or columns the view sees: begin before changing anything, end after.

@@ -9,11 +9,17 @@ void RowOrder::reset(int rows)
     rebuild();
 }
 
-int RowOrder::append()
+int RowOrder::append(bool filteredOut)
 {
     hidden_.push_back(0);
-    if (filtering_)
-        filteredOut_.push_back(0);  // a new row is shown until the filter is applied again
+    if (filtering_) {
+        // A row the caller did not test is shown until the filter is applied again.
+        filteredOut_.push_back(filteredOut ? 1 : 0);
+        if (filteredOut) {
+            shownPos_.push_back(-1);
+            return -1;
+        }
+    }
     const int viewRow = int(shown_.size());
     shownPos_.push_back(viewRow);
     shown_.push_back(int(hidden_.size()) - 1);

@@ -22,8 +22,9 @@ public:
     int count() const { return int(hidden_.size()); }
     // `rows` rows, all shown, without a filter.
     void reset(int rows);
-    // Adds a shown row at the end; returns its view row.
-    int append();
+    // Adds a row at the end, shown unless the filter is on and leaves it out (`filteredOut`);
+    // returns its view row (-1 when left out).
+    int append(bool filteredOut = false);
     // Removes a stored row; later rows move up one place.
     void remove(int row);
 

@@ -1,11 +1,13 @@
 // The creator's session without its window: what opening clears or keeps, the change scope's
 // save, undo and close, and the signals the window's commands follow.
 #include "creator/CreatorSession.h"
+#include "creator/ProductTable.h"
 #include "data/Database.h"
 #include "DbFixture.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kor;
@@ -97,6 +99,40 @@ TEST_F(CreatorSessionTest, ClosingKeepsEveryLevelAndGoingAwayWithoutClosingKeeps
             }
         }
         EXPECT_DOUBLE_EQ(storedListPrice(), c.kept ? 56.78 : 12.34) << c.close;
+        sharedConnection().exec(QStringLiteral("UPDATE Item SET Price = ?1 WHERE ItemID = 1"), {before});
+    }
+}
+
+// The product table still being read holds a read of the file open; after another connection
+// changed the file, the scope could not write beside it. Each way the scope ends or keeps its
+// changes ends that read first.
+TEST_F(CreatorSessionTest, TheTableStillBeingReadEndsItsReadBeforeTheScopeKeepsOrUndoes)
+{
+    const double before = storedListPrice();
+    const struct Case {
+        const char *name;
+        std::function<void(CreatorSession &)> end;
+        bool kept;
+    } cases[] = {
+        {"close", [](CreatorSession &s) { s.close(); }, true},
+        {"gone without closing", [](CreatorSession &) {}, false},
+        {"save, then close", [](CreatorSession &s) { s.savePriceChanges(); s.close(); }, true},
+        {"undo, then close", [](CreatorSession &s) { s.undoPriceChanges(); s.close(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CreatorSession session;
+            session.products().setRowsPerStep(2);
+            ASSERT_TRUE(session.open(false, [] {}));
+            session.loadProducts(creator::sortClause(creator::SortByName));
+            ASSERT_TRUE(session.loading());
+            writePrice(session, 12.34);
+            sharedConnection().exec(QStringLiteral("INSERT INTO Favourites (ProductID, ItemID) VALUES (1, 1)"));
+            EXPECT_NO_THROW(c.end(session));
+        }
+        EXPECT_DOUBLE_EQ(storedListPrice(), c.kept ? 12.34 : before);
+        EXPECT_EQ(sharedConnection().scalar(QStringLiteral("SELECT count(*) FROM ChangeJournal")).toInt(), 0);
         sharedConnection().exec(QStringLiteral("UPDATE Item SET Price = ?1 WHERE ItemID = 1"), {before});
     }
 }

@@ -45,7 +45,7 @@ void CreatorTestBase::sql(const QString &statement, const db::Params &params)
     sharedConnection().exec(statement, params);
 }
 
-void CreatorTestBase::openCreator(const std::optional<CreatorOptions> &o)
+void CreatorTestBase::loadSettings(const std::optional<CreatorOptions> &o)
 {
     if (o)
         sql(QStringLiteral("UPDATE Settings SET TradePrices = ?1, RetailPrices = ?2, ShowStartupPrices = 1, "
@@ -54,6 +54,30 @@ void CreatorTestBase::openCreator(const std::optional<CreatorOptions> &o)
     settings() = defaultSettings();
     const WorkArea wa{0, 0, 19200, 14400};
     LoadSettings(sharedConnection(), settings(), wa, wa);
+}
+
+void CreatorTestBase::openCreatorReading(int rowsPerStep, const std::optional<CreatorOptions> &o)
+{
+    loadSettings(o);
+    creator = new frmOrderCreator(nullptr, endProgram);
+    creator->session().products().setRowsPerStep(rowsPerStep);
+    ASSERT_TRUE(creator->open(o && o->bringBackOrder));
+    creator->show();
+    table = creator->productTable();
+    model = creator->productModel();
+}
+
+void CreatorTestBase::readTheRest()
+{
+    for (int i = 0; i < 10000 && creator && reading(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(creator);
+    ASSERT_FALSE(reading()) << "the product table was not read to its end";
+}
+
+void CreatorTestBase::openCreator(const std::optional<CreatorOptions> &o)
+{
+    loadSettings(o);
     creator = new frmOrderCreator(nullptr, endProgram);
     ASSERT_TRUE(creator->open(o && o->bringBackOrder));
     creator->show();

@@ -46,6 +46,12 @@ protected:
     // Writes `options` to the settings row (when given), loads the settings record and opens the
     // creator: shown, its windows arranged, an empty current order.
     void openCreator(const std::optional<CreatorOptions> &options = std::nullopt);
+    // The same, reading the product table `rowsPerStep` rows at a time, and returning with the
+    // first step's rows shown and the rest still to come: no event is processed, so the test
+    // acts while the table is being read. readTheRest() processes events until every row is in.
+    void openCreatorReading(int rowsPerStep, const std::optional<CreatorOptions> &options = std::nullopt);
+    void readTheRest();
+    bool reading() const { return creator->session().loading(); }
 
     int col(const char *key) const { return creator->col(QString::fromLatin1(key)); }
     int rowOfItem(int itemId) const;
@@ -82,6 +88,9 @@ protected:
                 whenShown<T>(f, tries - 1);
         });
     }
+
+    // Writes `options` to the settings row (when given) and loads the settings record.
+    void loadSettings(const std::optional<CreatorOptions> &options);
 
     // What "E&xit ... to system" runs in the creators the test opens (they have no launcher).
     std::function<void()> endProgram = [] {};

@@ -320,6 +320,48 @@ TEST_F(TableModelLoadTest, UnbindLeavesNoRowsOrColumns)
     EXPECT_EQ(m.findColumn(QStringLiteral("Price")), -1);
 }
 
+TEST_F(TableModelLoadTest, RowsReadInStepsWaitUnseenThenJoinTheEndOfTheViewsAsTheFilterSays)
+{
+    load(QStringLiteral("SELECT ProductCode FROM Item"));
+    db.execScript(QStringLiteral("INSERT INTO Item VALUES ('K-4', 1, '2');"));
+    db::Statement st(db, QStringLiteral("SELECT ProductCode, NoReqd FROM Item ORDER BY ProductCode"));
+    m.bindColumns(st, {QStringLiteral("NoReqd")});
+    mirror->expectInStep();
+    ASSERT_EQ(m.columnCountAll(), 2);
+    EXPECT_EQ(m.columnKind(1), CellKind::Number);
+    EXPECT_EQ(m.count(), 0);
+    code = 0;
+
+    // Read rows wait: no view sees them, but their cells can be read and set.
+    EXPECT_TRUE(m.readRows(st, 2));
+    EXPECT_EQ(m.count(), 0);
+    EXPECT_EQ(m.waitingRows(), 2);
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.rawText(1, 0), QStringLiteral("K-2"));
+    m.setNumber(1, 1, 7);
+    mirror->expectInStep();
+    const int resets = mirror->resets;
+    m.showWaitingRows(1);
+    mirror->expectInStep();
+    EXPECT_EQ(shownCodes(), codes("K-1"));
+    EXPECT_EQ(m.waitingRows(), 1);
+
+    // With a row filter on, the rows that join are tested by it.
+    m.setRowFilter([this](int r) { return m.rawText(r, 0) != QStringLiteral("K-1"); });
+    EXPECT_TRUE(shownCodes().isEmpty());
+    EXPECT_FALSE(m.readRows(st, 10));  // the statement ends
+    EXPECT_EQ(m.waitingRows(), 3);
+    m.showWaitingRows(3, [this](int r) { return m.rawText(r, 0) != QStringLiteral("K-4"); });
+    mirror->expectInStep();
+    EXPECT_EQ(shownCodes(), codes("K-2 k-3"));
+    EXPECT_TRUE(m.isRowFilteredOut(2));
+    EXPECT_EQ(m.number(1, 1), 7.0);
+    EXPECT_EQ(mirror->resets - resets, 1);  // the filter's; the rows were inserted
+    m.clearRowFilter();
+    EXPECT_EQ(shownCodes(), codes("K-1 K-2 K-4 k-3"));
+    mirror->expectInStep();
+}
+
 // A look-up of a column the table lacks is a fault: it stops the program and names the key, in
 // release builds too, instead of handing back an index that reads outside the columns.
 TEST(TableModelColumnsDeathTest, AnUnknownKeyStopsWithItsName)

@@ -486,6 +486,8 @@ void frmAutoOrder::CreateOrder()
         model_->setRedraw(true);
     }
 
+    // Every product of the list is looked up among every row.
+    creator_.readAllProducts();
     KorTableModel *products = creator_.productModel();
     KorTableView *productTable = creator_.productTable();
     if (!products || !productTable)

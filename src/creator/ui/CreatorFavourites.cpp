@@ -100,7 +100,15 @@ void CreatorFavourites::reread()
     favouritesPanel_->setEntries(entries, keep);
 }
 
-void CreatorFavourites::ShowProductNamesList() { productNamesPanel_->showOver(parts_.table->geometry()); }
+void CreatorFavourites::ShowProductNamesList()
+{
+    if (!namesRead_) {
+        BusyPointer busy;
+        readProductNames();
+        namesRead_ = true;
+    }
+    productNamesPanel_->showOver(parts_.table->geometry());
+}
 
 void CreatorFavourites::ShowFavouritesList()
 {
@@ -121,6 +129,8 @@ void CreatorFavourites::ShowProductPicture()
     const QString name = productNamesPanel_->current().name;
     if (name.isEmpty())
         return;
+    // The last row of the name is looked for among every row.
+    session_.finishLoading();
     const KorTableModel &model = session_.productModel();
     int last = -1;
     for (int vr = 0; vr < model.shownRowCount(); ++vr) {

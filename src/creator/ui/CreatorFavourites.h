@@ -27,11 +27,11 @@ public:
     SidePanel *productNamesPanel() const { return productNamesPanel_; }
     SidePanel *favouritesPanel() const { return favouritesPanel_; }
 
-    // The product names list read from the file; a list that cannot be read stays empty.
-    void readProductNames();
     // The favourites read again from the file into the lists and the favourites list.
     void reread();
 
+    // Shows the product names list, read from the file the first time (the creator opens without
+    // waiting for it); a list that cannot be read stays empty.
     void ShowProductNamesList();
     void ShowFavouritesList();
     // Both lists and the slider panels hidden.
@@ -46,6 +46,8 @@ public:
     void ClearFavouritesList();
 
 private:
+    void readProductNames();
+
     CreatorSession &session_;
     CreatorParts &parts_;
     ProductViews &views_;
@@ -53,6 +55,7 @@ private:
     FavouritesLists &lists_;
     SidePanel *productNamesPanel_ = nullptr;
     SidePanel *favouritesPanel_ = nullptr;
+    bool namesRead_ = false;
 };
 
 }  // namespace kor

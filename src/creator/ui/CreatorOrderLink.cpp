@@ -94,8 +94,12 @@ int CreatorOrderLink::CreateNewOrder()
     return 1;
 }
 
+void CreatorOrderLink::readAllProducts() { session_.finishLoading(); }
+
 int CreatorOrderLink::orderFromQuantities()
 {
+    // The order is made from every row's quantity.
+    session_.finishLoading();
     const KorTableModel &model = session_.productModel();
     const ProductColumns &k = session_.columns();
     for (int row = 0; row < model.count(); ++row) {
@@ -123,6 +127,12 @@ void CreatorOrderLink::followOrderQuantity(qint32 itemId, const QString &product
     if (!productCode.isEmpty())
         for (int r = model.findRow(cCode, productCode); r >= 0; r = model.findRow(cCode, productCode, r + 1))
             rows << r;
+    // Rows a table still being read has not shown yet come with what the file holds: the item and
+    // its code are written whether their rows are in or not.
+    if (session_.loading()) {
+        (void)parts_.editing->setItemQuantity(itemId, productCode, quantity);  // a failure was told
+        return;
+    }
     for (int r : rows)
         if (model.number(r, cQty) != quantity && !parts_.editing->setQuantity(r, quantity))
             return;  // the user was told; the rows show what the file holds
@@ -130,7 +140,12 @@ void CreatorOrderLink::followOrderQuantity(qint32 itemId, const QString &product
 
 void CreatorOrderLink::gotoProduct(const QString &productCode)
 {
-    const int row = session_.productModel().findRow(session_.columns().productCode, productCode);
+    const KorTableModel &model = session_.productModel();
+    int row = model.findRow(session_.columns().productCode, productCode);
+    if (row < 0 && session_.loading()) {
+        session_.finishLoading();
+        row = model.findRow(session_.columns().productCode, productCode);
+    }
     if (row < 0 || session_.productModel().isRowHidden(row))
         return;
     parts_.table->setCurrentCell(row, session_.columns().noReqd);

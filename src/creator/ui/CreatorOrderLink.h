@@ -33,6 +33,7 @@ public:
     ProductView currentView() const override;
     bool setQuantity(int row, int quantity) override;
     void PrintSaveEmailOrder() override;
+    void readAllProducts() override;
 
     // ---- OrderProductTable -------------------------------------------------------------------
     void gotoProduct(const QString &productCode) override;
@@ -41,7 +42,8 @@ public:
 
     // The order changed a product's quantity itself (a line deleted in the order window, a new
     // order, a retrieved order): the product rows of its item and of its code take it, written
-    // to the file first. Rows that already show it are left alone.
+    // to the file first. Rows that already show it are left alone; while the table is still being
+    // read, the item and its code are written for the rows still to come.
     void followOrderQuantity(qint32 itemId, const QString &productCode, int quantity);
 
     // Makes the order of the quantities the product table holds: a line for every product code

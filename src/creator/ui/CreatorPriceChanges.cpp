@@ -31,6 +31,7 @@ void CreatorPriceChanges::SavePriceChanges()
     if (!session_.isOpen())
         return;
     BusyPointer busy;
+    session_.finishLoading();
     // A save that fails keeps every change pending and undoable; the next save stores it.
     try {
         session_.savePriceChanges();
@@ -46,6 +47,7 @@ void CreatorPriceChanges::UndoPriceChanges()
     if (!session_.isOpen())
         return;
     BusyPointer busy;
+    session_.finishLoading();
     KorTableView &table = *parts_.table;
     if (table.isEditing())
         table.closePersistentEditor(table.currentIndex());

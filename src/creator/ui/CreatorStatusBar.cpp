@@ -29,6 +29,14 @@ CreatorStatusBar::CreatorStatusBar(QStatusBar *bar) : QObject(bar), bar_(bar)
         else
             bar_->addPermanentWidget(l);
     }
+    // The load's progress, a status its text tells assistive technology too.
+    load_ = new QLabel(bar_);
+    load_->setObjectName(QStringLiteral("lblLoadProgress"));
+    load_->setAccessibleName(QStringLiteral("Loading progress"));
+    load_->setTextFormat(Qt::PlainText);
+    load_->setContentsMargins(4, 0, 4, 0);
+    bar_->insertPermanentWidget(1, load_);  // after the tip, before the order number
+    load_->hide();
     setText(StatusPanel::OrderNumber, orderNumberPanelText(QString()));
     panels_[size_t(StatusPanel::OrderNumber)]->setMinimumWidth(twipsToPixelsX(1800));
     panels_[size_t(StatusPanel::OrderTotal)]->setMinimumWidth(twipsToPixelsX(2600));
@@ -49,6 +57,26 @@ void CreatorStatusBar::showOrderTotal(const Order &order)
     const bool hidden = orderPricesHidden(order.basis(), s.TradePrices, s.RetailPrices);
     setText(StatusPanel::OrderTotal, orderTotalTexts(order.totalCents(), hidden, order.anyPoa()).creatorPanel);
 }
+
+void CreatorStatusBar::showLoadProgress(int rowsRead, int rowsExpected)
+{
+    const QLocale locale;
+    QString text = QStringLiteral("Loading products: ") + locale.toString(rowsRead);
+    if (rowsExpected >= 0)
+        text += QStringLiteral(" of ") + locale.toString(rowsExpected);
+    load_->setText(text);
+    load_->setAccessibleDescription(text);
+    load_->show();
+}
+
+void CreatorStatusBar::clearLoadProgress()
+{
+    load_->hide();
+    load_->clear();
+    load_->setAccessibleDescription(QString());
+}
+
+QString CreatorStatusBar::loadProgressText() const { return load_->text(); }
 
 void CreatorStatusBar::showDateAndTime()
 {

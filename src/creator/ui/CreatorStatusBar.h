@@ -1,7 +1,8 @@
 #pragma once
 // The creator's status bar: six sunken panels, left to right the tip of what the pointer is over,
 // the order number, the order total, the prices-as-at date, the date and the time. The date and the
-// time are kept by a clock; pointing at the bar clears the tip.
+// time are kept by a clock; pointing at the bar clears the tip. While the product table is still
+// being read, a label before the panels says how far.
 #include <QObject>
 #include <QString>
 #include <array>
@@ -27,6 +28,12 @@ public:
     // The order total panel for the order as it stands ("Order total = ..."), with the price
     // display options of its basis.
     void showOrderTotal(const Order &order);
+    // "Loading products: 12,000 of 200,000" (without the total while it is not known); the label
+    // goes once every row is in (clearLoadProgress).
+    void showLoadProgress(int rowsRead, int rowsExpected);
+    void clearLoadProgress();
+    // What the load's label says; empty while no load runs.
+    QString loadProgressText() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,6 +43,7 @@ private:
 
     QStatusBar *bar_;
     std::array<QLabel *, 6> panels_{};
+    QLabel *load_ = nullptr;
 };
 
 }  // namespace kor

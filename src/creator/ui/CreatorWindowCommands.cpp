@@ -23,6 +23,8 @@ namespace kor {
 
 void CreatorWindowCommands::FindProduct(FindType type)
 {
+    // Find looks through every row.
+    session_.finishLoading();
     ShowFind(*parts_.table, type, parts_.window, [this](int row) { return revealRow(row); });
     // The find window may have opened the alternative names.
     views_.reapplyFilter();
@@ -55,6 +57,9 @@ void CreatorWindowCommands::StockControl()
 {
     if (!session_.isOpen())
         return;
+    // The windows that write items through the creator's connection open once the table's read
+    // of the file has ended (a write could not run beside it after another connection wrote).
+    session_.finishLoading();
     if (stock::ShowStockControl(*session_.changeScope(), link_, parts_.window))
         session_.priceChangesMade();
     // The table shows the stock as stored now, in the same sort and view (a restricted table
@@ -68,6 +73,7 @@ void CreatorWindowCommands::AutoOrder()
 {
     parts_.commitPendingEdit();
     parts_.editing->hideSliderPanels();
+    session_.finishLoading();
     ShowAutoOrder(session_.connection(), link_, parts_.window);
     if (views_.currentView() == ProductView::OrderedProducts)
         views_.ShowProducts(ProductView::OrderedProducts);
@@ -88,6 +94,7 @@ void CreatorWindowCommands::PricesUpdateFor(qint64 productId, const QString &pro
         return;
     parts_.commitPendingEdit();
     parts_.editing->hideSliderPanels();
+    session_.finishLoading();
     bPricesUpdated = false;
     {
         frmPricesUpdate dialog(session_.connection(), parts_.window);
@@ -110,6 +117,7 @@ void CreatorWindowCommands::AddEditUserDefinedProducts()
         return;
     parts_.commitPendingEdit();
     parts_.editing->hideSliderPanels();
+    session_.finishLoading();
     bPricesUpdated = false;
     bool kept = false;
     {

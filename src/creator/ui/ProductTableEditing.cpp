@@ -143,7 +143,7 @@ EditWrite ProductTableEditing::writeEdit(int row, int c, const QString &text)
         written = stored;
     } else if (c == cols().idNumber) {
         try {
-            ItemStore(conn_).writeIdNumber(products_.itemIdOfRow(row), text);
+            storeWrite([&] { ItemStore(conn_).writeIdNumber(products_.itemIdOfRow(row), text); });
         } catch (const db::DbError &e) {
             writeFailed(e, row);
             return EditWrite::NotWritten;
@@ -223,22 +223,38 @@ bool ProductTableEditing::setQuantity(int row, int quantity)
 {
     if (row < 0 || row >= model_.count())
         return false;
-    QVector<int> rows{row};
-    const QString code = model_.rawText(row, cols().productCode);
+    return writeQuantity({row}, products_.itemIdOfRow(row), model_.rawText(row, cols().productCode), quantity);
+}
+
+bool ProductTableEditing::setItemQuantity(qint64 itemId, const QString &productCode, int quantity)
+{
+    QVector<int> rows;
+    if (const int r = products_.rowOfItem(itemId); r >= 0)
+        rows << r;
+    return writeQuantity(rows, itemId, productCode, quantity);
+}
+
+bool ProductTableEditing::writeQuantity(QVector<int> rows, qint64 itemId, const QString &code, int quantity)
+{
     if (!code.isEmpty())
         for (int r = model_.findRow(cols().productCode, code); r >= 0; r = model_.findRow(cols().productCode, code, r + 1))
-            if (r != row)
+            if (!rows.contains(r))
                 rows << r;
-    QVector<qint64> items;
-    for (int r : rows)
-        items << products_.itemIdOfRow(r);
+    QVector<qint64> items{itemId};
+    for (int r : std::as_const(rows))
+        if (const qint64 rowItem = products_.itemIdOfRow(r); !items.contains(rowItem))
+            items << rowItem;
+    // The rows of the code that a table still being read has not shown yet take it from the file.
+    const QString unreadCode = products_.loading() ? code : QString();
     try {
-        ItemStore(conn_).writeQuantity(items, quantity);
+        storeWrite([&] { ItemStore(conn_).writeQuantity(items, quantity, unreadCode); });
     } catch (const db::DbError &e) {
-        writeFailed(e, row);
+        writeFailed(e, rows.value(0, -1));
         return false;
     }
-    for (int r : rows)
+    for (qint64 item : std::as_const(items))
+        products_.noteWritten(item, unreadCode);
+    for (int r : std::as_const(rows))
         model_.setNumber(r, cols().noReqd, quantity);
     return true;
 }
@@ -247,11 +263,12 @@ bool ProductTableEditing::clearQuantities()
 {
     // One statement for every item, so a write that fails leaves every quantity as it was.
     try {
-        ItemStore(conn_).clearQuantities();
+        storeWrite([this] { ItemStore(conn_).clearQuantities(); });
     } catch (const db::DbError &e) {
         writeFailed(e, -1);
         return false;
     }
+    products_.noteQuantitiesCleared();
     const bool was = model_.redraw();
     model_.setRedraw(false);
     for (int r = 0; r < model_.count(); ++r)
@@ -309,8 +326,10 @@ bool ProductTableEditing::storeTypedEdit(int row, double value, bool percent)
     const qint64 itemId = products_.itemIdOfRow(row);
     std::optional<PriceEdit> edit;
     try {
-        ItemStore store(conn_);
-        edit = percent ? store.applyTypedPercent(itemId, basis, value) : store.applyTypedPrice(itemId, basis, value);
+        storeWrite([&] {
+            ItemStore store(conn_);
+            edit = percent ? store.applyTypedPercent(itemId, basis, value) : store.applyTypedPrice(itemId, basis, value);
+        });
     } catch (const db::DbError &e) {
         writeFailed(e, row);
         return false;
@@ -328,6 +347,8 @@ bool ProductTableEditing::storeTypedEdit(int row, double value, bool percent)
     }
     model_.setNumber(row, cols().price[ListBasis], edit->item.prices.price[ListBasis]);
     products_.putPricesOfRow(row, edit->item.prices);
+    // Rows of the code still to come in a table being read show the copy when they come.
+    products_.noteWritten(itemId, edit->copiedToRepeated ? edit->item.productCode : QString());
     if (edit->copiedToRepeated) {
         const int cCode = cols().productCode;
         const QString code = model_.rawText(row, cCode);
@@ -340,6 +361,21 @@ bool ProductTableEditing::storeTypedEdit(int row, double value, bool percent)
         }
     }
     return true;
+}
+
+void ProductTableEditing::storeWrite(const std::function<void()> &write)
+{
+    try {
+        write();
+        return;
+    } catch (const db::DbError &e) {
+        // The table's read of the file, still open while rows come, is older than another
+        // connection's change: with the rest of the rows in memory the read ends, and the write runs
+        // on the file as it is.
+        if (!e.isStaleRead() || !products_.releaseRead())
+            throw;
+    }
+    write();
 }
 
 // A change that did not reach the file: the user is told at once and the row shows what the

@@ -12,6 +12,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QKeyEvent;
 class QWidget;
 
@@ -55,6 +57,9 @@ public:
     // product code share its order line, so they all get the quantity, in one write. False when
     // the write did not reach the file: the user was told and the rows show what the file holds.
     bool setQuantity(int row, int quantity);
+    // The same for an item and its product code, whether or not the table shows its row yet: the
+    // rows of a table still being read come with the quantity the file now holds.
+    bool setItemQuantity(qint64 itemId, const QString &productCode, int quantity);
     // Every quantity back to 0, in the file and the table. False when the write failed.
     bool clearQuantities();
     void stepQuantity(int delta);
@@ -86,6 +91,12 @@ private:
     EditWrite writeEdit(int row, int col, const QString &text) override;
 
     const creator::ProductColumns &cols() const { return products_.columns(); }
+    // Writes the quantity of `itemId`, of the items of `rows` and of every item of `code`, then
+    // shows it in the rows read.
+    bool writeQuantity(QVector<int> rows, qint64 itemId, const QString &code, int quantity);
+    // Runs a write through the item store, once more after ending the table's read of the file
+    // when that read stood in the way (see ProductTableController). db::DbError passes.
+    void storeWrite(const std::function<void()> &write);
     bool storeTypedEdit(int row, double value, bool percent);
     // False when nothing reached the file (the user was told).
     [[nodiscard]] bool priceEdited(int row, double value);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QBoxLayout>
+#include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QSet>
@@ -62,11 +63,14 @@ void ProductViews::LoadTable()
     const qint64 keepItem = products.itemIdOfRow(table.currentSourceRow());
     model.setRedraw(false);
     try {
-        products.load(sOrderBYStr);
+        session_.loadProducts(sOrderBYStr);
     } catch (const db::DbError &) {
         model.setRedraw(true);  // the empty table is drawn; the caller tells the user why
         throw;
     }
+    // The row that was current stays current: the rows up to it are read now, the rest come on.
+    if (keepItem >= 0)
+        session_.loadThrough(keepItem);
     products.layoutColumns(basis_.current(), basis_.locked(), settings());
     // Row 1 current (or the row of the item that was current), then the basis columns.
     const int current = keepItem >= 0 ? products.rowOfItem(keepItem, 0) : 0;
@@ -101,6 +105,9 @@ void ProductViews::ShowProducts(ProductView view)
 {
     if (int(view) < 1 || int(view) > 4)
         return;
+    // A view narrows every row: the rows still to come are read first.
+    if (view != ProductView::AllProducts)
+        session_.finishLoading();
     KorTableModel &model = session_.productModel();
     KorTableView &table = *parts_.table;
     BusyPointer busy;
@@ -167,6 +174,8 @@ void ProductViews::SortTable(int sortBy)
     KorTableModel &model = session_.productModel();
     KorTableView &table = *parts_.table;
     BusyPointer busy;
+    // Every row is sorted: the rows still to come are read first.
+    session_.finishLoading();
     session_.setReloading(true);
     currentSort_ = sortBy;
     sOrderBYStr = sortClause(sortBy);
@@ -206,11 +215,20 @@ void ProductViews::letterJump(QChar letter)
 {
     KorTableModel &model = session_.productModel();
     const int textCol = currentSort_ == SortByCode ? session_.columns().productCode : session_.columns().productName;
-    QStringList shownTexts;
-    shownTexts.reserve(model.shownRowCount());
-    for (int vr = 0; vr < model.shownRowCount(); ++vr)
-        shownTexts << model.rawText(model.sourceRowOf(vr), textCol);
-    const int vr = letterJumpIndex(shownTexts, letter);
+    auto firstShown = [&] {
+        QStringList shownTexts;
+        shownTexts.reserve(model.shownRowCount());
+        for (int vr = 0; vr < model.shownRowCount(); ++vr)
+            shownTexts << model.rawText(model.sourceRowOf(vr), textCol);
+        return letterJumpIndex(shownTexts, letter);
+    };
+    // Rows still to come are shown after every row read, so a row read is the first there is;
+    // only when none starts with the letter are the rest read.
+    int vr = firstShown();
+    if (vr < 0 && session_.loading()) {
+        session_.finishLoading();
+        vr = firstShown();
+    }
     if (vr < 0)
         return;
     const int r = model.sourceRowOf(vr);
@@ -221,9 +239,18 @@ void ProductViews::letterJump(QChar letter)
 void ProductViews::CopyToClipboard()
 {
     const KorTableModel &model = session_.productModel();
-    const QVector<int> rows = parts_.table->selectedSourceRows();
+    QVector<int> rows = parts_.table->selectedSourceRows();
     if (rows.isEmpty())
         return;
+    // A selection down to the last row read (select all, or to the end) reaches the rows still to
+    // come: they are read and join the selection.
+    const int lastShown = model.sourceRowOf(model.shownRowCount() - 1);
+    if (session_.loading() && rows.contains(lastShown)) {
+        const int shownBefore = model.shownRowCount();
+        session_.finishLoading();
+        selectShownRowsFrom(shownBefore);
+        rows = parts_.table->selectedSourceRows();
+    }
     QStringList headings;
     for (int c : model.shownColumns())
         headings << model.heading(c);
@@ -237,6 +264,16 @@ void ProductViews::CopyToClipboard()
     QClipboard *cb = QApplication::clipboard();
     cb->clear();
     cb->setText(clipboardText(headings, cells));
+}
+
+void ProductViews::selectShownRowsFrom(int viewRow)
+{
+    const KorTableModel &model = session_.productModel();
+    if (viewRow >= model.shownRowCount() || model.columnCount() == 0)
+        return;
+    const QItemSelection added(model.index(viewRow, 0),
+                               model.index(model.shownRowCount() - 1, model.columnCount() - 1));
+    parts_.table->selectionModel()->select(added, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 }  // namespace kor

@@ -4,6 +4,10 @@
 // three sorts with their menu checks and underlined heading, the filter box applied again after
 // a load, the jump to the first row starting with a typed letter, and the copy of the selected
 // rows as shown.
+//
+// The load shows the first rows and reads the rest on the event loop (CreatorSession): the views
+// other than all products, the sorts and the letter jump read the rows still to come first, and a
+// copy whose selection reaches the last row read takes them in.
 #include "orders/ui/OrderCreatorLink.h"
 
 #include <QString>
@@ -36,7 +40,8 @@ public:
     void setStartSort(int sortBy);
     QRadioButton *viewOption(ProductView view) const { return viewOptions_[size_t(int(view) - 1)]; }
 
-    // Reads the table from the file in the current sort and lays out the basis; throws DbError.
+    // Reads the table's first rows from the file in the current sort (through the row that was
+    // current) and lays out the basis; the rest come on the event loop. Throws DbError.
     void LoadTable();
     // Reads the table again after a command changed prices; the user is told when it fails.
     void reloadTable();
@@ -57,6 +62,9 @@ public:
     QString sOrderBYStr;
 
 private:
+    // Selects the shown rows from `viewRow` to the last, with what was selected.
+    void selectShownRowsFrom(int viewRow);
+
     CreatorSession &session_;
     CreatorParts &parts_;
     CreatorBasis &basis_;

@@ -58,6 +58,19 @@ frmOrderCreator::frmOrderCreator(QWidget *launcher, std::function<void()> endPro
     parts_.status = new CreatorStatusBar(statusBar());
     connect(&session_, &CreatorSession::commandStateChanged, this, &frmOrderCreator::refreshCommands);
     refreshCommands();
+    // The status bar says how far the product table is read while its rows still come; a read
+    // that fails part way is told once, and the table keeps the rows read.
+    connect(&session_, &CreatorSession::loadProgress, this, [this](int rowsRead, int rowsExpected) {
+        if (session_.loading())
+            parts_.status->showLoadProgress(rowsRead, rowsExpected);
+    });
+    connect(&session_, &CreatorSession::loadEnded, this, [this] { parts_.status->clearLoadProgress(); });
+    connect(&session_, &CreatorSession::loadFailed, this, [this](const QString &reason) {
+        MessageBox::critical(this, QString::fromLatin1(kCreatorCaption),
+                             QStringLiteral("The price list could not be read to its end: the table shows the "
+                                            "products read before the failure.\n%1")
+                                 .arg(reason));
+    });
     // The product table's quantities and the status bar follow the order.
     connect(&session_.order(), &Order::quantityChanged, this, [this](qint32 itemId, const QString &code, int quantity) {
         link_.followOrderQuantity(itemId, code, quantity);
@@ -103,14 +116,17 @@ std::function<void()> frmOrderCreator::handlerOf(Command command)
         };
     };
     switch (command) {
+    // The price list and the export walk every row of the table.
     case Command::PrintList:
         return [this] {
             parts_.commitPendingEdit();
+            session_.finishLoading();
             PrintPriceList(session_.productModel(), session_.basis(), this);
         };
     case Command::ExportDiscounts:
         return [this] {
             parts_.commitPendingEdit();
+            session_.finishLoading();
             ExportDiscountsMarkups(session_.productModel(), this);
         };
     case Command::Close: return [this] { close(); };
@@ -320,6 +336,8 @@ void frmOrderCreator::buildFilterBox(QBoxLayout *strip)
 {
     parts_.filterBox = new FilterBox(*parts_.table, strip_);
     strip->addWidget(parts_.filterBox);
+    // Rows read after a text was typed come filtered by it.
+    session_.products().setNewRowTest([box = parts_.filterBox] { return box->filter().testForNewRows(); });
     connect(parts_.filterBox, &FilterBox::filtered, this, [this] { parts_.editing->placeCellButtons(); });
 }
 
@@ -364,9 +382,8 @@ bool frmOrderCreator::open(bool bringBackOrder)
     }
     views_.applySortChecks(views_.currentSort());
 
-    // 6. Product names list, status bar, favourites view. Both are shown as they read; a list
-    // that cannot be read stays empty.
-    favourites_.readProductNames();
+    // 6. Status bar, favourites view. Both are shown as they read; a list that cannot be read
+    // stays empty.
     QString asAt = QStringLiteral("????");
     try {
         const db::ResultSet st = OpenRecordset(QStringLiteral("SELECT PricesUpdatedOn FROM Settings"));

@@ -43,6 +43,10 @@ public:
     virtual bool setQuantity(int row, int quantity) = 0;
     // The order window's "&Print / Save / Email Order...", the window shown first.
     virtual void PrintSaveEmailOrder() = 0;
+    // The product table shows its first rows while it reads the rest: a window that walks every
+    // row, or finds no product among the rows read, has the rest read first (at once, under the
+    // busy pointer).
+    virtual void readAllProducts() = 0;
 };
 
 }  // namespace kor

@@ -246,7 +246,12 @@ void frmOrderBy::processEdit(int row, int col, bool byEnter)
             model_->setText(row, col, QString());
             return;
         }
-        const int found = findProductByEntry(*products, col == cID ? pID : pCode, typed);
+        int found = findProductByEntry(*products, col == cID ? pID : pCode, typed);
+        if (found < 0) {
+            // The creator may not have read every product yet.
+            creator_.readAllProducts();
+            found = findProductByEntry(*products, col == cID ? pID : pCode, typed);
+        }
         if (found < 0) {
             MessageBox::show(this, QMessageBox::Information, QString::fromLatin1(kCodeNotFoundCaption),
                              QString::fromLatin1(kCodeNotFoundText));
