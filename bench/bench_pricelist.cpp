@@ -91,7 +91,8 @@ struct Table {
             tx.commit();
         }
         products = std::make_unique<kor::creator::ProductTableController>(model, conn);
-        products->load(kor::creator::sortClause(kor::creator::SortByName));
+        products->startLoad(kor::creator::sortClause(kor::creator::SortByName));
+        products->finishLoad();
     }
 };
 
