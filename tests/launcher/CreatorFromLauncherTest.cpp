@@ -147,6 +147,8 @@ TEST_F(CreatorFromLauncher, ACreatorOpensOnAProductNameOfTenMegabytesAndShowsItC
     EXPECT_TRUE(made.first()->isVisible());
     auto *names = made.first()->findChild<QAbstractItemView *>(QStringLiteral("lstProductNames"));
     ASSERT_TRUE(names);
+    // The names list is read when it is first shown.
+    made.first()->favourites().ShowProductNamesList();
     const auto longest = [](const QAbstractItemModel &model) {
         qsizetype most = 0;
         for (int row = 0; row < model.rowCount(); ++row)
